@@ -1,0 +1,63 @@
+#include <cstdio>
+
+#include "app/window.h"
+#include "gfx/device.h"
+#include "render/frame.h"
+#include "scene/scene.h"
+
+namespace {
+
+void RegisterWindowClass(HMODULE module) {
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_CLASSDC;
+  windowClass.lpfnWndProc = WndProc;
+  windowClass.hInstance = module;
+  windowClass.lpszClassName = WindowClassName;
+  RegisterClassExA(&windowClass);
+}
+
+// A failed start-up says what failed on one line and ends with status 1;
+// the window is never shown.
+int StartupFailed(const char* what) {
+  const std::string& why = FailureText();
+  std::fprintf(stderr, "occlusion-culling: %s failed%s%s\n", what, why.empty() ? "" : ": ",
+               why.c_str());
+  return 1;
+}
+
+// One message handled per turn; a turn that finds the queue empty renders a
+// frame. The loop ends on the turn that removed the quit message, so no frame
+// follows Cleanup.
+void RunMessageLoop() {
+  MSG msg{};
+  while (msg.message != WM_QUIT) {
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    } else {
+      RenderFrame();
+    }
+  }
+}
+
+}  // namespace
+
+int WinMain(HINSTANCE, HINSTANCE, char*, int) {
+  HMODULE module = GetModuleHandleA(nullptr);
+  RegisterWindowClass(module);
+  MainWindow = CreateWindowExA(0, WindowClassName, "Occlusion Culling", WS_OVERLAPPEDWINDOW, 0, 0,
+                               1024, 768, GetDesktopWindow(), nullptr, module, nullptr);
+  int status = 0;
+  if (FAILED(InitDevice())) {
+    status = StartupFailed("creating the device");
+  } else if (FAILED(LoadScene())) {
+    status = StartupFailed("loading the scene");
+  } else {
+    ShowWindow(MainWindow, SW_SHOWDEFAULT);
+    UpdateWindow(MainWindow);
+    RunMessageLoop();
+  }
+  UnregisterClassA(WindowClassName, module);
+  return status;
+}

@@ -1,0 +1,24 @@
+// The program's single window, its procedure and the key state it keeps.
+#pragma once
+
+#include <cstdint>
+
+#include "app/win32.h"
+
+// The handle of the one top-level window; set once by WinMain.
+extern HWND MainWindow;
+
+// 1 while the key with that virtual-key code is down, 0 otherwise. Written
+// only by WndProc; readers treat any non-zero entry as held.
+extern uint8_t KeyStateTable[256];
+
+constexpr const char* WindowClassName = "Occlusion Culling";
+
+// Key messages keep KeyStateTable; size changes (restored or maximised) and
+// the end of a move or size drag run CheckResize; WM_DESTROY runs Cleanup and
+// requests the quit, without the default handling.
+LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Start-up, the message loop and the end. Returns the process exit status:
+// 0 after a normal end, 1 when start-up failed (after one line on stderr).
+int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showCommand);

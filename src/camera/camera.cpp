@@ -1,0 +1,82 @@
+#include "camera/camera.h"
+
+#include "app/frame_timer.h"
+#include "app/window.h"
+#include "gfx/device.h"
+#include "scene/scene.h"
+
+D3DXVECTOR3 CameraPosition{};
+D3DXVECTOR3 CameraRotation{};
+D3DXMATRIX CameraMatrix{};
+
+namespace {
+
+constexpr float SlideSpeed = 15.0f;  // camera-space units per second
+constexpr float TurnSpeed = 0.51f;   // radians per second
+constexpr float CameraScale = 1.25f;
+constexpr float FieldOfViewY = 0.7853982f;
+constexpr float NearPlane = 1.0f;
+constexpr float FarPlane = 1000.0f;
+
+bool Held(char key) { return KeyStateTable[static_cast<unsigned char>(key)] != 0; }
+
+// The amount while the first key is held, its opposite while only the second
+// is: the first key of a pair wins when both are held.
+float Axis(char first, float amount, char second) {
+  if (Held(first)) return amount;
+  if (Held(second)) return -amount;
+  return 0.0f;
+}
+
+// Moves along the previous frame's axes, so a turn changes the direction of
+// travel one frame later.
+void MoveAndTurn(float t) {
+  D3DXVECTOR3 d{0.0f, 0.0f, 0.0f};
+  d.z = Axis('W', SlideSpeed * t, 'S');
+  d.x = Axis('A', -(SlideSpeed * t), 'D');
+  CameraRotation.y = CameraRotation.y + Axis('J', -(TurnSpeed * t), 'L');
+  CameraRotation.x = CameraRotation.x + Axis('K', TurnSpeed * t, 'I');
+  D3DXVec3TransformNormal(&d, &d, &CameraMatrix);
+  CameraPosition.x = CameraPosition.x + d.x;
+  CameraPosition.y = CameraPosition.y + d.y;
+  CameraPosition.z = CameraPosition.z + d.z;
+}
+
+void SetViewAndProjection() {
+  D3DXQUATERNION rotation;
+  D3DXQuaternionRotationYawPitchRoll(&rotation, CameraRotation.y, CameraRotation.x,
+                                     CameraRotation.z);
+  D3DXMatrixAffineTransformation(&CameraMatrix, CameraScale, nullptr, &rotation, &CameraPosition);
+  D3DXMATRIX view;
+  D3DXMatrixInverse(&view, nullptr, &CameraMatrix);
+  Device->SetTransform(D3DTS_VIEW, &view);
+  const D3DXMATRIX projection =
+      ProjectionFor(PresentParams.BackBufferWidth, PresentParams.BackBufferHeight);
+  Device->SetTransform(D3DTS_PROJECTION, &projection);
+}
+
+void PlaceWorldMatrices() {
+  for (size_t i = 0; i < ObjectList.size(); ++i) {
+    const D3DXVECTOR3& p = ObjectList[i].Position;
+    D3DXMatrixTranslation(&ObjectList[i].World, p.x, p.y, p.z);
+  }
+}
+
+}  // namespace
+
+D3DXMATRIX ProjectionFor(UINT backBufferWidth, UINT backBufferHeight) {
+  float aspect = 1.0f;
+  if (backBufferWidth != 0 && backBufferHeight != 0)
+    aspect = static_cast<float>(backBufferWidth) / static_cast<float>(backBufferHeight);
+  D3DXMATRIX projection;
+  D3DXMatrixPerspectiveFovLH(&projection, FieldOfViewY, aspect, NearPlane, FarPlane);
+  return projection;
+}
+
+HRESULT UpdateCamera() {
+  const float t = 1.0f / CurrentFps;
+  MoveAndTurn(t);
+  SetViewAndProjection();
+  PlaceWorldMatrices();
+  return S_OK;
+}

@@ -1,0 +1,99 @@
+#include "occlusion/occlusion.h"
+
+#include <cstdio>
+
+#include "app/window.h"
+#include "gfx/device.h"
+#include "gfx/release.h"
+#include "scene/scene.h"
+
+OcclusionTargetRecord OcclusionTarget{};
+
+namespace {
+
+constexpr D3DCOLOR ClearGrey = 0xFFC8C8C8;
+constexpr const char* BufferFileName = "buffer.bmp";
+
+void DrawBoundingMesh(SceneObject& object) { object.BoundingMesh->Render(Device, object.World); }
+
+void DrawDepthPass() {
+  for (size_t i = 0; i < ObjectList.size(); ++i) DrawBoundingMesh(ObjectList[i]);
+}
+
+// One query serves every tree in turn: each count is awaited before the next
+// tree is issued. A query that fails without a count leaves the tree hidden.
+void DrawQueryPass() {
+  IDirect3DQuery9* query = OcclusionTarget.Query;
+  for (size_t i = 0; i < ObjectList.size(); ++i) {
+    query->Issue(D3DISSUE_BEGIN);
+    DrawBoundingMesh(ObjectList[i]);
+    query->Issue(D3DISSUE_END);
+    DWORD samples = 0;
+    while (query->GetData(&samples, sizeof samples, D3DGETDATA_FLUSH) == S_FALSE) {
+    }
+    ObjectList[i].Visible = samples != 0;
+  }
+}
+
+void MarkAllVisible() {
+  for (size_t i = 0; i < ObjectList.size(); ++i) ObjectList[i].Visible = true;
+}
+
+// A file that cannot be written is said once, not every frame; the frame
+// goes on. A later success re-arms the message.
+void SaveBuffer() {
+  static bool failureReported = false;
+  if (FAILED(D3DXSaveSurfaceToFileA(BufferFileName, D3DXIFF_BMP, OcclusionTarget.Surface, nullptr,
+                                    nullptr))) {
+    if (!failureReported)
+      std::fprintf(stderr, "occlusion-culling: cannot save the occlusion buffer: %s\n",
+                   FailureText().c_str());
+    failureReported = true;
+    return;
+  }
+  failureReported = false;
+}
+
+}  // namespace
+
+HRESULT CreateOcclusionTarget() {
+  Device->CreateQuery(D3DQUERYTYPE_OCCLUSION, &OcclusionTarget.Query);
+  D3DDISPLAYMODE mode{};
+  Device->GetDisplayMode(0, &mode);
+  if (FAILED(D3DXCreateTexture(Device, OcclusionWidth, OcclusionHeight, 1, D3DUSAGE_RENDERTARGET,
+                               mode.Format, D3DPOOL_DEFAULT, &OcclusionTarget.Texture)))
+    return E_FAIL;
+  OcclusionTarget.Texture->GetSurfaceLevel(0, &OcclusionTarget.Surface);
+  D3DSURFACE_DESC desc{};
+  OcclusionTarget.Surface->GetDesc(&desc);
+  if (FAILED(D3DXCreateRenderToSurface(Device, desc.Width, desc.Height, desc.Format, TRUE,
+                                       D3DFMT_D16, &OcclusionTarget.RenderToSurface)))
+    return E_FAIL;
+  return S_OK;
+}
+
+void ReleaseOcclusionTarget() {
+  ReleaseObject(OcclusionTarget.Texture);
+  ReleaseObject(OcclusionTarget.Surface);
+  ReleaseObject(OcclusionTarget.RenderToSurface);
+  ReleaseObject(OcclusionTarget.Query);
+}
+
+bool OcclusionTargetComplete() {
+  return OcclusionTarget.Query && OcclusionTarget.Texture && OcclusionTarget.Surface &&
+         OcclusionTarget.RenderToSurface;
+}
+
+HRESULT RenderOcclusion() {
+  if (!OcclusionTargetComplete()) {
+    MarkAllVisible();
+    return 0;
+  }
+  if (FAILED(OcclusionTarget.RenderToSurface->BeginScene(OcclusionTarget.Surface, nullptr))) return 0;
+  Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, ClearGrey, 1.0f, 0);
+  DrawDepthPass();
+  DrawQueryPass();
+  OcclusionTarget.RenderToSurface->EndScene(0);
+  if (KeyStateTable['M']) SaveBuffer();
+  return 0;
+}

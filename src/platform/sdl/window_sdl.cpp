@@ -1,0 +1,207 @@
+// The window system stand-in on SDL2: one class registry, windows backed by
+// SDL windows, and SDL events turned into the messages of the window
+// procedure.
+#include <deque>
+#include <map>
+#include <string>
+
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_window.h"
+
+struct WindowRecord {
+  SDL_Window* window;
+  WNDPROC procedure;
+};
+
+namespace {
+
+std::map<std::string, WNDPROC> WindowClasses;
+std::deque<MSG> PostedMessages;  // messages the program posted itself
+WindowRecord* OnlyWindow = nullptr;
+int ModuleHandle = 0;
+
+LPARAM PackSize(int width, int height) {
+  return static_cast<LPARAM>((width & 0xFFFF) | ((height & 0xFFFF) << 16));
+}
+
+LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return window->procedure(window, message, wParam, lParam);
+}
+
+WPARAM SizeKind(SDL_Window* window) {
+  const Uint32 flags = SDL_GetWindowFlags(window);
+  if (flags & SDL_WINDOW_MINIMIZED) return SIZE_MINIMIZED;
+  if (flags & SDL_WINDOW_MAXIMIZED) return SIZE_MAXIMIZED;
+  return SIZE_RESTORED;
+}
+
+MSG SizeMessage(WPARAM kind) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(OnlyWindow->window, &width, &height);
+  return MSG{OnlyWindow, WM_SIZE, kind, PackSize(width, height), 0, {}};
+}
+
+bool TranslateWindowEvent(const SDL_WindowEvent& event, MSG* msg) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      *msg = SizeMessage(SizeKind(OnlyWindow->window));
+      return true;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      *msg = SizeMessage(SIZE_MINIMIZED);
+      return true;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      *msg = SizeMessage(SIZE_MAXIMIZED);
+      return true;
+    case SDL_WINDOWEVENT_RESTORED:
+      *msg = SizeMessage(SIZE_RESTORED);
+      return true;
+    case SDL_WINDOWEVENT_CLOSE:
+      *msg = MSG{OnlyWindow, WM_CLOSE, 0, 0, 0, {}};
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Keys with Alt held become system-key messages, as on Windows.
+bool TranslateKeyEvent(const SDL_KeyboardEvent& event, MSG* msg) {
+  const WPARAM virtualKey = VirtualKeyOf(event.keysym.sym);
+  if (virtualKey == 0) return false;
+  const bool down = event.type == SDL_KEYDOWN;
+  const bool alt = (event.keysym.mod & KMOD_ALT) != 0 || virtualKey == VK_MENU;
+  UINT message = down ? WM_KEYDOWN : WM_KEYUP;
+  if (alt) message = down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
+  *msg = MSG{OnlyWindow, message, virtualKey, 0, event.timestamp, {}};
+  return true;
+}
+
+// A window-manager close request and SIGINT/SIGTERM (SDL_QUIT) both become
+// WM_CLOSE, whose default handling destroys the window.
+bool TranslateEvent(const SDL_Event& event, MSG* msg) {
+  if (!OnlyWindow) return false;
+  switch (event.type) {
+    case SDL_QUIT:
+      *msg = MSG{OnlyWindow, WM_CLOSE, 0, 0, 0, {}};
+      return true;
+    case SDL_WINDOWEVENT:
+      return TranslateWindowEvent(event.window, msg);
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return TranslateKeyEvent(event.key, msg);
+    default:
+      return false;
+  }
+}
+
+// Sizes the window so that its outer size, frame included, is the size asked
+// for, as Windows' window creation does; the client area becomes smaller.
+void FitFrameToOuterSize(SDL_Window* window, int outerWidth, int outerHeight) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;
+  if (top + left + bottom + right == 0) return;
+  SDL_SetWindowSize(window, outerWidth - left - right, outerHeight - top - bottom);
+}
+
+}  // namespace
+
+SDL_Window* SdlWindowOf(HWND window) { return window ? window->window : nullptr; }
+
+HMODULE GetModuleHandleA(const char*) { return &ModuleHandle; }
+
+ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
+  WindowClasses[windowClass->lpszClassName] = windowClass->lpfnWndProc;
+  return 1;
+}
+
+BOOL UnregisterClassA(const char* className, HINSTANCE) {
+  const bool known = WindowClasses.erase(className) != 0;
+  if (WindowClasses.empty() && SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return known;
+}
+
+HWND GetDesktopWindow() { return nullptr; }
+
+HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD, int x, int y,
+                     int width, int height, HWND, HMENU, HINSTANCE, void*) {
+  const auto found = WindowClasses.find(className);
+  if (found == WindowClasses.end() || OnlyWindow) return nullptr;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    SetFailureText(std::string("cannot open a window: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_Window* window = SDL_CreateWindow(windowName, x, y, width, height,
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (!window) {
+    SetFailureText(std::string("cannot open a window: ") + SDL_GetError());
+    return nullptr;
+  }
+  OnlyWindow = new WindowRecord{window, found->second};
+  Send(OnlyWindow, WM_SIZE, SIZE_RESTORED, PackSize(width, height));
+  return OnlyWindow;
+}
+
+BOOL ShowWindow(HWND window, int) {
+  if (!window) return FALSE;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window->window, &width, &height);
+  SDL_ShowWindow(window->window);
+  FitFrameToOuterSize(window->window, width, height);
+  return TRUE;
+}
+
+BOOL UpdateWindow(HWND window) { return window != nullptr; }
+
+BOOL DestroyWindow(HWND window) {
+  if (!window) return FALSE;
+  Send(window, WM_DESTROY, 0, 0);
+  SDL_DestroyWindow(window->window);
+  if (window == OnlyWindow) OnlyWindow = nullptr;
+  delete window;
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND window, RECT* rect) {
+  *rect = RECT{0, 0, 0, 0};
+  if (!window) return FALSE;
+  SDL_GetWindowSize(window->window, &rect->right, &rect->bottom);
+  return TRUE;
+}
+
+BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT) {
+  if (!PostedMessages.empty()) {
+    *msg = PostedMessages.front();
+    PostedMessages.pop_front();
+    return TRUE;
+  }
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (TranslateEvent(event, msg)) return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL TranslateMessage(const MSG*) { return FALSE; }
+
+LRESULT DispatchMessageA(const MSG* msg) {
+  if (!msg->hwnd || msg->hwnd != OnlyWindow) return 0;
+  return Send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
+  if (message == WM_CLOSE) DestroyWindow(window);
+  return 0;
+}
+
+void PostQuitMessage(int exitCode) {
+  PostedMessages.push_back(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0, 0, {}});
+}
+
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
+  frequency->QuadPart = static_cast<LONGLONG>(SDL_GetPerformanceFrequency());
+  return TRUE;
+}
+
+BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
+  count->QuadPart = static_cast<LONGLONG>(SDL_GetPerformanceCounter());
+  return TRUE;
+}

@@ -1,0 +1,55 @@
+#include "render/frame.h"
+
+#include "app/frame_timer.h"
+#include "camera/camera.h"
+#include "gfx/device.h"
+#include "occlusion/occlusion.h"
+#include "scene/scene.h"
+#include "text/stats_overlay.h"
+
+FrameStatsRecord FrameStats{};
+HRESULT (*VisibilityStep)() = RenderOcclusion;
+
+namespace {
+
+constexpr D3DCOLOR ClearRed = 0xFFFF0000;
+
+void SetTextureAddressing(DWORD mode) {
+  Device->SetSamplerState(0, D3DSAMP_ADDRESSU, mode);
+  Device->SetSamplerState(0, D3DSAMP_ADDRESSV, mode);
+}
+
+void DrawVisibleTrees() {
+  for (size_t i = 0; i < ObjectList.size(); ++i) {
+    SceneObject& tree = ObjectList[i];
+    if (!tree.Visible) continue;
+    tree.Mesh->Render(Device, tree.World);
+    FrameStats.VertsRendered += tree.Mesh->VertexCount;
+    FrameStats.ObjectsRendered += 1;
+  }
+}
+
+void DrawScene() {
+  Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, ClearRed, 1.0f, 0);
+  SetTextureAddressing(D3DTADDRESS_CLAMP);
+  SkyboxMesh->RenderAt(Device, 0.0f, 0.0f, 0.0f);
+  SetTextureAddressing(D3DTADDRESS_WRAP);
+  TerrainMesh->RenderAt(Device, 0.0f, 0.0f, 0.0f);
+  DrawVisibleTrees();
+  DrawStats();
+}
+
+}  // namespace
+
+HRESULT RenderFrame() {
+  FrameStats = {};
+  UpdateCamera();
+  VisibilityStep();
+  if (SUCCEEDED(Device->BeginScene())) {
+    DrawScene();
+    Device->EndScene();
+  }
+  Device->Present(nullptr, nullptr, nullptr, nullptr);
+  UpdateFps();
+  return S_OK;
+}

@@ -1,0 +1,35 @@
+// One mesh from a .X file with the materials it carries and the textures they
+// name, drawn one subset per material under a world matrix.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "gfx/d3dx9.h"
+
+// The leading part of path up to and including its last backslash, or empty.
+// Only the backslash separates directories.
+std::string GetDirectory(const std::string& path);
+
+class MeshModel {
+ public:
+  // Loads the mesh and one texture per material that names one (texture
+  // paths are Directory followed by the name). E_FAIL when the mesh or any
+  // texture fails; the model then keeps what it loaded so far, and Destroy
+  // releases it.
+  HRESULT Load(IDirect3DDevice9* device, const std::string& path);
+  // Sets the world transform, then per subset its material and texture and
+  // draws it. Sets no other state.
+  HRESULT Render(IDirect3DDevice9* device, D3DXMATRIX world);
+  HRESULT RenderAt(IDirect3DDevice9* device, float x, float y, float z);
+  // Releases everything the model holds; its owner deletes it right after.
+  HRESULT Destroy();
+
+  uint32_t MaterialCount = 0;
+  std::string Path;
+  std::string Directory;
+  uint32_t VertexCount = 0;
+  D3DMATERIAL9* Materials = nullptr;
+  IDirect3DTexture9** Textures = nullptr;
+  ID3DXMesh* MeshObject = nullptr;
+};

@@ -1,0 +1,65 @@
+#include "scene/scene.h"
+
+#include <ctime>
+
+#include "camera/camera.h"
+#include "gfx/device.h"
+#include "text/texture_font.h"
+
+std::vector<SceneObject> ObjectList;
+MeshModel* TerrainMesh = nullptr;
+MeshModel* SkyboxMesh = nullptr;
+MeshModel* TreeMesh = nullptr;
+MeshModel* TreeBoundingMesh = nullptr;
+TextureFont* OverlayFont = nullptr;
+
+namespace {
+
+uint32_t RandomState = 0;
+
+HRESULT LoadModel(MeshModel*& model, const char* path) {
+  model = new MeshModel();
+  return model->Load(Device, path);
+}
+
+}  // namespace
+
+void SeedRandom(uint32_t seed) { RandomState = seed; }
+
+int DrawRandom() {
+  RandomState = RandomState * 214013u + 2531011u;
+  return static_cast<int>((RandomState >> 16) & 0x7FFF);
+}
+
+float Spread(int draw) {
+  const float k = 1.0f / 32767.0f;
+  const float c = static_cast<float>(draw) * k;
+  if (c < 0.5f) return c * -2.0f;
+  return (1.0f - c) * 2.0f;
+}
+
+void PlaceTrees(int count) {
+  for (int i = 0; i < count; ++i) {
+    const float v1 = Spread(DrawRandom());
+    const float v2 = Spread(DrawRandom());
+    SceneObject tree{};
+    tree.Mesh = TreeMesh;
+    tree.BoundingMesh = TreeBoundingMesh;
+    tree.Position = {150.0f * v2, 12.0f, 150.0f * v1};
+    tree.Visible = false;
+    ObjectList.push_back(tree);
+  }
+}
+
+HRESULT LoadScene() {
+  if (FAILED(LoadModel(TerrainMesh, "Materials\\terrain.x"))) return E_FAIL;
+  if (FAILED(LoadModel(SkyboxMesh, "Materials\\skybox.x"))) return E_FAIL;
+  if (FAILED(LoadModel(TreeMesh, "Materials\\tree.x"))) return E_FAIL;
+  if (FAILED(LoadModel(TreeBoundingMesh, "Materials\\tree_bounding.x"))) return E_FAIL;
+  SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
+  PlaceTrees(TreeCount);
+  CameraPosition = {0.0f, 10.0f, 0.0f};
+  OverlayFont = new TextureFont("Verdana", 8, 0);
+  if (FAILED(OverlayFont->BuildAtlas(Device))) return E_FAIL;
+  return S_OK;
+}

@@ -1,0 +1,45 @@
+// The scene: the four models, the overlay's font, and the list of trees.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gfx/d3dx9.h"
+#include "scene/mesh_model.h"
+
+class TextureFont;
+
+// One tree instance; a plain record copied by value. The models are not owned.
+struct SceneObject {
+  MeshModel* Mesh;
+  MeshModel* BoundingMesh;
+  D3DXVECTOR3 Position;
+  D3DXMATRIX World;  // rebuilt from Position at the start of every frame
+  bool Visible;      // this frame's occlusion result
+};
+
+// The trees in creation order; index i names the same tree for the whole run.
+extern std::vector<SceneObject> ObjectList;
+
+extern MeshModel* TerrainMesh;
+extern MeshModel* SkyboxMesh;
+extern MeshModel* TreeMesh;
+extern MeshModel* TreeBoundingMesh;
+extern TextureFont* OverlayFont;
+
+constexpr int TreeCount = 300;
+
+// Loads the four models, places the trees, puts the camera at its start and
+// builds the overlay font. E_FAIL at the first model that fails, leaving the
+// ones before it loaded, or when the font cannot be built.
+HRESULT LoadScene();
+
+// The scene's pseudo-random generator: 32-bit state, each draw giving 0..32767.
+void SeedRandom(uint32_t seed);
+int DrawRandom();
+// A draw mapped onto -1..1, computed in single precision: draws below 16384
+// give 0 down to about -1, the others about +1 down to 0.
+float Spread(int draw);
+// Appends one tree per pair of draws: z from the first, x from the second,
+// both 150 x Spread, at y 12.0.
+void PlaceTrees(int count);
