@@ -1,0 +1,153 @@
+"""The real program under a private X server with a window manager, driven with
+real key events: what it shows, what it writes, how it ends."""
+
+import os
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tools", "scripts"))
+
+from xsession import XSession, read_image  # noqa: E402
+
+PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(ROOT, "build", "bin",
+                                                                 "occlusion-culling")
+
+
+def pixel(image, x, y):
+    width, _, data = image
+    offset = 3 * (y * width + x)
+    return tuple(data[offset:offset + 3])
+
+
+def fraction(image, test, region=None):
+    """The fraction of pixels in region (x0, y0, x1, y1) for which test holds."""
+    width, height, data = image
+    x0, y0, x1, y1 = region or (0, 0, width, height)
+    hits = total = 0
+    for y in range(y0, y1, 2):
+        for x in range(x0, x1, 2):
+            offset = 3 * (y * width + x)
+            total += 1
+            hits += test(data[offset], data[offset + 1], data[offset + 2])
+    return hits / total
+
+
+def is_red(r, g, b):
+    return r > 240 and g < 20 and b < 20
+
+
+def is_sky(r, g, b):
+    return b > 150 and b >= r
+
+
+def is_green(r, g, b):
+    return g > r and g > b
+
+
+def is_white(r, g, b):
+    return r > 200 and g > 200 and b > 200
+
+
+def is_yellow(r, g, b):
+    return r > 150 and g > 150 and b < 90
+
+
+class RunningProgram(unittest.TestCase):
+    """One program run shared by the tests of its window, in test order."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="occlusion-e2e-")
+        os.symlink(os.path.join(ROOT, "Materials"), os.path.join(cls.folder, "Materials"))
+        cls.session = XSession()
+        cls.program = cls.session.start(PROGRAM, cls.folder)
+        cls.window = cls.session.window()
+        time.sleep(2)
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.program.poll() is None:
+            cls.program.kill()
+            cls.program.communicate()
+        cls.session.stop()
+        shutil.rmtree(cls.folder)
+
+    def shot(self, name):
+        path = os.path.join(self.folder, name + ".png")
+        self.session.screenshot(self.window, path)
+        return read_image(path)
+
+    def test_1_first_frame_shows_sky_terrain_trees_and_overlay(self):
+        image = self.shot("first")
+        width, height, _ = image
+        self.assertEqual(fraction(image, is_red), 0.0, "the red clear colour shows through")
+        self.assertGreater(fraction(image, is_sky, (0, 0, width, height // 3)), 0.3)
+        self.assertGreater(fraction(image, is_green, (0, height // 2, width, height)), 0.3)
+        self.assertGreater(fraction(image, is_white, (10, 10, 150, 70)), 0.02,
+                           "no white statistics at the top left")
+        self.assertGreater(fraction(image, is_yellow, (10, height - 65, 200, height - 5)), 0.02,
+                           "no yellow controls near the bottom left")
+
+    def test_2_w_moves_and_j_turns_the_view(self):
+        before = self.shot("before-w")
+        self.session.hold_key(self.window, "w", 1.0)
+        moved = self.shot("after-w")
+        self.assertNotEqual(before[2], moved[2])
+        self.session.hold_key(self.window, "j", 1.0)
+        turned = self.shot("after-j")
+        self.assertNotEqual(moved[2], turned[2])
+
+    def test_3_m_writes_the_occlusion_buffer(self):
+        buffer = os.path.join(self.folder, "buffer.bmp")
+        self.session.hold_key(self.window, "m", 0.5)
+        time.sleep(0.3)
+        image = read_image(buffer)
+        self.assertEqual(image[:2], (320, 240))
+        self.assertEqual(pixel(image, 160, 2), (200, 200, 200), "the sky is not grey")
+
+    def test_4_maximising_and_restoring_keep_the_picture_filling_the_window(self):
+        for maximised in (True, False):
+            self.session.maximize(self.window, maximised)
+            time.sleep(1.5)
+            image = self.shot("maximised" if maximised else "restored")
+            width, height = self.session.geometry(self.window)
+            self.assertEqual(image[:2], (width, height))
+            self.assertEqual(fraction(image, lambda r, g, b: r + g + b == 0), 0.0,
+                             "black where the picture should be")
+            self.assertGreater(fraction(image, is_yellow, (10, height - 65, 200, height - 5)),
+                               0.02, "the controls do not follow the bottom edge")
+
+    def test_5_closing_through_the_window_manager_exits_0(self):
+        self.session.close(self.window)
+        _, errors = self.program.communicate(timeout=30)
+        self.assertEqual(self.program.returncode, 0, errors)
+
+
+class StartupFailures(unittest.TestCase):
+    """A missing mesh ends start-up with one line naming it, status 1, no window."""
+
+    def test_each_missing_mesh(self):
+        session = XSession()
+        try:
+            for mesh in ("terrain.x", "skybox.x", "tree.x", "tree_bounding.x"):
+                with self.subTest(mesh=mesh), tempfile.TemporaryDirectory() as folder:
+                    shutil.copytree(os.path.join(ROOT, "Materials"),
+                                    os.path.join(folder, "Materials"))
+                    os.remove(os.path.join(folder, "Materials", mesh))
+                    program = session.start(PROGRAM, folder)
+                    _, errors = program.communicate(timeout=60)
+                    self.assertEqual(program.returncode, 1)
+                    lines = errors.strip().splitlines()
+                    self.assertEqual(len(lines), 1, errors)
+                    self.assertIn("Materials/" + mesh, lines[0])
+                    self.assertIn("No such file", lines[0])
+        finally:
+            session.stop()
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

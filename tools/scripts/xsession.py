@@ -1,0 +1,116 @@
+"""A private X server with a window manager, for running the program without a
+display: start it, find its window, press keys, take screenshots, close the
+window through the window manager. Used by ./run and the end-to-end tests."""
+
+import os
+import subprocess
+import time
+
+WINDOW_TITLE = "Occlusion Culling"
+
+
+class XSession:
+    def __init__(self, width=1280, height=1024):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.env = dict(os.environ, DISPLAY=":" + number)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.pop("SDL_VIDEODRIVER", None)
+        self.manager = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        self._wait(lambda: self._run(["wmctrl", "-m"]).returncode == 0, 10, "window manager")
+
+    def _run(self, command, check=False):
+        return subprocess.run(command, env=self.env, capture_output=True, text=True, check=check)
+
+    def _wait(self, ready, seconds, what):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if ready():
+                return
+            time.sleep(0.1)
+        raise TimeoutError(f"timed out waiting for the {what}")
+
+    def start(self, program, cwd):
+        """Starts the program with its standard error captured."""
+        return subprocess.Popen([program], cwd=cwd, env=self.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True)
+
+    def window(self, seconds=60):
+        """The id of the program's visible window, once it is mapped."""
+        found = []
+
+        def visible():
+            result = self._run(["xdotool", "search", "--onlyvisible", "--name", WINDOW_TITLE])
+            ids = result.stdout.split()
+            found[:] = ids[:1]
+            return bool(ids)
+
+        self._wait(visible, seconds, "program's window")
+        window_id = found[0]
+        self._run(["xdotool", "windowactivate", "--sync", window_id])
+        return window_id
+
+    def geometry(self, window_id):
+        """(width, height) of the window's client area."""
+        out = self._run(["xdotool", "getwindowgeometry", "--shell", window_id], check=True).stdout
+        values = dict(line.split("=", 1) for line in out.split())
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def hold_key(self, window_id, key, seconds):
+        self._run(["xdotool", "windowactivate", "--sync", window_id])
+        self._run(["xdotool", "keydown", key], check=True)
+        time.sleep(seconds)
+        self._run(["xdotool", "keyup", key], check=True)
+
+    def screenshot(self, window_id, path):
+        self._run(["import", "-silent", "-window", window_id, path], check=True)
+
+    def maximize(self, window_id, on=True):
+        action = "add" if on else "remove"
+        self._run(["wmctrl", "-i", "-r", window_id, "-b", f"{action},maximized_vert,maximized_horz"],
+                  check=True)
+
+    def resize(self, window_id, width, height):
+        self._run(["xdotool", "windowsize", "--sync", window_id, str(width), str(height)])
+
+    def close(self, window_id):
+        """Asks the window manager to close the window, as a user would."""
+        self._run(["wmctrl", "-i", "-c", window_id], check=True)
+
+    def stop(self):
+        for process in (self.manager, self.server):
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+
+
+def read_image(path):
+    """(width, height, rgb bytes) of any image ImageMagick reads."""
+    data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True,
+                          check=True).stdout
+    fields = []
+    position = 0
+    while len(fields) < 4:
+        while data[position:position + 1].isspace():
+            position += 1
+        if data[position:position + 1] == b"#":
+            position = data.index(b"\n", position)
+            continue
+        end = position
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[position:end])
+        position = end
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, data[position + 1:]
