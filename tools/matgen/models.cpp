@@ -1,0 +1,14 @@
+#include "models.h"
+
+#include "skybox.h"
+#include "terrain.h"
+#include "tree.h"
+
+std::vector<Model> BuildAllModels() {
+    std::vector<Model> models;
+    models.push_back(BuildTerrain());
+    models.push_back(BuildSkybox());
+    models.push_back(BuildTree());
+    models.push_back(BuildTreeBounding());
+    return models;
+}
