@@ -1,0 +1,103 @@
+#include "platform/file_path.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/xfile-path-test-XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    if (d) path_ = d;
+  }
+  ~TempDir() {
+    if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
+  }
+  const std::string& path() const { return path_; }
+  void File(const std::string& rel, const std::string& content = "x") const {
+    std::ofstream(path_ + "/" + rel, std::ios::binary) << content;
+  }
+  void Dir(const std::string& rel) const { ::mkdir((path_ + "/" + rel).c_str(), 0755); }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+TEST(HostPath, SeparatorsBecomeSlashesAndCollapse) {
+  EXPECT_EQ(HostPath("Materials\\tree.x"), "Materials/tree.x");
+  EXPECT_EQ(HostPath("a\\\\b//c\\/d"), "a/b/c/d");
+  EXPECT_EQ(HostPath(""), "");
+  EXPECT_EQ(HostPath("plain.x"), "plain.x");
+  EXPECT_EQ(HostPath("dir\\"), "dir/");
+  EXPECT_EQ(HostPath("/nonexistent-xfile-root\\A\\B.x"), "/nonexistent-xfile-root/A/B.x");
+}
+
+TEST(HostPath, CaseInsensitiveComponentMatch) {
+  TempDir t;
+  ASSERT_FALSE(t.path().empty());
+  t.Dir("Materials");
+  t.Dir("Materials/Sub");
+  t.File("Materials/Sub/wood.bmp");
+  t.File("Materials/tree.x");
+  const std::string root = t.path();
+  // Exact names are used as they are.
+  EXPECT_EQ(HostPath(root + "\\Materials\\tree.x"), root + "/Materials/tree.x");
+  // Components that differ in case are matched against the directory entries.
+  EXPECT_EQ(HostPath(root + "\\MATERIALS\\sub\\Wood.BMP"), root + "/Materials/Sub/wood.bmp");
+  EXPECT_EQ(HostPath(root + "\\materials\\TREE.X"), root + "/Materials/tree.x");
+  // Nothing matches: the exact mapping, so that opening fails with ENOENT.
+  EXPECT_EQ(HostPath(root + "\\materials\\Missing\\Wood.BMP"), root + "/Materials/Missing/Wood.BMP");
+  std::vector<uint8_t> bytes;
+  std::string error;
+  EXPECT_FALSE(ReadWholeFile(HostPath(root + "\\materials\\missing.x"), bytes, error));
+  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
+TEST(HostPath, SeveralCaseMatchesTakeTheFirstInSortedOrder) {
+  TempDir t;
+  ASSERT_FALSE(t.path().empty());
+  t.File("tex.png", "lower");
+  t.File("Tex.PNG", "mixed");
+  t.File("TEX.png", "upper");
+  EXPECT_EQ(HostPath(t.path() + "/tex.png"), t.path() + "/tex.png");  // exact wins
+  EXPECT_EQ(HostPath(t.path() + "/tEx.pNg"), t.path() + "/TEX.png");  // "TEX.png" < "Tex.PNG" < "tex.png"
+}
+
+TEST(HostPath, RelativeToTheWorkingDirectory) {
+  TempDir t;
+  ASSERT_FALSE(t.path().empty());
+  t.Dir("Materials");
+  t.File("Materials/Skybox.x");
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(t.path().c_str()), 0);
+  const std::string mapped = HostPath("materials\\skybox.x");
+  const std::string dotted = HostPath(".\\materials\\skybox.x");
+  ASSERT_EQ(chdir(old), 0);
+  EXPECT_EQ(mapped, "Materials/Skybox.x");
+  EXPECT_EQ(dotted, "./Materials/Skybox.x");
+}
+
+TEST(ReadWholeFile, ReadsAndReportsErrors) {
+  TempDir t;
+  ASSERT_FALSE(t.path().empty());
+  t.File("a.bin", std::string("ab\0c", 4));
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(ReadWholeFile(t.path() + "/a.bin", bytes, error)) << error;
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{'a', 'b', 0, 'c'}));
+  EXPECT_FALSE(ReadWholeFile(t.path() + "/none", bytes, error));
+  EXPECT_EQ(error, t.path() + "/none: cannot open: No such file or directory");
+  EXPECT_FALSE(ReadWholeFile(t.path(), bytes, error));
+  EXPECT_EQ(error, t.path() + ": cannot open: Is a directory");
+}
