@@ -1,0 +1,73 @@
+// The program's own start-up on the real OpenGL device, headless, in a
+// scratch working directory that sees the repository's Materials/.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/win32.h"
+#include "app/window.h"
+#include "camera/camera.h"
+#include "gfx/device.h"
+#include "render/frame.h"
+#include "scene/scene.h"
+
+#ifndef OCC_SOURCE_DIR
+#error "OCC_SOURCE_DIR must name the repository"
+#endif
+
+class ProgramScene : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("occlusion-gl-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    if (!fs::exists(folder / "Materials"))
+      fs::create_directory_symlink(fs::path(OCC_SOURCE_DIR) / "Materials", folder / "Materials");
+    fs::current_path(folder);
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = WndProc;
+    windowClass.lpszClassName = WindowClassName;
+    RegisterClassExA(&windowClass);
+    MainWindow = CreateWindowExA(0, WindowClassName, "Occlusion Culling", WS_OVERLAPPEDWINDOW, 0, 0,
+                                 1024, 768, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(SUCCEEDED(InitDevice())) << FailureText();
+    ASSERT_TRUE(SUCCEEDED(LoadScene())) << FailureText();
+    LoadedTrees = ObjectList;
+  }
+
+  static void TearDownTestSuite() {
+    DestroyWindow(MainWindow);
+    UnregisterClassA(WindowClassName, nullptr);
+  }
+
+  void SetUp() override {
+    ObjectList = LoadedTrees;
+    VisibilityStep = RenderOcclusion;
+    std::fill(std::begin(KeyStateTable), std::end(KeyStateTable), 0);
+    PlaceCamera({0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+  }
+
+  // The camera at a pose, with the matrix of the previous frame already
+  // built so that the next frame starts from exactly that pose.
+  static void PlaceCamera(D3DXVECTOR3 position, D3DXVECTOR3 rotation) {
+    CameraPosition = position;
+    CameraRotation = rotation;
+    CameraMatrix = {};
+  }
+
+  static SceneObject Tree(float x, float z) {
+    return SceneObject{TreeMesh, TreeBoundingMesh, {x, 12.0f, z}, {}, false};
+  }
+
+  // The back buffer's pixels (B, G, R, X per pixel), top row first.
+  static std::vector<uint32_t> ReadBackBuffer(UINT* width, UINT* height);
+
+  static std::vector<SceneObject> LoadedTrees;
+};
