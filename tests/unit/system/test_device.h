@@ -1,12 +1,14 @@
-// A window and a device of the platform the test links, set into the
+// A window and a recording device, set into the
 // program-wide variables, for tests of code that draws through Device.
 #pragma once
 
 #include "app/win32.h"
 #include "app/window.h"
 #include "gfx/device.h"
+#include "platform/null/null_platform.h"
 
 inline void OpenTestDevice(WNDPROC procedure = DefWindowProcA) {
+  null_platform::Reset();
   WNDCLASSEXA windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = procedure;
