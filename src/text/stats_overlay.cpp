@@ -1,0 +1,70 @@
+#include "text/stats_overlay.h"
+
+#include <charconv>
+
+#include "app/frame_timer.h"
+#include "camera/camera.h"
+#include "gfx/device.h"
+#include "render/frame.h"
+#include "scene/scene.h"
+#include "text/texture_font.h"
+
+std::ostringstream StatsStream;
+
+namespace {
+
+constexpr float TextLeft = 10.0f;
+constexpr float StatsTop = 10.0f;
+constexpr UINT ControlsAboveBottom = 65;
+constexpr D3DCOLOR StatsColour = 0xF5FFFFFF;     // white, alpha 245
+constexpr D3DCOLOR ControlsColour = 0xFFE6F014;  // yellow
+constexpr int SignificantDigits = 6;
+constexpr size_t ExponentDigits = 3;
+
+const char ControlsText[] =
+    "Controls: \n WASD: Slide Camera\n IJKL: Rotate Camera\n M: Save Occlusion Buffer";
+
+void WriteStats() {
+  StatsStream << "FPS:  " << GeneralNumber(CurrentFps) << "\n"
+              << "Camera:  ( " << GeneralNumber(CameraPosition.x) << ", "
+              << GeneralNumber(CameraPosition.y) << ", " << GeneralNumber(CameraPosition.z)
+              << " )\n"
+              << "Verts Rendered:  " << FrameStats.VertsRendered << "\n"
+              << "Objects Rendered:  " << FrameStats.ObjectsRendered << "\n";
+}
+
+void DrawComposed(float x, float y, D3DCOLOR colour) {
+  const std::string text = StatsStream.str();
+  OverlayFont->DrawString(x, y, colour, text.c_str(), 0);
+}
+
+}  // namespace
+
+std::string GeneralNumber(double value) {
+  char digits[32];
+  const auto written = std::to_chars(digits, digits + sizeof digits, value,
+                                     std::chars_format::general, SignificantDigits);
+  std::string text(digits, written.ptr);
+  // to_chars writes at least two exponent digits; pad to three.
+  const size_t e = text.find('e');
+  if (e != std::string::npos) {
+    const size_t exponentStart = e + 2;  // past the sign
+    const size_t exponentLength = text.size() - exponentStart;
+    if (exponentLength < ExponentDigits) text.insert(exponentStart, ExponentDigits - exponentLength, '0');
+  }
+  return text;
+}
+
+HRESULT DrawStats() {
+  StatsStream.str("");
+  WriteStats();
+  DrawComposed(TextLeft, StatsTop, StatsColour);
+
+  StatsStream.str("");
+  StatsStream << ControlsText;
+  // Unsigned: a back buffer under 65 pixels wraps the position far below
+  // the screen rather than onto its top.
+  const UINT controlsTop = PresentParams.BackBufferHeight - ControlsAboveBottom;
+  DrawComposed(TextLeft, static_cast<float>(controlsTop), ControlsColour);
+  return 0;
+}

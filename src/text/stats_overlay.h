@@ -1,0 +1,19 @@
+// The statistics overlay: the frame rate, the camera position and what the
+// frame drew, top left; the key controls, bottom left.
+#pragma once
+
+#include <sstream>
+#include <string>
+
+#include "gfx/result.h"
+
+// Where the overlay texts are composed; default formatting throughout.
+extern std::ostringstream StatsStream;
+
+// Draws both texts with OverlayFont; called once per frame inside the scene,
+// after the trees. Always 0.
+HRESULT DrawStats();
+
+// A float as the overlay writes it: 6 significant digits in the general
+// format, the exponent with its sign and three digits (1e-005, 1.23457e+006).
+std::string GeneralNumber(double value);
