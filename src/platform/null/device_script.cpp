@@ -1,0 +1,53 @@
+#include "platform/null/device_script.h"
+
+#include <deque>
+
+#include "platform/null/null_platform.h"
+#include "platform/null/platform_reset.h"
+
+namespace null_platform {
+namespace {
+
+constexpr DWORD DefaultMaxTextureSize = 4096;
+constexpr D3DDISPLAYMODE DefaultDisplayMode{1920, 1080, 60, D3DFMT_X8R8G8B8};
+
+struct Script {
+  D3DCAPS9 caps{DefaultMaxTextureSize, DefaultMaxTextureSize};
+  D3DDISPLAYMODE displayMode = DefaultDisplayMode;
+  std::deque<DWORD> occlusionCounts;
+  DWORD occlusionCount = 1;
+  int pendingPolls = 0;
+};
+
+Script Current;
+
+}  // namespace
+
+D3DCAPS9 Caps() { return Current.caps; }
+
+D3DDISPLAYMODE DisplayMode() { return Current.displayMode; }
+
+DWORD NextOcclusionCount() {
+  if (Current.occlusionCounts.empty()) return Current.occlusionCount;
+  DWORD count = Current.occlusionCounts.front();
+  Current.occlusionCounts.pop_front();
+  return count;
+}
+
+int PendingPolls() { return Current.pendingPolls; }
+
+void ResetDeviceScript() { Current = Script{}; }
+
+void SetMaxTextureWidth(DWORD width) { Current.caps.MaxTextureWidth = width; }
+
+void SetDisplayMode(const D3DDISPLAYMODE& mode) { Current.displayMode = mode; }
+
+void ScriptOcclusionCounts(std::vector<DWORD> counts) {
+  Current.occlusionCounts.assign(counts.begin(), counts.end());
+}
+
+void SetOcclusionCount(DWORD count) { Current.occlusionCount = count; }
+
+void SetPendingPolls(int polls) { Current.pendingPolls = polls; }
+
+}  // namespace null_platform

@@ -1,0 +1,15 @@
+// Inside the recording platform only: the settings and scripted answers a
+// test gives the recording device (see null_platform.h).
+#pragma once
+
+#include "gfx/d3d9.h"
+
+namespace null_platform {
+
+D3DCAPS9 Caps();
+D3DDISPLAYMODE DisplayMode();
+// The count the next ended occlusion query delivers.
+DWORD NextOcclusionCount();
+int PendingPolls();
+
+}  // namespace null_platform

@@ -1,0 +1,29 @@
+#include "platform/null/present_params.h"
+
+#include "platform/null/device_script.h"
+#include "platform/null/image.h"
+#include "platform/null/window_record.h"
+
+namespace null_platform {
+
+HRESULT CompletePresentParams(D3DPRESENT_PARAMETERS& params, HWND focusWindow) {
+  if (!params.Windowed) return D3DERR_NOTAVAILABLE;
+  if (!params.hDeviceWindow && !focusWindow) return D3DERR_INVALIDCALL;
+  if (params.BackBufferWidth == 0 || params.BackBufferHeight == 0) {
+    UINT width = 0, height = 0;
+    ClientSize(&width, &height);
+    if (params.BackBufferWidth == 0) params.BackBufferWidth = width;
+    if (params.BackBufferHeight == 0) params.BackBufferHeight = height;
+  }
+  if (params.BackBufferCount == 0) params.BackBufferCount = 1;
+  if (params.BackBufferFormat == D3DFMT_UNKNOWN) params.BackBufferFormat = DisplayMode().Format;
+  const bool depthKept =
+      !params.EnableAutoDepthStencil || params.AutoDepthStencilFormat == D3DFMT_D16;
+  if (params.BackBufferWidth == 0 || params.BackBufferHeight == 0 ||
+      BytesPerPixel(params.BackBufferFormat) != 4 || !depthKept) {
+    return D3DERR_INVALIDCALL;
+  }
+  return S_OK;
+}
+
+}  // namespace null_platform
