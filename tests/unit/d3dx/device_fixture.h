@@ -1,0 +1,79 @@
+// A recording device in a scratch working directory, for the D3DX
+// operations that go through a device. Each test starts with an empty log
+// and must leave no device object alive once it has let go of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/win32.h"
+#include "gfx/d3dx9.h"
+#include "platform/null/null_platform.h"
+
+class DeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    null_platform::Reset();
+    namespace fs = std::filesystem;
+    folder_ = fs::temp_directory_path() /
+              ("d3dx-tests-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    previous_ = fs::current_path();
+    fs::current_path(folder_);
+    OpenDevice();
+    null_platform::ClearLog();
+  }
+
+  void TearDown() override {
+    if (device) device->Release();
+    if (direct3D) direct3D->Release();
+    DestroyWindow(window_);
+    UnregisterClassA("d3dx-test", nullptr);
+    EXPECT_EQ(NullLiveObjectCount(), 0) << "a device object was not released";
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(folder_);
+  }
+
+  // A file below the working directory, with the folders it needs.
+  static void WriteText(const std::string& path, const std::string& text) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder);
+    std::ofstream(path, std::ios::binary) << text;
+  }
+
+  IDirect3D9* direct3D = nullptr;
+  IDirect3DDevice9* device = nullptr;
+
+ private:
+  void OpenDevice() {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "d3dx-test";
+    RegisterClassExA(&windowClass);
+    window_ = CreateWindowExA(0, "d3dx-test", "d3dx-test", WS_OVERLAPPEDWINDOW, 0, 0, 1024, 768,
+                              nullptr, nullptr, nullptr, nullptr);
+    direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(direct3D, nullptr);
+    D3DPRESENT_PARAMETERS params{};
+    params.BackBufferWidth = 1024;
+    params.BackBufferHeight = 768;
+    params.Windowed = TRUE;
+    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    params.EnableAutoDepthStencil = TRUE;
+    params.AutoDepthStencilFormat = D3DFMT_D16;
+    ASSERT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_,
+                                     D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &device),
+              S_OK);
+  }
+
+  std::filesystem::path folder_;
+  std::filesystem::path previous_;
+  HWND window_ = nullptr;
+};

@@ -1,0 +1,118 @@
+// Saving a surface as BMP: the file as a standard reader sees it, and the
+// previous file kept whole when the new one cannot be written.
+#include <signal.h>
+#include <stb_image.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "device_fixture.h"
+
+namespace {
+
+constexpr UINT kWidth = 3, kHeight = 2;  // an odd width: BMP rows are padded
+
+// Pixel (x, y) of the test image as a D3DCOLOR.
+D3DCOLOR PixelAt(UINT x, UINT y) { return 0xFF000000u | (x * 80 + 10) << 16 | (y * 200 + 20) << 8 | 0x33; }
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class SaveSurface : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    ASSERT_EQ(D3DXCreateTexture(device, kWidth, kHeight, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED,
+                                &texture_),
+              S_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture_->LockRect(0, &locked, nullptr, 0), S_OK);
+    for (UINT y = 0; y < kHeight; ++y)
+      for (UINT x = 0; x < kWidth; ++x) {
+        const D3DCOLOR pixel = PixelAt(x, y);
+        std::memcpy(static_cast<uint8_t*>(locked.pBits) + locked.Pitch * y + 4 * x, &pixel, 4);
+      }
+    texture_->UnlockRect(0);
+    ASSERT_EQ(texture_->GetSurfaceLevel(0, &surface), S_OK);
+  }
+  void TearDown() override {
+    if (surface) surface->Release();
+    if (texture_) texture_->Release();
+    DeviceTest::TearDown();
+  }
+
+  HRESULT Save(const char* file) {
+    return D3DXSaveSurfaceToFileA(file, D3DXIFF_BMP, surface, nullptr, nullptr);
+  }
+
+  IDirect3DSurface9* surface = nullptr;
+
+ private:
+  IDirect3DTexture9* texture_ = nullptr;
+};
+
+TEST_F(SaveSurface, WritesAnImageOfTheSurfaceTopRowFirst) {
+  WriteText("buffer.bmp", "the previous frame's image");
+  ASSERT_EQ(Save("buffer.bmp"), S_OK) << FailureText();
+  int width = 0, height = 0, channels = 0;
+  stbi_uc* rgb = stbi_load("buffer.bmp", &width, &height, &channels, 3);
+  ASSERT_NE(rgb, nullptr) << stbi_failure_reason();
+  EXPECT_EQ(width, static_cast<int>(kWidth));
+  EXPECT_EQ(height, static_cast<int>(kHeight));
+  for (UINT y = 0; y < kHeight; ++y)
+    for (UINT x = 0; x < kWidth; ++x) {
+      const stbi_uc* p = rgb + (y * kWidth + x) * 3;
+      EXPECT_EQ(0xFF000000u | p[0] << 16 | p[1] << 8 | p[2], PixelAt(x, y)) << x << ", " << y;
+    }
+  stbi_image_free(rgb);
+  EXPECT_FALSE(std::filesystem::exists("buffer.bmp.tmp"));
+}
+
+TEST_F(SaveSurface, KeepsThePreviousFileWhenTheNewOneCannotBeWrittenWhole) {
+  WriteText("buffer.bmp", "the previous frame's image");
+  // As on a full disk: writes past 20 bytes fail.
+  rlimit previous{};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = previous;
+  small.rlim_cur = 20;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const HRESULT result = Save("buffer.bmp");
+  setrlimit(RLIMIT_FSIZE, &previous);
+  signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(result, E_FAIL);
+  EXPECT_EQ(FailureText(), "buffer.bmp: cannot write buffer.bmp.tmp: File too large");
+  EXPECT_EQ(ReadFile("buffer.bmp"), "the previous frame's image");
+  EXPECT_FALSE(std::filesystem::exists("buffer.bmp.tmp"));
+}
+
+TEST_F(SaveSurface, FailsWhereNoFileCanBeCreated) {
+  EXPECT_EQ(Save("nowhere\\buffer.bmp"), E_FAIL);
+  EXPECT_EQ(FailureText(),
+            "nowhere/buffer.bmp: cannot create nowhere/buffer.bmp.tmp: No such file or directory");
+}
+
+TEST_F(SaveSurface, FailsInAReadOnlyDirectoryAndKeepsTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  WriteText("locked/buffer.bmp", "old");
+  chmod("locked", 0555);
+  const HRESULT result = Save("locked\\buffer.bmp");
+  chmod("locked", 0755);
+  EXPECT_EQ(result, E_FAIL);
+  EXPECT_EQ(FailureText(),
+            "locked/buffer.bmp: cannot create locked/buffer.bmp.tmp: Permission denied");
+  EXPECT_EQ(ReadFile("locked/buffer.bmp"), "old");
+}
+
+TEST_F(SaveSurface, WritesOnlyBmp) {
+  EXPECT_EQ(D3DXSaveSurfaceToFileA("buffer.png", D3DXIFF_PNG, surface, nullptr, nullptr), E_FAIL);
+  EXPECT_EQ(FailureText(), "buffer.png: only BMP files can be written");
+  EXPECT_FALSE(std::filesystem::exists("buffer.png"));
+}
+
+}  // namespace
