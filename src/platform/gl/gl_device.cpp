@@ -1,0 +1,219 @@
+// The device's life: its context, back buffer, Reset, scenes and Present.
+#include "platform/gl/gl_device.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/gl/gl_check.h"
+#include "platform/gl/gl_display.h"
+#include "platform/gl/gl_fail.h"
+#include "platform/gl/gl_state_block.h"
+#include "platform/gl/gl_surface.h"
+
+namespace occgl {
+namespace {
+
+void RequestContext() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the back buffer has its own depth buffer
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+// A windowed back buffer of 0 follows the client area, as in Direct3D; the
+// resolved size is written back. A client area of 0 in a dimension gives 1,
+// since GL has no empty render buffers.
+void ResolveBackBufferSize(SDL_Window* window, D3DPRESENT_PARAMETERS* params) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  if (params->BackBufferWidth == 0) params->BackBufferWidth = static_cast<UINT>(std::max(width, 1));
+  if (params->BackBufferHeight == 0) params->BackBufferHeight = static_cast<UINT>(std::max(height, 1));
+}
+
+HRESULT ValidateParams(const D3DPRESENT_PARAMETERS& params, GLint maxSize) {
+  if (params.BackBufferFormat != D3DFMT_UNKNOWN && params.BackBufferFormat != D3DFMT_X8R8G8B8 &&
+      params.BackBufferFormat != D3DFMT_A8R8G8B8) {
+    return Fail(D3DERR_INVALIDCALL, "back buffer format " + std::to_string(params.BackBufferFormat) +
+                                        " is not offered (X8R8G8B8 and A8R8G8B8 are)");
+  }
+  if (params.EnableAutoDepthStencil && params.AutoDepthStencilFormat != D3DFMT_D16) {
+    return Fail(D3DERR_INVALIDCALL, "depth format " + std::to_string(params.AutoDepthStencilFormat) +
+                                        " is not offered (D3DFMT_D16 is)");
+  }
+  if (params.BackBufferWidth > UINT(maxSize) || params.BackBufferHeight > UINT(maxSize)) {
+    return Fail(D3DERR_INVALIDCALL, "back buffer larger than " + std::to_string(maxSize));
+  }
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT GlDevice::Create(SDL_Window* window, D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) {
+  RequestContext();
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) {
+    return Fail(D3DERR_NOTAVAILABLE, std::string("CreateDevice: no OpenGL 3.3 core context: ") + SDL_GetError());
+  }
+  SDL_GL_MakeCurrent(window, context);
+  SDL_GL_SetSwapInterval(0);
+  GlDevice* created = new GlDevice(window, context);
+  const HRESULT result = created->Initialize(params);
+  if (FAILED(result)) {
+    created->Release();
+    return result;
+  }
+  *device = created;
+  return S_OK;
+}
+
+GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context) : window_(window), context_{context} {}
+
+HRESULT GlDevice::Initialize(D3DPRESENT_PARAMETERS* params) {
+  if (!program_.Build()) return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: the fixed-function program does not build");
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+  clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+  if (clipControl_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glVertexAttrib4f(DiffuseAttribute, 1.0f, 1.0f, 1.0f, 1.0f);
+  cache_.Enable(GL_SCISSOR_TEST, true);  // draws scissor to the viewport, clears to their rectangles
+  cache_.UseProgram(program_.Name());
+  cache_.BindSampler(sampler_.Name());
+  const unsigned char white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &whiteTexture_);
+  cache_.BindTexture(whiteTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  const HRESULT result = CreateBackBuffer(params);
+  CheckGlErrors("CreateDevice");
+  return result;
+}
+
+HRESULT GlDevice::CreateBackBuffer(D3DPRESENT_PARAMETERS* params) {
+  ResolveBackBufferSize(window_, params);
+  const HRESULT valid = ValidateParams(*params, maxTextureSize_);
+  if (FAILED(valid)) return valid;
+  const D3DFORMAT format = params->BackBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : params->BackBufferFormat;
+  D3DSURFACE_DESC desc{format, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, D3DMULTISAMPLE_NONE, 0,
+                       params->BackBufferWidth, params->BackBufferHeight};
+  HRESULT result = GlSurface::CreateRenderbuffer(this, GlSurface::Owner::Device, desc, &backBuffer_);
+  autoDepthStencil_ = params->EnableAutoDepthStencil != 0;
+  if (SUCCEEDED(result) && autoDepthStencil_) {
+    desc.Format = D3DFMT_D16;
+    result = GlSurface::CreateRenderbuffer(this, GlSurface::Owner::Device, desc, &autoDepth_);
+  }
+  if (FAILED(result)) return result;
+  InstallDefaults();
+  return S_OK;
+}
+
+// Every state at its default, the back buffer and its depth buffer current.
+void GlDevice::InstallDefaults() {
+  states_ = DefaultStates(autoDepthStencil_, backBuffer_->Desc().Width, backBuffer_->Desc().Height);
+  renderTarget_ = backBuffer_;
+  renderTarget_->AddRef();
+  depthStencil_ = autoDepth_;
+  if (depthStencil_) depthStencil_->AddRef();
+  fixedStatesDirty_ = targetsDirty_ = samplerDirty_ = transformsDirty_ = vertexArrayDirty_ = true;
+}
+
+void GlDevice::ReleaseTargets() {
+  for (GlSurface** surface : {&renderTarget_, &depthStencil_, &backBuffer_, &autoDepth_}) {
+    if (*surface) (*surface)->Release();
+    *surface = nullptr;
+  }
+}
+
+GlDevice::~GlDevice() {
+  ReleaseTargets();
+  for (auto& [key, vertexArray] : vertexArrays_) glDeleteVertexArrays(1, &vertexArray.name);
+  for (auto& [key, framebuffer] : framebuffers_) glDeleteFramebuffers(1, &framebuffer);
+  if (whiteTexture_ != 0) glDeleteTextures(1, &whiteTexture_);
+  CheckGlErrors("device Release");
+}
+
+GlDevice::Context::~Context() { SDL_GL_DeleteContext(context); }
+
+// The device's own surfaces count as held outside when someone besides the
+// device (as owner and as current target) has a reference.
+bool GlDevice::OwnSurfacesHeldOutside() const {
+  for (GlSurface* surface : {backBuffer_, autoDepth_}) {
+    if (!surface) continue;
+    const ULONG held = 1 + (renderTarget_ == surface) + (depthStencil_ == surface);
+    if (surface->References() > held) return true;
+  }
+  return false;
+}
+
+HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
+  if (!params) return D3DERR_INVALIDCALL;
+  if (resetBlockers_ > 0 || OwnSurfacesHeldOutside()) {
+    return Fail(D3DERR_INVALIDCALL, "Reset: " + std::to_string(resetBlockers_) +
+                                        " default-pool resources, queries or state blocks are still alive");
+  }
+  if (!params->Windowed) return Fail(D3DERR_NOTAVAILABLE, "Reset: only windowed devices are offered");
+  ReleaseTargets();
+  inScene_ = false;
+  const HRESULT result = CreateBackBuffer(params);
+  CheckGlErrors("Reset");
+  return result;
+}
+
+HRESULT GlDevice::GetDeviceCaps(D3DCAPS9* caps) {
+  if (!caps) return D3DERR_INVALIDCALL;
+  caps->MaxTextureWidth = caps->MaxTextureHeight = static_cast<DWORD>(maxTextureSize_);
+  return S_OK;
+}
+
+HRESULT GlDevice::GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) {
+  if (!mode || swapChain != 0) return D3DERR_INVALIDCALL;
+  *mode = DesktopMode();
+  return S_OK;
+}
+
+HRESULT GlDevice::BeginScene() {
+  if (inScene_) return Fail(D3DERR_INVALIDCALL, "BeginScene: a scene is open already");
+  inScene_ = true;
+  return S_OK;
+}
+
+HRESULT GlDevice::EndScene() {
+  if (!inScene_) return Fail(D3DERR_INVALIDCALL, "EndScene: no scene is open");
+  inScene_ = false;
+  return S_OK;
+}
+
+// The whole back buffer, stretched over the whole drawable of the window;
+// the swap does not wait for the retrace.
+HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
+  if (!backBuffer_) return D3DERR_INVALIDCALL;
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(window_, &width, &height);
+  BindForReading(backBuffer_);
+  cache_.BindDrawFramebuffer(0);
+  targetsDirty_ = true;
+  cache_.Scissor(GlRect{0, 0, width, height});
+  glBlitFramebuffer(0, 0, GLint(backBuffer_->Desc().Width), GLint(backBuffer_->Desc().Height), 0, 0, width,
+                    height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  SDL_GL_SwapWindow(window_);
+  CheckGlErrors("Present");
+  return S_OK;
+}
+
+HRESULT GlDevice::BeginStateBlock() {
+  if (recording_) return Fail(D3DERR_INVALIDCALL, "BeginStateBlock: a state block is being recorded already");
+  recording_ = new GlStateBlock(this);
+  return S_OK;
+}
+
+HRESULT GlDevice::EndStateBlock(IDirect3DStateBlock9** block) {
+  if (!block) return D3DERR_INVALIDCALL;
+  *block = recording_;
+  if (!recording_) return Fail(D3DERR_INVALIDCALL, "EndStateBlock: no state block is being recorded");
+  recording_ = nullptr;
+  return S_OK;
+}
+
+}  // namespace occgl

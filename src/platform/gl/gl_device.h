@@ -1,0 +1,185 @@
+// The Direct3D 9 device on an OpenGL 3.3 core context. It keeps a shadow copy
+// of every state, translates the ones the system uses into GL state and the
+// fixed-function program's inputs when it draws, and caches the GL state so
+// that nothing is set twice.
+//
+// Bindings (textures, stream source, indices) do not keep a resource alive:
+// releasing a bound resource unbinds it. The current render target and depth
+// buffer are held with a reference, as in Direct3D.
+//
+// All GL objects belong to the device's one context; the state cache, the
+// program and the caches of framebuffers and vertex arrays are per device, so
+// a second context (for the occlusion target) can be given its own.
+#pragma once
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <map>
+#include <tuple>
+#include <utility>
+
+#include "platform/gl/gl_object.h"
+#include "platform/gl/gl_program.h"
+#include "platform/gl/gl_sampler.h"
+#include "platform/gl/gl_state_cache.h"
+#include "platform/gl/gl_states.h"
+
+namespace occgl {
+
+class GlTexture;
+class GlSurface;
+class GlVertexBuffer;
+class GlIndexBuffer;
+class GlStateBlock;
+class GlQuery;
+struct FvfLayout;
+
+class GlDevice final : public RefCounted<IDirect3DDevice9> {
+ public:
+  // Makes the GL context on the window and the back buffer the parameters
+  // ask for, writing a resolved size back where they give 0.
+  static HRESULT Create(SDL_Window* window, D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device);
+
+  HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
+  HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
+  HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) override;
+  HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
+  HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
+
+  HRESULT BeginScene() override;
+  HRESULT EndScene() override;
+  HRESULT Present(const RECT* source, const RECT* dest, HWND window, const void* dirty) override;
+  HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                DWORD stencil) override;
+
+  HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+  HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+  HRESULT SetMaterial(const D3DMATERIAL9* material) override;
+  HRESULT SetTexture(DWORD stage, IDirect3DTexture9* texture) override;
+  HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+  HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+  HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value) override;
+  HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD* value) override;
+  HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE state, DWORD value) override;
+  HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE state, DWORD* value) override;
+
+  HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                        D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* shared) override;
+  HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                             IDirect3DVertexBuffer9** buffer, HANDLE* shared) override;
+  HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                            IDirect3DIndexBuffer9** buffer, HANDLE* shared) override;
+  HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                    D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL discard,
+                                    IDirect3DSurface9** surface, HANDLE* shared) override;
+  HRESULT CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) override;
+
+  HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
+  HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override;
+  HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override;
+  HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
+
+  HRESULT SetFVF(DWORD fvf) override;
+  HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
+                          UINT stride) override;
+  HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
+  HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
+  HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minIndex,
+                               UINT numVertices, UINT startIndex, UINT primitiveCount) override;
+
+  HRESULT BeginStateBlock() override;
+  HRESULT EndStateBlock(IDirect3DStateBlock9** block) override;
+
+  // For the device's own objects.
+  GlStateCache& Cache() { return cache_; }
+  const DeviceStates& States() const { return states_; }
+  bool IsRecording() const { return recording_ != nullptr; }
+  // Objects that must be gone before Reset: default-pool resources, depth
+  // surfaces, queries and state blocks.
+  void CountResetBlocker(int change) { resetBlockers_ += change; }
+  // A destroyed object leaves every binding and cache entry that names it.
+  void Forget(GlTexture* texture);
+  void Forget(GlVertexBuffer* buffer);
+  void Forget(GlIndexBuffer* buffer);
+  void Forget(GlSurface* surface);
+  void Forget(GlQuery* query);
+  // Binds the framebuffer that reads the surface, for read-back.
+  void BindForReading(GlSurface* surface);
+  // The one occlusion query GL can run at a time, or null.
+  GlQuery* RunningOcclusionQuery() const { return runningQuery_; }
+  void SetRunningOcclusionQuery(GlQuery* query) { runningQuery_ = query; }
+
+ private:
+  GlDevice(SDL_Window* window, SDL_GLContext context);
+  ~GlDevice() override;
+
+  HRESULT Initialize(D3DPRESENT_PARAMETERS* params);
+  HRESULT CreateBackBuffer(D3DPRESENT_PARAMETERS* params);
+  void ReleaseTargets();
+  void InstallDefaults();
+  bool OwnSurfacesHeldOutside() const;
+
+  // Drawing.
+  HRESULT PrepareDraw(int64_t firstVertex, UINT vertexCount);
+  void ApplyFixedStates();
+  void ApplyTargets();
+  void ApplyTexture();
+  void ApplyProgramInputs(bool pretransformed);
+  void ApplyVertexArray(const FvfLayout& layout);
+  GLuint VertexArrayFor(const FvfLayout& layout);
+  GLuint FramebufferFor(GlSurface* color, GlSurface* depth);
+  GlRect GlRectOf(int left, int top, int right, int bottom) const;
+  void UpdateWorldViewProjection();
+
+  // Declared first, so that the GL objects of the members below go before it.
+  struct Context {
+    SDL_GLContext context;
+    ~Context();
+  };
+  SDL_Window* window_;
+  Context context_;
+  GlStateCache cache_;
+  FixedFunctionProgram program_;
+  GlSampler sampler_;
+  GLuint whiteTexture_ = 0;
+  bool clipControl_ = false;
+  GLint maxTextureSize_ = 0;
+
+  DeviceStates states_{};
+  bool autoDepthStencil_ = false;
+  GlSurface* backBuffer_ = nullptr;
+  GlSurface* autoDepth_ = nullptr;
+  GlSurface* renderTarget_ = nullptr;  // held
+  GlSurface* depthStencil_ = nullptr;  // held, or null
+  GlStateBlock* recording_ = nullptr;
+  GlQuery* runningQuery_ = nullptr;
+  int resetBlockers_ = 0;
+  bool inScene_ = false;
+
+  // What changed since the last draw.
+  bool fixedStatesDirty_ = true;
+  bool targetsDirty_ = true;
+  bool samplerDirty_ = true;
+  bool transformsDirty_ = true;
+  bool vertexArrayDirty_ = true;
+  D3DMATRIX worldViewProjection_{};
+
+  struct VertexArrayKey {
+    const GlVertexBuffer* buffer;
+    DWORD fvf;
+    UINT offset;
+    UINT stride;
+    auto operator<=>(const VertexArrayKey&) const = default;
+  };
+  struct VertexArray {
+    GLuint name;
+    GLuint elementBuffer;
+  };
+  std::map<VertexArrayKey, VertexArray> vertexArrays_;
+  VertexArray* boundVertexArray_ = nullptr;
+  std::map<std::pair<const GlSurface*, const GlSurface*>, GLuint> framebuffers_;
+};
+
+}  // namespace occgl

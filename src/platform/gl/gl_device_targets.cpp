@@ -1,0 +1,171 @@
+// Render targets, depth buffers, the viewport and Clear. Each (colour, depth)
+// pair gets one framebuffer, made on first use and kept until either goes.
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/gl/gl_check.h"
+#include "platform/gl/gl_device.h"
+#include "platform/gl/gl_fail.h"
+#include "platform/gl/gl_state_block.h"
+#include "platform/gl/gl_surface.h"
+
+namespace occgl {
+namespace {
+
+template <class T>
+void Replace(T*& held, T* surface) {
+  if (surface) surface->AddRef();
+  if (held) held->Release();
+  held = surface;
+}
+
+}  // namespace
+
+// Direct3D's rectangle (top-left origin, y down) on the current target, as GL
+// window coordinates (bottom-left origin).
+GlRect GlDevice::GlRectOf(int left, int top, int right, int bottom) const {
+  const int height = static_cast<int>(renderTarget_->Desc().Height);
+  return GlRect{left, height - bottom, right - left, bottom - top};
+}
+
+GLuint GlDevice::FramebufferFor(GlSurface* color, GlSurface* depth) {
+  const std::pair<const GlSurface*, const GlSurface*> key{color, depth};
+  const auto found = framebuffers_.find(key);
+  if (found != framebuffers_.end()) return found->second;
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  cache_.BindDrawFramebuffer(framebuffer);
+  targetsDirty_ = true;
+  color->Attach();
+  if (depth) depth->Attach();
+#ifndef NDEBUG
+  const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
+  if (status != GL_FRAMEBUFFER_COMPLETE) std::fprintf(stderr, "framebuffer incomplete: 0x%04x\n", status);
+#endif
+  framebuffers_.emplace(key, framebuffer);
+  return framebuffer;
+}
+
+void GlDevice::ApplyTargets() {
+  if (targetsDirty_) {
+    const GLuint framebuffer = FramebufferFor(renderTarget_, depthStencil_);
+    cache_.BindDrawFramebuffer(framebuffer);
+    targetsDirty_ = false;
+  }
+  const D3DVIEWPORT9& viewport = states_.viewport;
+  const GlRect area = GlRectOf(int(viewport.X), int(viewport.Y), int(viewport.X + viewport.Width),
+                               int(viewport.Y + viewport.Height));
+  cache_.Viewport(area);
+  cache_.Scissor(area);
+  cache_.DepthRange(viewport.MinZ, viewport.MaxZ);
+}
+
+void GlDevice::BindForReading(GlSurface* surface) {
+  cache_.BindReadFramebuffer(FramebufferFor(surface, nullptr));
+}
+
+void GlDevice::Forget(GlSurface* surface) {
+  for (auto entry = framebuffers_.begin(); entry != framebuffers_.end();) {
+    if (entry->first.first != surface && entry->first.second != surface) {
+      ++entry;
+      continue;
+    }
+    cache_.ForgetFramebuffer(entry->second);
+    glDeleteFramebuffers(1, &entry->second);
+    entry = framebuffers_.erase(entry);
+    targetsDirty_ = true;
+  }
+}
+
+HRESULT GlDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
+  if (index != 0) return Fail(D3DERR_INVALIDCALL, "SetRenderTarget: only render target 0 is offered");
+  GlSurface* target = static_cast<GlSurface*>(surface);
+  if (!target || !target->IsRenderTarget()) {
+    return Fail(D3DERR_INVALIDCALL, "SetRenderTarget: render target 0 must be a render-target surface");
+  }
+  Replace(renderTarget_, target);
+  targetsDirty_ = true;
+  states_.viewport = D3DVIEWPORT9{0, 0, target->Desc().Width, target->Desc().Height, 0.0f, 1.0f};
+  return S_OK;
+}
+
+HRESULT GlDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
+  if (!surface || index != 0) return Fail(D3DERR_INVALIDCALL, "GetRenderTarget: only render target 0 is offered");
+  renderTarget_->AddRef();
+  *surface = renderTarget_;
+  return S_OK;
+}
+
+HRESULT GlDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
+  GlSurface* depth = static_cast<GlSurface*>(surface);
+  if (depth && !depth->IsDepth()) return Fail(D3DERR_INVALIDCALL, "SetDepthStencilSurface: not a depth buffer");
+  Replace(depthStencil_, depth);
+  targetsDirty_ = true;
+  return S_OK;
+}
+
+HRESULT GlDevice::GetDepthStencilSurface(IDirect3DSurface9** surface) {
+  if (!surface) return D3DERR_INVALIDCALL;
+  *surface = depthStencil_;
+  if (!depthStencil_) return Fail(D3DERR_INVALIDCALL, "GetDepthStencilSurface: no depth buffer is set");
+  depthStencil_->AddRef();
+  return S_OK;
+}
+
+HRESULT GlDevice::SetViewport(const D3DVIEWPORT9* viewport) {
+  if (!viewport) return D3DERR_INVALIDCALL;
+  if (recording_) {
+    recording_->RecordViewport(*viewport);
+    return S_OK;
+  }
+  const D3DSURFACE_DESC& target = renderTarget_->Desc();
+  if (viewport->Width == 0 || viewport->Height == 0 || uint64_t{viewport->X} + viewport->Width > target.Width ||
+      uint64_t{viewport->Y} + viewport->Height > target.Height) {
+    return Fail(D3DERR_INVALIDCALL, "SetViewport: the viewport leaves the render target");
+  }
+  states_.viewport = *viewport;
+  return S_OK;
+}
+
+HRESULT GlDevice::GetViewport(D3DVIEWPORT9* viewport) {
+  if (!viewport) return D3DERR_INVALIDCALL;
+  *viewport = states_.viewport;
+  return S_OK;
+}
+
+// The viewport, or the given rectangles clipped to it; the colour write mask
+// and depth write state do not apply to a clear.
+HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD) {
+  if (count > 0 && !rects) return Fail(D3DERR_INVALIDCALL, "Clear: rectangles counted but not given");
+  if (flags & D3DCLEAR_STENCIL) return Fail(D3DERR_INVALIDCALL, "Clear: the depth buffer has no stencil");
+  if ((flags & D3DCLEAR_ZBUFFER) && !depthStencil_) return Fail(D3DERR_INVALIDCALL, "Clear: no depth buffer is set");
+  GLbitfield mask = 0;
+  if (flags & D3DCLEAR_TARGET) {
+    mask |= GL_COLOR_BUFFER_BIT;
+    cache_.ColorMask(0xF);
+    cache_.ClearColor(color);
+  }
+  if (flags & D3DCLEAR_ZBUFFER) {
+    mask |= GL_DEPTH_BUFFER_BIT;
+    cache_.DepthMask(true);
+    cache_.ClearDepth(std::clamp(z, 0.0f, 1.0f));
+  }
+  if (mask == 0) return S_OK;
+  fixedStatesDirty_ = true;  // the masks go back at the next draw
+  ApplyTargets();
+  if (count == 0) glClear(mask);
+  const D3DVIEWPORT9& viewport = states_.viewport;
+  for (DWORD index = 0; index < count; ++index) {
+    const int left = std::max(rects[index].x1, int(viewport.X));
+    const int top = std::max(rects[index].y1, int(viewport.Y));
+    const int right = std::min(rects[index].x2, int(viewport.X + viewport.Width));
+    const int bottom = std::min(rects[index].y2, int(viewport.Y + viewport.Height));
+    if (left >= right || top >= bottom) continue;
+    cache_.Scissor(GlRectOf(left, top, right, bottom));
+    glClear(mask);
+  }
+  CheckGlErrors("Clear");
+  return S_OK;
+}
+
+}  // namespace occgl

@@ -1,0 +1,62 @@
+#include "platform/gl/gl_query.h"
+
+#include "platform/gl/gl_check.h"
+#include "platform/gl/gl_fail.h"
+
+namespace occgl {
+
+GlQuery::GlQuery(GlDevice* device) : DeviceChild(device, Pool::BlocksReset) { glGenQueries(1, &query_); }
+
+GlQuery::~GlQuery() {
+  device_->Forget(this);
+  glDeleteQueries(1, &query_);
+}
+
+void GlQuery::Begin() {
+  if (phase_ == Phase::Building) EndBuilding();
+  if (GlQuery* other = device_->RunningOcclusionQuery()) other->EndBuilding();
+  glBeginQuery(GL_SAMPLES_PASSED, query_);
+  device_->SetRunningOcclusionQuery(this);
+  phase_ = Phase::Building;
+}
+
+void GlQuery::EndBuilding() {
+  glEndQuery(GL_SAMPLES_PASSED);
+  device_->SetRunningOcclusionQuery(nullptr);
+  phase_ = Phase::Issued;
+}
+
+// BEGIN (re)starts counting. END closes a building query; on a query that is
+// not building it issues an empty one, as Direct3D abandons and reissues.
+HRESULT GlQuery::Issue(DWORD issueFlags) {
+  if (issueFlags == D3DISSUE_BEGIN) {
+    Begin();
+  } else if (issueFlags == D3DISSUE_END) {
+    if (phase_ != Phase::Building) Begin();
+    EndBuilding();
+  } else {
+    return Fail(D3DERR_INVALIDCALL, "Issue: flags must be D3DISSUE_BEGIN or D3DISSUE_END");
+  }
+  CheckGlErrors("Issue");
+  return S_OK;
+}
+
+HRESULT GlQuery::GetData(void* data, DWORD size, DWORD getDataFlags) {
+  if (phase_ == Phase::Building) return Fail(D3DERR_INVALIDCALL, "GetData: the query is still building");
+  if (size != 0 && (!data || size < sizeof(DWORD))) {
+    return Fail(D3DERR_INVALIDCALL, "GetData: an occlusion count needs 4 bytes");
+  }
+  if (phase_ == Phase::Issued) {
+    if (getDataFlags & D3DGETDATA_FLUSH) glFlush();
+    GLuint available = GL_FALSE;
+    glGetQueryObjectuiv(query_, GL_QUERY_RESULT_AVAILABLE, &available);
+    if (available != GL_TRUE) return S_FALSE;
+    glGetQueryObjectuiv(query_, GL_QUERY_RESULT, &samples_);
+    phase_ = Phase::Signaled;
+    CheckGlErrors("GetData");
+  }
+  if (size != 0) *static_cast<DWORD*>(data) = samples_;
+  return S_OK;
+}
+
+}  // namespace occgl

@@ -1,0 +1,29 @@
+// Occlusion queries on GL_SAMPLES_PASSED. GL runs one at a time: beginning a
+// query while another is building ends the other, which is then issued.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include "platform/gl/gl_device_child.h"
+
+namespace occgl {
+
+class GlQuery final : public DeviceChild<IDirect3DQuery9> {
+ public:
+  explicit GlQuery(GlDevice* device);
+  HRESULT Issue(DWORD issueFlags) override;
+  HRESULT GetData(void* data, DWORD size, DWORD getDataFlags) override;
+  // Ends the GL query of a building query; it is issued afterwards.
+  void EndBuilding();
+
+ private:
+  enum class Phase { Signaled, Building, Issued };
+  ~GlQuery() override;
+  void Begin();
+
+  GLuint query_ = 0;
+  Phase phase_ = Phase::Signaled;
+  GLuint samples_ = 0;
+};
+
+}  // namespace occgl

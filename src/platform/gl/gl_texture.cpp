@@ -1,0 +1,150 @@
+#include "platform/gl/gl_texture.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/gl/gl_check.h"
+#include "platform/gl/gl_fail.h"
+#include "platform/gl/gl_lock.h"
+#include "platform/gl/gl_surface.h"
+
+namespace occgl {
+namespace {
+
+UINT FullChainLength(UINT width, UINT height) {
+  UINT levels = 1;
+  for (UINT size = std::max(width, height); size > 1; size /= 2) ++levels;
+  return levels;
+}
+
+// Default-pool textures (render targets among them) do not survive Reset.
+Pool PoolOf(D3DPOOL pool) { return pool == D3DPOOL_DEFAULT ? Pool::BlocksReset : Pool::Survives; }
+
+std::string Where(UINT width, UINT height) {
+  return "CreateTexture " + std::to_string(width) + " x " + std::to_string(height) + ": ";
+}
+
+HRESULT Validate(UINT width, UINT height, UINT levels, DWORD usage, D3DPOOL pool, GLint maxSize) {
+  const std::string where = Where(width, height);
+  if (width == 0 || height == 0) return Fail(D3DERR_INVALIDCALL, where + "a texture needs a width and a height");
+  if (width > static_cast<UINT>(maxSize) || height > static_cast<UINT>(maxSize)) {
+    return Fail(D3DERR_INVALIDCALL, where + "larger than the device's " + std::to_string(maxSize));
+  }
+  if (levels > FullChainLength(width, height)) return Fail(D3DERR_INVALIDCALL, where + "more levels than the mip chain has");
+  if (usage & D3DUSAGE_DEPTHSTENCIL) return Fail(D3DERR_INVALIDCALL, where + "depth textures are not supported");
+  if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT) {
+    return Fail(D3DERR_INVALIDCALL, where + "a render target must be in D3DPOOL_DEFAULT");
+  }
+  if (pool == D3DPOOL_SCRATCH) return Fail(D3DERR_INVALIDCALL, where + "scratch textures are not supported");
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT GlTexture::Create(GlDevice* device, UINT width, UINT height, UINT levels, DWORD usage,
+                          D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture) {
+  if (!texture) return D3DERR_INVALIDCALL;
+  *texture = nullptr;
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  const HRESULT valid = Validate(width, height, levels, usage, pool, maxSize);
+  if (FAILED(valid)) return valid;
+  GlFormat glFormat{};
+  if (!ColorFormatOf(format, &glFormat)) {
+    return Fail(D3DERR_INVALIDCALL, Where(width, height) + "format " + std::to_string(format) + " is not supported");
+  }
+  const D3DSURFACE_DESC desc{format, D3DRTYPE_SURFACE, usage, pool, D3DMULTISAMPLE_NONE, 0, width, height};
+  *texture = new GlTexture(device, desc, glFormat, levels == 0 ? FullChainLength(width, height) : levels);
+  CheckGlErrors("CreateTexture");
+  return S_OK;
+}
+
+GlTexture::GlTexture(GlDevice* device, const D3DSURFACE_DESC& desc, const GlFormat& format, UINT levels)
+    : DeviceChild(device, PoolOf(desc.Pool)), desc_(desc), format_(format), levels_(levels) {
+  glGenTextures(1, &texture_);
+  device_->Cache().BindTexture(texture_);
+  for (UINT level = 0; level < levels; ++level) {
+    Level& entry = levels_[level];
+    entry.width = std::max<UINT>(1, desc.Width >> level);
+    entry.height = std::max<UINT>(1, desc.Height >> level);
+    if (Lockable()) entry.pixels.assign(size_t{entry.width} * entry.height * format.bytesPerPixel, 0);
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(format.internalFormat),
+                 static_cast<GLsizei>(entry.width), static_cast<GLsizei>(entry.height), 0, format.format,
+                 format.type, entry.pixels.empty() ? nullptr : entry.pixels.data());
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
+}
+
+GlTexture::~GlTexture() {
+  for (Level& level : levels_) delete level.surface;
+  device_->Forget(this);
+  device_->Cache().ForgetTexture(texture_);
+  glDeleteTextures(1, &texture_);
+  CheckGlErrors("texture Release");
+}
+
+DWORD GlTexture::GetLevelCount() { return static_cast<DWORD>(levels_.size()); }
+
+D3DSURFACE_DESC GlTexture::LevelDesc(UINT level) const {
+  D3DSURFACE_DESC desc = desc_;
+  desc.Width = levels_[level].width;
+  desc.Height = levels_[level].height;
+  return desc;
+}
+
+HRESULT GlTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
+  if (!desc || level >= levels_.size()) return D3DERR_INVALIDCALL;
+  *desc = LevelDesc(level);
+  return S_OK;
+}
+
+HRESULT GlTexture::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) {
+  if (!surface || level >= levels_.size()) return D3DERR_INVALIDCALL;
+  Level& entry = levels_[level];
+  if (!entry.surface) entry.surface = new GlSurface(device_, this, level, LevelDesc(level));
+  entry.surface->AddRef();  // a reference on the texture
+  *surface = entry.surface;
+  return S_OK;
+}
+
+// Render targets and default-pool textures that are not dynamic live only
+// on the GL side, as in Direct3D, where they cannot be locked.
+bool GlTexture::Lockable() const {
+  if (desc_.Usage & D3DUSAGE_RENDERTARGET) return false;
+  return desc_.Pool != D3DPOOL_DEFAULT || (desc_.Usage & D3DUSAGE_DYNAMIC) != 0;
+}
+
+HRESULT GlTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
+  if (!locked || level >= levels_.size()) return D3DERR_INVALIDCALL;
+  Level& entry = levels_[level];
+  if (!Lockable()) return Fail(D3DERR_INVALIDCALL, "LockRect: this texture has no memory to lock");
+  if (entry.locked) return Fail(D3DERR_INVALIDCALL, "LockRect: the level is locked already");
+  size_t offset = 0;
+  if (!LockOffset(rect, entry.width, entry.height, format_.bytesPerPixel, &offset)) {
+    return Fail(D3DERR_INVALIDCALL, "LockRect: the rectangle is not inside the level");
+  }
+  locked->Pitch = static_cast<INT>(entry.width * format_.bytesPerPixel);
+  locked->pBits = entry.pixels.data() + offset;
+  entry.locked = true;
+  entry.readOnly = (flags & D3DLOCK_READONLY) != 0;
+  return S_OK;
+}
+
+HRESULT GlTexture::UnlockRect(UINT level) {
+  if (level >= levels_.size() || !levels_[level].locked) {
+    return Fail(D3DERR_INVALIDCALL, "UnlockRect: the level is not locked");
+  }
+  levels_[level].locked = false;
+  if (!levels_[level].readOnly) Upload(level);
+  return S_OK;
+}
+
+void GlTexture::Upload(UINT level) {
+  const Level& entry = levels_[level];
+  device_->Cache().BindTexture(texture_);
+  glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(entry.width),
+                  static_cast<GLsizei>(entry.height), format_.format, format_.type, entry.pixels.data());
+  CheckGlErrors("UnlockRect");
+}
+
+}  // namespace occgl
