@@ -1,0 +1,180 @@
+// Drawing into an offscreen surface with its own depth buffer on the OpenGL
+// device, and the surface saved as BMP and read back by a standard reader:
+// size, orientation, colours, and the device back on its back buffer.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "app/win32.h"
+#include "gfx/d3dx9.h"
+
+namespace {
+
+struct ScreenVertex {
+  float x, y, z, rhw;
+  D3DCOLOR color;
+};
+constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+
+constexpr UINT kWidth = 320, kHeight = 240;
+constexpr D3DCOLOR kGrey = 0xFFC8C8C8, kGreen = 0xFF00FF00, kRed = 0xFFFF0000;
+
+class OffscreenSurface : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    namespace fs = std::filesystem;
+    Folder = fs::temp_directory_path() / ("gl-d3dx-tests-" + std::to_string(getpid()));
+    fs::create_directories(Folder);
+    fs::current_path(Folder);
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "gl-d3dx-test";
+    RegisterClassExA(&windowClass);
+    Window = CreateWindowExA(0, "gl-d3dx-test", "gl-d3dx-test", WS_OVERLAPPEDWINDOW, 0, 0, 1024, 768,
+                             nullptr, nullptr, nullptr, nullptr);
+    Direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(Direct3D, nullptr);
+    D3DPRESENT_PARAMETERS params{};
+    params.BackBufferWidth = 1024;
+    params.BackBufferHeight = 768;
+    params.Windowed = TRUE;
+    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    params.EnableAutoDepthStencil = TRUE;
+    params.AutoDepthStencilFormat = D3DFMT_D16;
+    params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    ASSERT_EQ(Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, Window,
+                                     D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &Device),
+              S_OK)
+        << FailureText();
+  }
+
+  static void TearDownTestSuite() {
+    if (Device) Device->Release();
+    if (Direct3D) Direct3D->Release();
+    DestroyWindow(Window);
+    UnregisterClassA("gl-d3dx-test", nullptr);
+    std::filesystem::current_path("/");
+    std::filesystem::remove_all(Folder);
+  }
+
+  void SetUp() override {
+    ASSERT_NE(Device, nullptr);
+    D3DDISPLAYMODE mode{};
+    Device->GetDisplayMode(0, &mode);
+    ASSERT_EQ(D3DXCreateTexture(Device, kWidth, kHeight, 1, D3DUSAGE_RENDERTARGET, mode.Format,
+                                D3DPOOL_DEFAULT, &texture_),
+              S_OK);
+    ASSERT_EQ(texture_->GetSurfaceLevel(0, &surface_), S_OK);
+    D3DSURFACE_DESC desc{};
+    surface_->GetDesc(&desc);
+    ASSERT_EQ(D3DXCreateRenderToSurface(Device, desc.Width, desc.Height, desc.Format, TRUE,
+                                        D3DFMT_D16, &renderToSurface_),
+              S_OK);
+    ASSERT_EQ(Device->CreateVertexBuffer(4 * sizeof(ScreenVertex), D3DUSAGE_WRITEONLY, kScreenFvf,
+                                         D3DPOOL_MANAGED, &quad_, nullptr),
+              S_OK);
+  }
+
+  void TearDown() override {
+    for (IUnknown* object : std::initializer_list<IUnknown*>{quad_, renderToSurface_, surface_, texture_})
+      if (object) object->Release();
+  }
+
+  // A rectangle of screen pixels [left, right) x [top, bottom) at depth z.
+  void DrawRectangle(float left, float top, float right, float bottom, float z, D3DCOLOR color) {
+    const ScreenVertex corners[4] = {{left - 0.5f, top - 0.5f, z, 1, color},
+                                     {right - 0.5f, top - 0.5f, z, 1, color},
+                                     {left - 0.5f, bottom - 0.5f, z, 1, color},
+                                     {right - 0.5f, bottom - 0.5f, z, 1, color}};
+    void* data = nullptr;
+    ASSERT_EQ(quad_->Lock(0, 0, &data, 0), S_OK);
+    std::memcpy(data, corners, sizeof corners);
+    quad_->Unlock();
+    Device->SetFVF(kScreenFvf);
+    Device->SetStreamSource(0, quad_, 0, sizeof(ScreenVertex));
+    Device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+  }
+
+  // A green square in the top-left quarter in front of a red one that covers
+  // the whole left half, over grey: the green stays only where a depth
+  // buffer is bound with the surface.
+  void DrawPicture() {
+    ASSERT_EQ(renderToSurface_->BeginScene(surface_, nullptr), S_OK);
+    Device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kGrey, 1.0f, 0);
+    DrawRectangle(0, 0, 160, 120, 0.25f, kGreen);
+    DrawRectangle(0, 0, 160, 240, 0.75f, kRed);
+    ASSERT_EQ(renderToSurface_->EndScene(0), S_OK);
+  }
+
+  static std::filesystem::path Folder;
+  static HWND Window;
+  static IDirect3D9* Direct3D;
+  static IDirect3DDevice9* Device;
+
+  IDirect3DTexture9* texture_ = nullptr;
+  IDirect3DSurface9* surface_ = nullptr;
+  ID3DXRenderToSurface* renderToSurface_ = nullptr;
+  IDirect3DVertexBuffer9* quad_ = nullptr;
+};
+
+std::filesystem::path OffscreenSurface::Folder;
+HWND OffscreenSurface::Window = nullptr;
+IDirect3D9* OffscreenSurface::Direct3D = nullptr;
+IDirect3DDevice9* OffscreenSurface::Device = nullptr;
+
+D3DCOLOR PixelAt(const stbi_uc* rgb, int width, int x, int y) {
+  const stbi_uc* p = rgb + (y * width + x) * 3;
+  return 0xFF000000u | p[0] << 16 | p[1] << 8 | p[2];
+}
+
+TEST_F(OffscreenSurface, SavesWhatWasDrawnTopRowFirst) {
+  DrawPicture();
+  ASSERT_EQ(D3DXSaveSurfaceToFileA("buffer.bmp", D3DXIFF_BMP, surface_, nullptr, nullptr), S_OK)
+      << FailureText();
+  int width = 0, height = 0, channels = 0;
+  stbi_uc* rgb = stbi_load("buffer.bmp", &width, &height, &channels, 3);
+  ASSERT_NE(rgb, nullptr) << stbi_failure_reason();
+  EXPECT_EQ(width, static_cast<int>(kWidth));
+  EXPECT_EQ(height, static_cast<int>(kHeight));
+  struct Sample {
+    int x, y;
+    D3DCOLOR color;
+  };
+  const Sample samples[] = {
+      {10, 10, kGreen}, {159, 119, kGreen}, {10, 120, kRed},   {159, 239, kRed},
+      {160, 10, kGrey}, {319, 0, kGrey},    {319, 239, kGrey}, {200, 200, kGrey},
+  };
+  for (const Sample& s : samples)
+    EXPECT_EQ(PixelAt(rgb, width, s.x, s.y), s.color) << "at " << s.x << ", " << s.y;
+  stbi_image_free(rgb);
+}
+
+TEST_F(OffscreenSurface, PutsTheBackBufferItsDepthBufferAndViewportBack) {
+  IDirect3DSurface9* target = nullptr;
+  IDirect3DSurface9* depth = nullptr;
+  Device->GetRenderTarget(0, &target);
+  Device->GetDepthStencilSurface(&depth);
+  DrawPicture();
+  IDirect3DSurface9* targetAfter = nullptr;
+  IDirect3DSurface9* depthAfter = nullptr;
+  Device->GetRenderTarget(0, &targetAfter);
+  Device->GetDepthStencilSurface(&depthAfter);
+  D3DVIEWPORT9 viewport{};
+  Device->GetViewport(&viewport);
+  EXPECT_EQ(targetAfter, target);
+  EXPECT_EQ(depthAfter, depth);
+  EXPECT_EQ(viewport.Width, 1024u);
+  EXPECT_EQ(viewport.Height, 768u);
+  for (IDirect3DSurface9* surface : {target, depth, targetAfter, depthAfter})
+    if (surface) surface->Release();
+}
+
+}  // namespace
