@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "xfile_test_util.h"
@@ -773,6 +774,45 @@ TEST(XFileErrors, ByteFlipSweep) {
       } else {
         for (uint32_t index : mesh.indices) ASSERT_LT(index, mesh.vertices.size());
       }
+    }
+  }
+}
+
+// Random byte mutations, insertions and deletions of all encodings (fixed seed): clean failures only.
+TEST(XFileErrors, RandomMutations) {
+  const std::vector<std::vector<uint8_t>> seeds = {
+      xtest::ReadFixture("cube.x"), xtest::ReadFixture("cube_bin.x"), xtest::ExampleB("xof 0303bin 0064"),
+      xtest::Compress(xtest::ExampleB(), "bzip", 300), xtest::Compress(xtest::ReadFixture("cube.x"), "tzip", 700)};
+  const int iterations = std::getenv("XFILE_FUZZ_ITERATIONS") ? std::atoi(std::getenv("XFILE_FUZZ_ITERATIONS")) : 2000;
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  auto next = [&]() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int it = 0; it < iterations; ++it) {
+    std::vector<uint8_t> bytes = seeds[it % seeds.size()];
+    const int edits = 1 + static_cast<int>(next() % 4);
+    for (int e = 0; e < edits && !bytes.empty(); ++e) {
+      const size_t at = next() % bytes.size();
+      switch (next() % 4) {
+        case 0: bytes[at] = static_cast<uint8_t>(next()); break;
+        case 1: bytes.erase(bytes.begin() + at); break;
+        case 2: bytes.insert(bytes.begin() + at, static_cast<uint8_t>(next())); break;
+        default: bytes[at] = static_cast<uint8_t>(bytes[at] ^ (1u << (next() % 8))); break;
+      }
+    }
+    std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.size() + 1]);
+    std::copy(bytes.begin(), bytes.end(), copy.get());
+    xfile::Mesh mesh;
+    std::string error;
+    if (xfile::ReadMeshFromMemory(copy.get(), bytes.size(), "fuzz.x", mesh, error)) {
+      for (uint32_t index : mesh.indices) ASSERT_LT(index, mesh.vertices.size()) << "iteration " << it;
+      ASSERT_EQ(mesh.subsets.size(), mesh.materials.size());
+    } else {
+      ASSERT_EQ(error.rfind("fuzz.x: ", 0), 0u) << "iteration " << it << ": " << error;
+      ASSERT_EQ(error.find('\n'), std::string::npos) << "iteration " << it;
     }
   }
 }
