@@ -3,11 +3,13 @@
 // size, orientation, colours, and the device back on its back buffer.
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <stb_image_write.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "app/win32.h"
 #include "gfx/d3dx9.h"
@@ -175,6 +177,98 @@ TEST_F(OffscreenSurface, PutsTheBackBufferItsDepthBufferAndViewportBack) {
   EXPECT_EQ(viewport.Height, 768u);
   for (IDirect3DSurface9* surface : {target, depth, targetAfter, depthAfter})
     if (surface) surface->Release();
+}
+
+// Two quads in clip space on the top half: a blue one on the left with no
+// texture, and a white one on the right textured with a 2x2 checker.
+const char* kQuads = R"(xof 0303txt 0032
+Mesh {
+  8;
+  -1.0;1.0;0.5;, 0.0;1.0;0.5;, 0.0;0.0;0.5;, -1.0;0.0;0.5;,
+  0.0;1.0;0.5;, 1.0;1.0;0.5;, 1.0;0.0;0.5;, 0.0;0.0;0.5;;
+  2;
+  4;0,1,2,3;,
+  4;4,5,6,7;;
+  MeshNormals {
+    1;
+    0.0;0.0;-1.0;;
+    2;
+    4;0,0,0,0;,
+    4;0,0,0,0;;
+  }
+  MeshTextureCoords {
+    8;
+    0.0;0.0;, 1.0;0.0;, 1.0;1.0;, 0.0;1.0;,
+    0.0;0.0;, 1.0;0.0;, 1.0;1.0;, 0.0;1.0;;
+  }
+  MeshVertexColors {
+    8;
+    0;0.0;0.0;1.0;1.0;;, 1;0.0;0.0;1.0;1.0;;, 2;0.0;0.0;1.0;1.0;;, 3;0.0;0.0;1.0;1.0;;,
+    4;1.0;1.0;1.0;1.0;;, 5;1.0;1.0;1.0;1.0;;, 6;1.0;1.0;1.0;1.0;;, 7;1.0;1.0;1.0;1.0;;;
+  }
+  MeshMaterialList {
+    2;
+    2;
+    0, 1;;
+    Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }
+    Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { "checker.png"; } }
+  }
+}
+)";
+
+// Every vertex field (position, normal, colour, texture coordinates) and the
+// texture's rows reach the device where it reads them.
+TEST_F(OffscreenSurface, DrawsALoadedMeshWithItsColoursAndTexture) {
+  std::ofstream("quads.x") << kQuads;
+  const uint8_t checker[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0};  // red green / blue yellow
+  stbi_write_png("checker.png", 2, 2, 3, checker, 6);
+  ID3DXMesh* mesh = nullptr;
+  ID3DXBuffer* materials = nullptr;
+  DWORD materialCount = 0;
+  ASSERT_EQ(D3DXLoadMeshFromXA("quads.x", D3DXMESH_SYSTEMMEM, Device, nullptr, &materials, nullptr,
+                               &materialCount, &mesh),
+            S_OK)
+      << FailureText();
+  const auto* records = static_cast<const D3DXMATERIAL*>(materials->GetBufferPointer());
+  ASSERT_EQ(materialCount, 2u);
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(D3DXCreateTextureFromFileA(Device, records[1].pTextureFilename, &texture), S_OK)
+      << FailureText();
+  materials->Release();
+
+  ASSERT_EQ(renderToSurface_->BeginScene(surface_, nullptr), S_OK);
+  D3DXMATRIX identity;
+  D3DXMatrixIdentity(&identity);
+  for (D3DTRANSFORMSTATETYPE state : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION})
+    Device->SetTransform(state, &identity);
+  Device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kGrey, 1.0f, 0);
+  Device->SetTexture(0, nullptr);
+  mesh->DrawSubset(0);
+  Device->SetTexture(0, texture);
+  mesh->DrawSubset(1);
+  Device->SetTexture(0, nullptr);
+  ASSERT_EQ(renderToSurface_->EndScene(0), S_OK);
+  mesh->Release();
+  texture->Release();
+
+  ASSERT_EQ(D3DXSaveSurfaceToFileA("quads.bmp", D3DXIFF_BMP, surface_, nullptr, nullptr), S_OK)
+      << FailureText();
+  int width = 0, height = 0, channels = 0;
+  stbi_uc* rgb = stbi_load("quads.bmp", &width, &height, &channels, 3);
+  ASSERT_NE(rgb, nullptr) << stbi_failure_reason();
+  struct Sample {
+    int x, y;
+    D3DCOLOR color;
+  };
+  const Sample samples[] = {
+      {80, 60, 0xFF0000FF},  {200, 30, 0xFFFF0000}, {280, 30, 0xFF00FF00},
+      {200, 90, 0xFF0000FF}, {280, 90, 0xFFFFFF00}, {160, 200, kGrey},
+  };
+  for (const Sample& s : samples)
+    EXPECT_EQ(PixelAt(rgb, width, s.x, s.y), s.color) << "at " << s.x << ", " << s.y;
+  stbi_image_free(rgb);
 }
 
 }  // namespace
