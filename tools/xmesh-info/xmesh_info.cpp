@@ -22,7 +22,7 @@ std::string Encoding(const std::vector<uint8_t>& bytes) {
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s FILE.x...\n", argv[0]);
-    return 2;
+    return 1;
   }
   int status = 0;
   for (int a = 1; a < argc; ++a) {
