@@ -185,8 +185,8 @@ HRESULT GlDevice::EndScene() {
   return S_OK;
 }
 
-// The whole back buffer, stretched over the whole drawable of the window;
-// the swap does not wait for the retrace.
+// The whole back buffer, stretched over the whole drawable of the window and
+// turned right way up; the swap does not wait for the retrace.
 HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
   if (!backBuffer_) return D3DERR_INVALIDCALL;
   int width = 0, height = 0;
@@ -195,8 +195,8 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
   cache_.BindDrawFramebuffer(0);
   targetsDirty_ = true;
   cache_.Scissor(GlRect{0, 0, width, height});
-  glBlitFramebuffer(0, 0, GLint(backBuffer_->Desc().Width), GLint(backBuffer_->Desc().Height), 0, 0, width,
-                    height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBlitFramebuffer(0, 0, GLint(backBuffer_->Desc().Width), GLint(backBuffer_->Desc().Height), 0, height, width,
+                    0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   SDL_GL_SwapWindow(window_);
   CheckGlErrors("Present");
   return S_OK;

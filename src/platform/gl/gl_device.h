@@ -7,6 +7,11 @@
 // releasing a bound resource unbinds it. The current render target and depth
 // buffer are held with a reference, as in Direct3D.
 //
+// Every target holds its top row first, as Direct3D's do: clip y is flipped
+// and Present flips the image onto the window. So Direct3D's fill rule for
+// edges through pixel centres (top-left) is GL's (lower-left) here, and
+// read-back rows come top-down.
+//
 // All GL objects belong to the device's one context; the state cache, the
 // program and the caches of framebuffers and vertex arrays are per device, so
 // a second context (for the occlusion target) can be given its own.
@@ -130,7 +135,7 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   void ApplyVertexArray(const FvfLayout& layout);
   GLuint VertexArrayFor(const FvfLayout& layout);
   GLuint FramebufferFor(GlSurface* color, GlSurface* depth);
-  GlRect GlRectOf(int left, int top, int right, int bottom) const;
+  static GlRect GlRectOf(int left, int top, int right, int bottom);
   void UpdateWorldViewProjection();
 
   // Declared first, so that the GL objects of the members below go before it.

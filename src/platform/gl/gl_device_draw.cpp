@@ -186,11 +186,11 @@ void GlDevice::ApplyFixedStates() {
   cache_.Enable(GL_BLEND, render[D3DRS_ALPHABLENDENABLE] != FALSE);
   cache_.BlendFunc(BlendFactorOf(render[D3DRS_SRCBLEND]), BlendFactorOf(render[D3DRS_DESTBLEND]));
   cache_.BlendEquation(BlendEquationOf(render[D3DRS_BLENDOP]));
-  // Direct3D's front faces are clockwise on screen, and so are GL's here:
-  // the target's rows are flipped along with y.
+  // Direct3D's front faces are clockwise on screen; with the top row stored
+  // first, GL sees them counter-clockwise.
   const DWORD cull = render[D3DRS_CULLMODE];
   cache_.Enable(GL_CULL_FACE, cull == D3DCULL_CW || cull == D3DCULL_CCW);
-  cache_.FrontFace(GL_CW);
+  cache_.FrontFace(GL_CCW);
   cache_.CullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
   cache_.PolygonMode(PolygonModeOf(render[D3DRS_FILLMODE]));
   cache_.ColorMask(render[D3DRS_COLORWRITEENABLE]);
@@ -216,14 +216,14 @@ void GlDevice::ApplyProgramInputs(bool pretransformed) {
   const float left = static_cast<float>(viewport.X), top = static_cast<float>(viewport.Y);
   FixedFunctionInputs inputs{};
   inputs.worldViewProjection = worldViewProjection_;
-  // Pretransformed pixel (x, y) lands at GL window (x + 0.5, height - y - 0.5).
+  // Pretransformed pixel (x, y) lands at GL window (x + 0.5, y + 0.5).
   inputs.pixelToClip[0] = 2.0f / width;
-  inputs.pixelToClip[1] = -2.0f / height;
+  inputs.pixelToClip[1] = 2.0f / height;
   inputs.pixelToClip[2] = (0.5f - left) * 2.0f / width - 1.0f;
-  inputs.pixelToClip[3] = (top + height - 0.5f) * 2.0f / height - 1.0f;
+  inputs.pixelToClip[3] = (0.5f - top) * 2.0f / height - 1.0f;
   // Transformed geometry moves half a pixel right and down.
   inputs.halfPixel[0] = 1.0f / width;
-  inputs.halfPixel[1] = -1.0f / height;
+  inputs.halfPixel[1] = 1.0f / height;
   inputs.pretransformed = pretransformed;
   inputs.remapDepth = !clipControl_;
   inputs.lighting = states_.render[D3DRS_LIGHTING] != FALSE && !pretransformed;

@@ -21,11 +21,9 @@ void Replace(T*& held, T* surface) {
 
 }  // namespace
 
-// Direct3D's rectangle (top-left origin, y down) on the current target, as GL
-// window coordinates (bottom-left origin).
-GlRect GlDevice::GlRectOf(int left, int top, int right, int bottom) const {
-  const int height = static_cast<int>(renderTarget_->Desc().Height);
-  return GlRect{left, height - bottom, right - left, bottom - top};
+// Targets hold their top row first: a Direct3D rectangle is the GL one.
+GlRect GlDevice::GlRectOf(int left, int top, int right, int bottom) {
+  return GlRect{left, top, right - left, bottom - top};
 }
 
 GLuint GlDevice::FramebufferFor(GlSurface* color, GlSurface* depth) {

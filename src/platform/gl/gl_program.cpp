@@ -6,6 +6,8 @@
 namespace occgl {
 namespace {
 
+// Targets hold their top row first, so clip y is flipped; Direct3D's pixel
+// centres sit half a pixel before GL's.
 const char* const VertexSource = R"(#version 330 core
 layout(location = 0) in vec4 position;
 layout(location = 2) in vec4 diffuse;
@@ -26,6 +28,7 @@ void main() {
     clip = vec4((position.xy * pixelToClip.xy + pixelToClip.zw) * w, position.z * w, w);
   } else {
     clip = worldViewProjection * vec4(position.xyz, 1.0);
+    clip.y = -clip.y;
     clip.xy += halfPixel * clip.w;
   }
   if (remapDepth) clip.z = 2.0 * clip.z - clip.w;

@@ -20,7 +20,7 @@ enum Attribute : GLuint { PositionAttribute = 0, NormalAttribute = 1, DiffuseAtt
 struct FixedFunctionInputs {
   D3DMATRIX worldViewProjection;  // Direct3D's world * view * projection
   GLfloat pixelToClip[4];         // pretransformed: clip xy = pixel xy * (x, y) + (z, w)
-  GLfloat halfPixel[2];           // transformed: clip xy shift, per unit of w
+  GLfloat halfPixel[2];           // transformed: clip xy shift after the flip, per unit of w
   GLfloat litColor[4];            // the colour of every vertex while lighting is on
   GLint pretransformed;
   GLint remapDepth;  // clip z from [0, w] to [-w, w], where GL cannot take Direct3D's range

@@ -88,7 +88,7 @@ HRESULT GlSurface::UnlockRect() {
   return S_OK;
 }
 
-// GL hands the rows over bottom-up; Direct3D's are top-down.
+// Targets hold their top row first, so GL's rows are Direct3D's.
 HRESULT GlSurface::ReadBack(D3DLOCKED_RECT* locked, const RECT* rect) {
   GlFormat format{};
   ColorFormatOf(desc_.Format, &format);
@@ -101,10 +101,6 @@ HRESULT GlSurface::ReadBack(D3DLOCKED_RECT* locked, const RECT* rect) {
   device_->BindForReading(this);
   glReadPixels(0, 0, static_cast<GLsizei>(desc_.Width), static_cast<GLsizei>(desc_.Height), format.format,
                format.type, readBack_.data());
-  for (UINT top = 0, bottom = desc_.Height - 1; top < bottom; ++top, --bottom) {
-    std::swap_ranges(readBack_.begin() + top * pitch, readBack_.begin() + (top + 1) * pitch,
-                     readBack_.begin() + bottom * pitch);
-  }
   CheckGlErrors("LockRect");
   locked->Pitch = static_cast<INT>(pitch);
   locked->pBits = readBack_.data() + offset;

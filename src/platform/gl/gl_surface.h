@@ -49,7 +49,7 @@ class GlSurface final : public RefCounted<IDirect3DSurface9> {
   const Owner owner_ = Owner::Device;
   const GLuint renderbuffer_ = 0;
   const D3DSURFACE_DESC desc_;
-  std::vector<unsigned char> readBack_;  // top-down rows of the last read-back
+  std::vector<unsigned char> readBack_;  // the last read-back
   bool locked_ = false;
 };
 
