@@ -12,7 +12,8 @@ BufferStorage::BufferStorage(GlStateCache& cache, UINT length, DWORD usage)
     : cache_(cache), bytes_(length, 0), dynamic_((usage & D3DUSAGE_DYNAMIC) != 0) {
   glGenBuffers(1, &buffer_);
   cache_.BindCopyWriteBuffer(buffer_);
-  glBufferData(GL_COPY_WRITE_BUFFER, length, bytes_.data(), dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  glBufferData(GL_COPY_WRITE_BUFFER, length, bytes_.data(),
+               dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
 }
 
 BufferStorage::~BufferStorage() {
@@ -29,8 +30,8 @@ HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags) {
   if (size == 0 && offset <= Length()) size = Length() - offset;
   if (offset > Length() || size > Length() - offset) {
     return Fail(D3DERR_INVALIDCALL, "Lock: bytes " + std::to_string(offset) + " to " +
-                                        std::to_string(uint64_t{offset} + size) + " leave a buffer of " +
-                                        std::to_string(Length()));
+                                        std::to_string(uint64_t{offset} + size) +
+                                        " leave a buffer of " + std::to_string(Length()));
   }
   locked_ = true;
   lockFlags_ = dynamic_ ? flags : flags & D3DLOCK_READONLY;
@@ -45,8 +46,10 @@ HRESULT BufferStorage::Unlock() {
   locked_ = false;
   if (lockFlags_ & D3DLOCK_READONLY) return S_OK;
   cache_.BindCopyWriteBuffer(buffer_);
-  if (lockFlags_ & D3DLOCK_DISCARD) glBufferData(GL_COPY_WRITE_BUFFER, Length(), nullptr, GL_DYNAMIC_DRAW);
-  if (lockSize_ > 0) glBufferSubData(GL_COPY_WRITE_BUFFER, lockOffset_, lockSize_, bytes_.data() + lockOffset_);
+  if (lockFlags_ & D3DLOCK_DISCARD)
+    glBufferData(GL_COPY_WRITE_BUFFER, Length(), nullptr, GL_DYNAMIC_DRAW);
+  if (lockSize_ > 0)
+    glBufferSubData(GL_COPY_WRITE_BUFFER, lockOffset_, lockSize_, bytes_.data() + lockOffset_);
   CheckGlErrors("Unlock");
   return S_OK;
 }
@@ -62,8 +65,11 @@ HRESULT GlVertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
 
 HRESULT GlVertexBuffer::Unlock() { return storage_.Unlock(); }
 
-GlIndexBuffer::GlIndexBuffer(GlDevice* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : DeviceChild(device, PoolOf(pool)), storage_(device->Cache(), length, usage), format_(format) {}
+GlIndexBuffer::GlIndexBuffer(GlDevice* device, UINT length, DWORD usage, D3DFORMAT format,
+                             D3DPOOL pool)
+    : DeviceChild(device, PoolOf(pool)),
+      storage_(device->Cache(), length, usage),
+      format_(format) {}
 
 GlIndexBuffer::~GlIndexBuffer() { device_->Forget(this); }
 

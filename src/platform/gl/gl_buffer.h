@@ -54,7 +54,9 @@ class GlIndexBuffer final : public DeviceChild<IDirect3DIndexBuffer9> {
   HRESULT Unlock() override;
   const BufferStorage& Storage() const { return storage_; }
   UINT IndexSize() const { return format_ == D3DFMT_INDEX32 ? 4 : 2; }
-  GLenum IndexType() const { return format_ == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT; }
+  GLenum IndexType() const {
+    return format_ == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+  }
 
  private:
   ~GlIndexBuffer() override;

@@ -29,17 +29,20 @@ void ResolveBackBufferSize(SDL_Window* window, D3DPRESENT_PARAMETERS* params) {
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
   if (params->BackBufferWidth == 0) params->BackBufferWidth = static_cast<UINT>(std::max(width, 1));
-  if (params->BackBufferHeight == 0) params->BackBufferHeight = static_cast<UINT>(std::max(height, 1));
+  if (params->BackBufferHeight == 0)
+    params->BackBufferHeight = static_cast<UINT>(std::max(height, 1));
 }
 
 HRESULT ValidateParams(const D3DPRESENT_PARAMETERS& params, GLint maxSize) {
   if (params.BackBufferFormat != D3DFMT_UNKNOWN && params.BackBufferFormat != D3DFMT_X8R8G8B8 &&
       params.BackBufferFormat != D3DFMT_A8R8G8B8) {
-    return Fail(D3DERR_INVALIDCALL, "back buffer format " + std::to_string(params.BackBufferFormat) +
+    return Fail(D3DERR_INVALIDCALL, "back buffer format " +
+                                        std::to_string(params.BackBufferFormat) +
                                         " is not offered (X8R8G8B8 and A8R8G8B8 are)");
   }
   if (params.EnableAutoDepthStencil && params.AutoDepthStencilFormat != D3DFMT_D16) {
-    return Fail(D3DERR_INVALIDCALL, "depth format " + std::to_string(params.AutoDepthStencilFormat) +
+    return Fail(D3DERR_INVALIDCALL, "depth format " +
+                                        std::to_string(params.AutoDepthStencilFormat) +
                                         " is not offered (D3DFMT_D16 is)");
   }
   if (params.BackBufferWidth > UINT(maxSize) || params.BackBufferHeight > UINT(maxSize)) {
@@ -50,11 +53,13 @@ HRESULT ValidateParams(const D3DPRESENT_PARAMETERS& params, GLint maxSize) {
 
 }  // namespace
 
-HRESULT GlDevice::Create(SDL_Window* window, D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) {
+HRESULT GlDevice::Create(SDL_Window* window, D3DPRESENT_PARAMETERS* params,
+                         IDirect3DDevice9** device) {
   RequestContext();
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
-    return Fail(D3DERR_NOTAVAILABLE, std::string("CreateDevice: no OpenGL 3.3 core context: ") + SDL_GetError());
+    return Fail(D3DERR_NOTAVAILABLE,
+                std::string("CreateDevice: no OpenGL 3.3 core context: ") + SDL_GetError());
   }
   SDL_GL_MakeCurrent(window, context);
   SDL_GL_SetSwapInterval(0);
@@ -68,17 +73,20 @@ HRESULT GlDevice::Create(SDL_Window* window, D3DPRESENT_PARAMETERS* params, IDir
   return S_OK;
 }
 
-GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context) : window_(window), context_{context} {}
+GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context)
+    : window_(window), context_{context} {}
 
 HRESULT GlDevice::Initialize(D3DPRESENT_PARAMETERS* params) {
-  if (!program_.Build()) return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: the fixed-function program does not build");
+  if (!program_.Build())
+    return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: the fixed-function program does not build");
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
   clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
   if (clipControl_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glVertexAttrib4f(DiffuseAttribute, 1.0f, 1.0f, 1.0f, 1.0f);
-  cache_.Enable(GL_SCISSOR_TEST, true);  // draws scissor to the viewport, clears to their rectangles
+  cache_.Enable(GL_SCISSOR_TEST,
+                true);  // draws scissor to the viewport, clears to their rectangles
   cache_.UseProgram(program_.Name());
   cache_.BindSampler(sampler_.Name());
   const unsigned char white[4] = {255, 255, 255, 255};
@@ -95,10 +103,18 @@ HRESULT GlDevice::CreateBackBuffer(D3DPRESENT_PARAMETERS* params) {
   ResolveBackBufferSize(window_, params);
   const HRESULT valid = ValidateParams(*params, maxTextureSize_);
   if (FAILED(valid)) return valid;
-  const D3DFORMAT format = params->BackBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : params->BackBufferFormat;
-  D3DSURFACE_DESC desc{format, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, D3DMULTISAMPLE_NONE, 0,
-                       params->BackBufferWidth, params->BackBufferHeight};
-  HRESULT result = GlSurface::CreateRenderbuffer(this, GlSurface::Owner::Device, desc, &backBuffer_);
+  const D3DFORMAT format =
+      params->BackBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : params->BackBufferFormat;
+  D3DSURFACE_DESC desc{format,
+                       D3DRTYPE_SURFACE,
+                       D3DUSAGE_RENDERTARGET,
+                       D3DPOOL_DEFAULT,
+                       D3DMULTISAMPLE_NONE,
+                       0,
+                       params->BackBufferWidth,
+                       params->BackBufferHeight};
+  HRESULT result =
+      GlSurface::CreateRenderbuffer(this, GlSurface::Owner::Device, desc, &backBuffer_);
   autoDepthStencil_ = params->EnableAutoDepthStencil != 0;
   if (SUCCEEDED(result) && autoDepthStencil_) {
     desc.Format = D3DFMT_D16;
@@ -150,10 +166,12 @@ bool GlDevice::OwnSurfacesHeldOutside() const {
 HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   if (!params) return D3DERR_INVALIDCALL;
   if (resetBlockers_ > 0 || OwnSurfacesHeldOutside()) {
-    return Fail(D3DERR_INVALIDCALL, "Reset: " + std::to_string(resetBlockers_) +
-                                        " default-pool resources, queries or state blocks are still alive");
+    return Fail(D3DERR_INVALIDCALL,
+                "Reset: " + std::to_string(resetBlockers_) +
+                    " default-pool resources, queries or state blocks are still alive");
   }
-  if (!params->Windowed) return Fail(D3DERR_NOTAVAILABLE, "Reset: only windowed devices are offered");
+  if (!params->Windowed)
+    return Fail(D3DERR_NOTAVAILABLE, "Reset: only windowed devices are offered");
   ReleaseTargets();
   inScene_ = false;
   const HRESULT result = CreateBackBuffer(params);
@@ -195,15 +213,16 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
   cache_.BindDrawFramebuffer(0);
   targetsDirty_ = true;
   cache_.Scissor(GlRect{0, 0, width, height});
-  glBlitFramebuffer(0, 0, GLint(backBuffer_->Desc().Width), GLint(backBuffer_->Desc().Height), 0, height, width,
-                    0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBlitFramebuffer(0, 0, GLint(backBuffer_->Desc().Width), GLint(backBuffer_->Desc().Height), 0,
+                    height, width, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   SDL_GL_SwapWindow(window_);
   CheckGlErrors("Present");
   return S_OK;
 }
 
 HRESULT GlDevice::BeginStateBlock() {
-  if (recording_) return Fail(D3DERR_INVALIDCALL, "BeginStateBlock: a state block is being recorded already");
+  if (recording_)
+    return Fail(D3DERR_INVALIDCALL, "BeginStateBlock: a state block is being recorded already");
   recording_ = new GlStateBlock(this);
   return S_OK;
 }
@@ -211,7 +230,8 @@ HRESULT GlDevice::BeginStateBlock() {
 HRESULT GlDevice::EndStateBlock(IDirect3DStateBlock9** block) {
   if (!block) return D3DERR_INVALIDCALL;
   *block = recording_;
-  if (!recording_) return Fail(D3DERR_INVALIDCALL, "EndStateBlock: no state block is being recorded");
+  if (!recording_)
+    return Fail(D3DERR_INVALIDCALL, "EndStateBlock: no state block is being recorded");
   recording_ = nullptr;
   return S_OK;
 }

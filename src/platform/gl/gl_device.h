@@ -44,7 +44,8 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
  public:
   // Makes the GL context on the window and the back buffer the parameters
   // ask for, writing a resolved size back where they give 0.
-  static HRESULT Create(SDL_Window* window, D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device);
+  static HRESULT Create(SDL_Window* window, D3DPRESENT_PARAMETERS* params,
+                        IDirect3DDevice9** device);
 
   HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
   HRESULT GetDeviceCaps(D3DCAPS9* caps) override;

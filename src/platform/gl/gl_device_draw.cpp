@@ -23,9 +23,17 @@ GLenum CompareOf(DWORD function) {
 }
 
 GLenum BlendFactorOf(DWORD blend) {
-  static constexpr GLenum Factors[] = {GL_ZERO,      GL_ONE,       GL_SRC_COLOR,           GL_ONE_MINUS_SRC_COLOR,
-                                       GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
-                                       GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA_SATURATE};
+  static constexpr GLenum Factors[] = {GL_ZERO,
+                                       GL_ONE,
+                                       GL_SRC_COLOR,
+                                       GL_ONE_MINUS_SRC_COLOR,
+                                       GL_SRC_ALPHA,
+                                       GL_ONE_MINUS_SRC_ALPHA,
+                                       GL_DST_ALPHA,
+                                       GL_ONE_MINUS_DST_ALPHA,
+                                       GL_DST_COLOR,
+                                       GL_ONE_MINUS_DST_COLOR,
+                                       GL_SRC_ALPHA_SATURATE};
   if (blend < D3DBLEND_ZERO || blend > D3DBLEND_ZERO + std::size(Factors) - 1) return GL_ONE;
   return Factors[blend - D3DBLEND_ZERO];
 }
@@ -88,7 +96,9 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
   return product;
 }
 
-float Channel(D3DCOLOR color, int shift) { return static_cast<float>((color >> shift) & 0xFF) / 255.0f; }
+float Channel(D3DCOLOR color, int shift) {
+  return static_cast<float>((color >> shift) & 0xFF) / 255.0f;
+}
 
 // Stage 0's op with its two arguments (modifiers dropped); a disabled colour
 // stage disables the alpha stage too.
@@ -109,7 +119,8 @@ void LitColor(const D3DMATERIAL9& material, D3DCOLOR ambient, GLfloat* color) {
   const float ambientColor[3] = {material.Ambient.r, material.Ambient.g, material.Ambient.b};
   const float emissive[3] = {material.Emissive.r, material.Emissive.g, material.Emissive.b};
   for (int channel = 0; channel < 3; ++channel) {
-    color[channel] = std::clamp(ambientColor[channel] * light[channel] + emissive[channel], 0.0f, 1.0f);
+    color[channel] =
+        std::clamp(ambientColor[channel] * light[channel] + emissive[channel], 0.0f, 1.0f);
   }
   color[3] = std::clamp(material.Diffuse.a, 0.0f, 1.0f);
 }
@@ -126,7 +137,8 @@ HRESULT GlDevice::SetFVF(DWORD fvf) {
   return S_OK;
 }
 
-HRESULT GlDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
+HRESULT GlDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
+                                  UINT stride) {
   if (stream != 0) return Fail(D3DERR_INVALIDCALL, "SetStreamSource: only stream 0 is offered");
   const StreamSource source{static_cast<GlVertexBuffer*>(buffer), offset, stride};
   if (recording_) {
@@ -212,7 +224,8 @@ void GlDevice::UpdateWorldViewProjection() {
 void GlDevice::ApplyProgramInputs(bool pretransformed) {
   if (transformsDirty_) UpdateWorldViewProjection();
   const D3DVIEWPORT9& viewport = states_.viewport;
-  const float width = static_cast<float>(viewport.Width), height = static_cast<float>(viewport.Height);
+  const float width = static_cast<float>(viewport.Width),
+              height = static_cast<float>(viewport.Height);
   const float left = static_cast<float>(viewport.X), top = static_cast<float>(viewport.Y);
   FixedFunctionInputs inputs{};
   inputs.worldViewProjection = worldViewProjection_;
@@ -229,7 +242,8 @@ void GlDevice::ApplyProgramInputs(bool pretransformed) {
   inputs.lighting = states_.render[D3DRS_LIGHTING] != FALSE && !pretransformed;
   if (inputs.lighting) LitColor(states_.material, states_.render[D3DRS_AMBIENT], inputs.litColor);
   StageInputs(states_.stage[0], inputs.colorStage, inputs.alphaStage);
-  inputs.alphaFunc = states_.render[D3DRS_ALPHATESTENABLE] ? GLint(states_.render[D3DRS_ALPHAFUNC]) : GLint(D3DCMP_ALWAYS);
+  inputs.alphaFunc = states_.render[D3DRS_ALPHATESTENABLE] ? GLint(states_.render[D3DRS_ALPHAFUNC])
+                                                           : GLint(D3DCMP_ALWAYS);
   inputs.alphaRef = GLint(states_.render[D3DRS_ALPHAREF] & 0xFF);
   cache_.UseProgram(program_.Name());
   program_.Upload(inputs);
@@ -245,16 +259,20 @@ GLuint GlDevice::VertexArrayFor(const FvfLayout& layout) {
     cache_.BindVertexArray(created.name);
     cache_.BindArrayBuffer(stream.buffer->Storage().Name());
     const GLsizei stride = static_cast<GLsizei>(stream.stride);
-    const auto at = [&](int offset) { return reinterpret_cast<const void*>(uintptr_t{stream.offset} + offset); };
+    const auto at = [&](int offset) {
+      return reinterpret_cast<const void*>(uintptr_t{stream.offset} + offset);
+    };
     glEnableVertexAttribArray(PositionAttribute);
-    glVertexAttribPointer(PositionAttribute, layout.positionFloats, GL_FLOAT, GL_FALSE, stride, at(0));
+    glVertexAttribPointer(PositionAttribute, layout.positionFloats, GL_FLOAT, GL_FALSE, stride,
+                          at(0));
     if (layout.normal >= 0) {
       glEnableVertexAttribArray(NormalAttribute);
       glVertexAttribPointer(NormalAttribute, 3, GL_FLOAT, GL_FALSE, stride, at(layout.normal));
     }
     if (layout.diffuse >= 0) {
       glEnableVertexAttribArray(DiffuseAttribute);
-      glVertexAttribPointer(DiffuseAttribute, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(layout.diffuse));
+      glVertexAttribPointer(DiffuseAttribute, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                            at(layout.diffuse));
     }
     if (layout.texCoord >= 0) {
       glEnableVertexAttribArray(TexCoordAttribute);
@@ -280,10 +298,13 @@ HRESULT GlDevice::PrepareDraw(int64_t firstVertex, UINT vertexCount) {
   if (!stream.buffer) return Fail(D3DERR_INVALIDCALL, "draw: no vertex buffer on stream 0");
   FvfLayout layout{};
   if (!LayoutOf(states_.fvf, &layout)) {
-    return Fail(D3DERR_INVALIDCALL, "draw: vertex format " + std::to_string(states_.fvf) + " is not offered");
+    return Fail(D3DERR_INVALIDCALL,
+                "draw: vertex format " + std::to_string(states_.fvf) + " is not offered");
   }
-  if (layout.size > stream.stride) return Fail(D3DERR_INVALIDCALL, "draw: the stride is smaller than a vertex");
-  const int64_t end = int64_t{stream.offset} + (firstVertex + vertexCount - 1) * stream.stride + layout.size;
+  if (layout.size > stream.stride)
+    return Fail(D3DERR_INVALIDCALL, "draw: the stride is smaller than a vertex");
+  const int64_t end =
+      int64_t{stream.offset} + (firstVertex + vertexCount - 1) * stream.stride + layout.size;
   if (firstVertex < 0 || end > int64_t{stream.buffer->Storage().Length()}) {
     return Fail(D3DERR_INVALIDCALL, "draw: vertices past the end of the vertex buffer");
   }
@@ -298,7 +319,8 @@ HRESULT GlDevice::PrepareDraw(int64_t firstVertex, UINT vertexCount) {
 HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
   GLenum mode = 0;
   UINT vertices = 0;
-  if (!PrimitiveOf(type, primitiveCount, &mode, &vertices)) return Fail(D3DERR_INVALIDCALL, "DrawPrimitive: unknown primitive type");
+  if (!PrimitiveOf(type, primitiveCount, &mode, &vertices))
+    return Fail(D3DERR_INVALIDCALL, "DrawPrimitive: unknown primitive type");
   if (primitiveCount == 0) return S_OK;
   const HRESULT prepared = PrepareDraw(startVertex, vertices);
   if (FAILED(prepared)) return prepared;
@@ -309,8 +331,8 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
 
 // The indices must lie in minIndex .. minIndex + numVertices - 1, as Direct3D
 // requires; that range, offset by baseVertexIndex, is checked against the buffer.
-HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minIndex, UINT numVertices,
-                                       UINT startIndex, UINT primitiveCount) {
+HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minIndex,
+                                       UINT numVertices, UINT startIndex, UINT primitiveCount) {
   GLenum mode = 0;
   UINT indexCount = 0;
   if (!PrimitiveOf(type, primitiveCount, &mode, &indexCount)) {
@@ -320,7 +342,8 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInde
   const GlIndexBuffer* indices = states_.indices;
   if (!indices) return Fail(D3DERR_INVALIDCALL, "DrawIndexedPrimitive: no index buffer is set");
   if (uint64_t{startIndex} + indexCount > indices->Storage().Length() / indices->IndexSize()) {
-    return Fail(D3DERR_INVALIDCALL, "DrawIndexedPrimitive: indices past the end of the index buffer");
+    return Fail(D3DERR_INVALIDCALL,
+                "DrawIndexedPrimitive: indices past the end of the index buffer");
   }
   if (numVertices == 0) return Fail(D3DERR_INVALIDCALL, "DrawIndexedPrimitive: no vertices");
   const HRESULT prepared = PrepareDraw(int64_t{baseVertexIndex} + minIndex, numVertices);
@@ -331,7 +354,8 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInde
     boundVertexArray_->elementBuffer = elementBuffer;
   }
   const auto offset = reinterpret_cast<const void*>(uintptr_t{startIndex} * indices->IndexSize());
-  glDrawElementsBaseVertex(mode, static_cast<GLsizei>(indexCount), indices->IndexType(), offset, baseVertexIndex);
+  glDrawElementsBaseVertex(mode, static_cast<GLsizei>(indexCount), indices->IndexType(), offset,
+                           baseVertexIndex);
   CheckGlErrors("DrawIndexedPrimitive");
   return S_OK;
 }

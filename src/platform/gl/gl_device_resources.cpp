@@ -16,19 +16,20 @@ HRESULT ValidateBuffer(const char* operation, UINT length, DWORD usage, D3DPOOL 
   if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) {
     return Fail(D3DERR_INVALIDCALL, where + ": dynamic buffers cannot be managed");
   }
-  if (pool == D3DPOOL_SCRATCH) return Fail(D3DERR_INVALIDCALL, where + ": scratch buffers are not offered");
+  if (pool == D3DPOOL_SCRATCH)
+    return Fail(D3DERR_INVALIDCALL, where + ": scratch buffers are not offered");
   return S_OK;
 }
 
 }  // namespace
 
-HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                IDirect3DTexture9** texture, HANDLE*) {
+HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                D3DPOOL pool, IDirect3DTexture9** texture, HANDLE*) {
   return GlTexture::Create(this, width, height, levels, usage, format, pool, texture);
 }
 
-HRESULT GlDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
-                                     HANDLE*) {
+HRESULT GlDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD, D3DPOOL pool,
+                                     IDirect3DVertexBuffer9** buffer, HANDLE*) {
   if (!buffer) return D3DERR_INVALIDCALL;
   *buffer = nullptr;
   const HRESULT valid = ValidateBuffer("CreateVertexBuffer", length, usage, pool);
@@ -43,7 +44,8 @@ HRESULT GlDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, 
   if (!buffer) return D3DERR_INVALIDCALL;
   *buffer = nullptr;
   if (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) {
-    return Fail(D3DERR_INVALIDCALL, "CreateIndexBuffer: the format must be D3DFMT_INDEX16 or D3DFMT_INDEX32");
+    return Fail(D3DERR_INVALIDCALL,
+                "CreateIndexBuffer: the format must be D3DFMT_INDEX16 or D3DFMT_INDEX32");
   }
   const HRESULT valid = ValidateBuffer("CreateIndexBuffer", length, usage, pool);
   if (FAILED(valid)) return valid;
@@ -52,28 +54,35 @@ HRESULT GlDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, 
   return S_OK;
 }
 
-HRESULT GlDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
-                                            DWORD, BOOL, IDirect3DSurface9** surface, HANDLE*) {
+HRESULT GlDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                            D3DMULTISAMPLE_TYPE multiSample, DWORD, BOOL,
+                                            IDirect3DSurface9** surface, HANDLE*) {
   if (!surface) return D3DERR_INVALIDCALL;
   *surface = nullptr;
-  if (format != D3DFMT_D16) return Fail(D3DERR_INVALIDCALL, "CreateDepthStencilSurface: only D3DFMT_D16 is offered");
+  if (format != D3DFMT_D16)
+    return Fail(D3DERR_INVALIDCALL, "CreateDepthStencilSurface: only D3DFMT_D16 is offered");
   if (multiSample != D3DMULTISAMPLE_NONE) {
     return Fail(D3DERR_INVALIDCALL, "CreateDepthStencilSurface: multisampling is not offered");
   }
-  if (width == 0 || height == 0 || width > UINT(maxTextureSize_) || height > UINT(maxTextureSize_)) {
+  if (width == 0 || height == 0 || width > UINT(maxTextureSize_) ||
+      height > UINT(maxTextureSize_)) {
     return Fail(D3DERR_INVALIDCALL, "CreateDepthStencilSurface: " + std::to_string(width) + " x " +
-                                        std::to_string(height) + " is not a size the device offers");
+                                        std::to_string(height) +
+                                        " is not a size the device offers");
   }
-  const D3DSURFACE_DESC desc{format, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, multiSample, 0,
-                             width, height};
+  const D3DSURFACE_DESC desc{
+      format, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, multiSample, 0, width,
+      height};
   GlSurface* created = nullptr;
-  const HRESULT result = GlSurface::CreateRenderbuffer(this, GlSurface::Owner::Application, desc, &created);
+  const HRESULT result =
+      GlSurface::CreateRenderbuffer(this, GlSurface::Owner::Application, desc, &created);
   *surface = created;
   return result;
 }
 
 HRESULT GlDevice::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) {
-  if (type != D3DQUERYTYPE_OCCLUSION) return Fail(D3DERR_NOTAVAILABLE, "CreateQuery: only occlusion queries are offered");
+  if (type != D3DQUERYTYPE_OCCLUSION)
+    return Fail(D3DERR_NOTAVAILABLE, "CreateQuery: only occlusion queries are offered");
   if (!query) return S_OK;  // asks whether the type is offered
   *query = new GlQuery(this);
   CheckGlErrors("CreateQuery");

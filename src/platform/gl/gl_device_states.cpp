@@ -41,7 +41,8 @@ HRESULT GlDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
 }
 
 HRESULT GlDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value) {
-  if (stage >= D3DTEXTURESTAGES || state >= D3DTSS_COUNT) return BadState("SetTextureStageState", state);
+  if (stage >= D3DTEXTURESTAGES || state >= D3DTSS_COUNT)
+    return BadState("SetTextureStageState", state);
   if (recording_) {
     recording_->RecordStage(stage, state, value);
   } else {
@@ -51,7 +52,8 @@ HRESULT GlDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE sta
 }
 
 HRESULT GlDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD* value) {
-  if (!value || stage >= D3DTEXTURESTAGES || state >= D3DTSS_COUNT) return BadState("GetTextureStageState", state);
+  if (!value || stage >= D3DTEXTURESTAGES || state >= D3DTSS_COUNT)
+    return BadState("GetTextureStageState", state);
   *value = states_.stage[stage][state];
   return S_OK;
 }
@@ -68,7 +70,8 @@ HRESULT GlDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE state, DWOR
 }
 
 HRESULT GlDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE state, DWORD* value) {
-  if (!value || sampler >= D3DSAMPLERS || state >= D3DSAMP_COUNT) return BadState("GetSamplerState", state);
+  if (!value || sampler >= D3DSAMPLERS || state >= D3DSAMP_COUNT)
+    return BadState("GetSamplerState", state);
   *value = states_.sampler[sampler][state];
   return S_OK;
 }

@@ -38,7 +38,8 @@ GLuint GlDevice::FramebufferFor(GlSurface* color, GlSurface* depth) {
   if (depth) depth->Attach();
 #ifndef NDEBUG
   const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
-  if (status != GL_FRAMEBUFFER_COMPLETE) std::fprintf(stderr, "framebuffer incomplete: 0x%04x\n", status);
+  if (status != GL_FRAMEBUFFER_COMPLETE)
+    std::fprintf(stderr, "framebuffer incomplete: 0x%04x\n", status);
 #endif
   framebuffers_.emplace(key, framebuffer);
   return framebuffer;
@@ -76,10 +77,12 @@ void GlDevice::Forget(GlSurface* surface) {
 }
 
 HRESULT GlDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
-  if (index != 0) return Fail(D3DERR_INVALIDCALL, "SetRenderTarget: only render target 0 is offered");
+  if (index != 0)
+    return Fail(D3DERR_INVALIDCALL, "SetRenderTarget: only render target 0 is offered");
   GlSurface* target = static_cast<GlSurface*>(surface);
   if (!target || !target->IsRenderTarget()) {
-    return Fail(D3DERR_INVALIDCALL, "SetRenderTarget: render target 0 must be a render-target surface");
+    return Fail(D3DERR_INVALIDCALL,
+                "SetRenderTarget: render target 0 must be a render-target surface");
   }
   Replace(renderTarget_, target);
   targetsDirty_ = true;
@@ -88,7 +91,8 @@ HRESULT GlDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
 }
 
 HRESULT GlDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
-  if (!surface || index != 0) return Fail(D3DERR_INVALIDCALL, "GetRenderTarget: only render target 0 is offered");
+  if (!surface || index != 0)
+    return Fail(D3DERR_INVALIDCALL, "GetRenderTarget: only render target 0 is offered");
   renderTarget_->AddRef();
   *surface = renderTarget_;
   return S_OK;
@@ -96,7 +100,8 @@ HRESULT GlDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
 
 HRESULT GlDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
   GlSurface* depth = static_cast<GlSurface*>(surface);
-  if (depth && !depth->IsDepth()) return Fail(D3DERR_INVALIDCALL, "SetDepthStencilSurface: not a depth buffer");
+  if (depth && !depth->IsDepth())
+    return Fail(D3DERR_INVALIDCALL, "SetDepthStencilSurface: not a depth buffer");
   Replace(depthStencil_, depth);
   targetsDirty_ = true;
   return S_OK;
@@ -105,7 +110,8 @@ HRESULT GlDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
 HRESULT GlDevice::GetDepthStencilSurface(IDirect3DSurface9** surface) {
   if (!surface) return D3DERR_INVALIDCALL;
   *surface = depthStencil_;
-  if (!depthStencil_) return Fail(D3DERR_INVALIDCALL, "GetDepthStencilSurface: no depth buffer is set");
+  if (!depthStencil_)
+    return Fail(D3DERR_INVALIDCALL, "GetDepthStencilSurface: no depth buffer is set");
   depthStencil_->AddRef();
   return S_OK;
 }
@@ -117,7 +123,8 @@ HRESULT GlDevice::SetViewport(const D3DVIEWPORT9* viewport) {
     return S_OK;
   }
   const D3DSURFACE_DESC& target = renderTarget_->Desc();
-  if (viewport->Width == 0 || viewport->Height == 0 || uint64_t{viewport->X} + viewport->Width > target.Width ||
+  if (viewport->Width == 0 || viewport->Height == 0 ||
+      uint64_t{viewport->X} + viewport->Width > target.Width ||
       uint64_t{viewport->Y} + viewport->Height > target.Height) {
     return Fail(D3DERR_INVALIDCALL, "SetViewport: the viewport leaves the render target");
   }
@@ -133,10 +140,14 @@ HRESULT GlDevice::GetViewport(D3DVIEWPORT9* viewport) {
 
 // The viewport, or the given rectangles clipped to it; the colour write mask
 // and depth write state do not apply to a clear.
-HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD) {
-  if (count > 0 && !rects) return Fail(D3DERR_INVALIDCALL, "Clear: rectangles counted but not given");
-  if (flags & D3DCLEAR_STENCIL) return Fail(D3DERR_INVALIDCALL, "Clear: the depth buffer has no stencil");
-  if ((flags & D3DCLEAR_ZBUFFER) && !depthStencil_) return Fail(D3DERR_INVALIDCALL, "Clear: no depth buffer is set");
+HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                        DWORD) {
+  if (count > 0 && !rects)
+    return Fail(D3DERR_INVALIDCALL, "Clear: rectangles counted but not given");
+  if (flags & D3DCLEAR_STENCIL)
+    return Fail(D3DERR_INVALIDCALL, "Clear: the depth buffer has no stencil");
+  if ((flags & D3DCLEAR_ZBUFFER) && !depthStencil_)
+    return Fail(D3DERR_INVALIDCALL, "Clear: no depth buffer is set");
   GLbitfield mask = 0;
   if (flags & D3DCLEAR_TARGET) {
     mask |= GL_COLOR_BUFFER_BIT;

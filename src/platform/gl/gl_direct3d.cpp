@@ -10,22 +10,27 @@ namespace occgl {
 
 D3DDISPLAYMODE DesktopMode() {
   SDL_DisplayMode mode{};
-  if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) mode = SDL_DisplayMode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0)
+    mode = SDL_DisplayMode{};
   return D3DDISPLAYMODE{static_cast<UINT>(mode.w), static_cast<UINT>(mode.h),
-                        static_cast<UINT>(mode.refresh_rate > 0 ? mode.refresh_rate : 0), D3DFMT_X8R8G8B8};
+                        static_cast<UINT>(mode.refresh_rate > 0 ? mode.refresh_rate : 0),
+                        D3DFMT_X8R8G8B8};
 }
 
 namespace {
 
 class GlDirect3D final : public RefCounted<IDirect3D9> {
  public:
-  HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD, D3DPRESENT_PARAMETERS* params,
-                       IDirect3DDevice9** device) override {
+  HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD,
+                       D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) override {
     if (!device || !params) return D3DERR_INVALIDCALL;
     *device = nullptr;
-    if (adapter != D3DADAPTER_DEFAULT) return Fail(D3DERR_INVALIDCALL, "CreateDevice: there is one adapter");
-    if (type != D3DDEVTYPE_HAL) return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: only D3DDEVTYPE_HAL is offered");
-    if (!params->Windowed) return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: only windowed devices are offered");
+    if (adapter != D3DADAPTER_DEFAULT)
+      return Fail(D3DERR_INVALIDCALL, "CreateDevice: there is one adapter");
+    if (type != D3DDEVTYPE_HAL)
+      return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: only D3DDEVTYPE_HAL is offered");
+    if (!params->Windowed)
+      return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: only windowed devices are offered");
     SDL_Window* window = SdlWindowOf(params->hDeviceWindow ? params->hDeviceWindow : focusWindow);
     if (!window) return Fail(D3DERR_INVALIDCALL, "CreateDevice: no window to present into");
     return GlDevice::Create(window, params, device);

@@ -86,7 +86,8 @@ void PrintLog(GLuint object, bool isProgram) {
   } else {
     glGetShaderInfoLog(object, sizeof log, nullptr, log);
   }
-  if (log[0] != '\0') std::fprintf(stderr, "fixed-function %s log:\n%s\n", isProgram ? "program" : "shader", log);
+  if (log[0] != '\0')
+    std::fprintf(stderr, "fixed-function %s log:\n%s\n", isProgram ? "program" : "shader", log);
 #endif
 }
 
@@ -149,7 +150,8 @@ void FixedFunctionProgram::Upload(const FixedFunctionInputs& in) {
   if (Changed(in.pixelToClip, up.pixelToClip)) glUniform4fv(at.pixelToClip, 1, in.pixelToClip);
   if (Changed(in.halfPixel, up.halfPixel)) glUniform2fv(at.halfPixel, 1, in.halfPixel);
   if (Changed(in.litColor, up.litColor)) glUniform4fv(at.litColor, 1, in.litColor);
-  if (Changed(in.pretransformed, up.pretransformed)) glUniform1i(at.pretransformed, in.pretransformed);
+  if (Changed(in.pretransformed, up.pretransformed))
+    glUniform1i(at.pretransformed, in.pretransformed);
   if (Changed(in.remapDepth, up.remapDepth)) glUniform1i(at.remapDepth, in.remapDepth);
   if (Changed(in.lighting, up.lighting)) glUniform1i(at.lighting, in.lighting);
   if (Changed(in.colorStage, up.colorStage)) glUniform3iv(at.colorStage, 1, in.colorStage);

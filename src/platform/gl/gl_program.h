@@ -12,8 +12,12 @@ namespace occgl {
 
 // Vertex attribute locations; a missing attribute reads its constant value
 // (diffuse: opaque white).
-enum Attribute : GLuint { PositionAttribute = 0, NormalAttribute = 1, DiffuseAttribute = 2,
-                          TexCoordAttribute = 3 };
+enum Attribute : GLuint {
+  PositionAttribute = 0,
+  NormalAttribute = 1,
+  DiffuseAttribute = 2,
+  TexCoordAttribute = 3
+};
 
 // Everything the program reads, as GL uniforms. Zero is each uniform's value
 // in a freshly linked program.

@@ -5,7 +5,9 @@
 
 namespace occgl {
 
-GlQuery::GlQuery(GlDevice* device) : DeviceChild(device, Pool::BlocksReset) { glGenQueries(1, &query_); }
+GlQuery::GlQuery(GlDevice* device) : DeviceChild(device, Pool::BlocksReset) {
+  glGenQueries(1, &query_);
+}
 
 GlQuery::~GlQuery() {
   device_->Forget(this);
@@ -42,7 +44,8 @@ HRESULT GlQuery::Issue(DWORD issueFlags) {
 }
 
 HRESULT GlQuery::GetData(void* data, DWORD size, DWORD getDataFlags) {
-  if (phase_ == Phase::Building) return Fail(D3DERR_INVALIDCALL, "GetData: the query is still building");
+  if (phase_ == Phase::Building)
+    return Fail(D3DERR_INVALIDCALL, "GetData: the query is still building");
   if (size != 0 && (!data || size < sizeof(DWORD))) {
     return Fail(D3DERR_INVALIDCALL, "GetData: an occlusion count needs 4 bytes");
   }

@@ -88,7 +88,8 @@ void GlStateBlock::CopyRecorded(const DeviceStates& from) {
   }
   for (DWORD sampler = 0; sampler < D3DSAMPLERS; ++sampler) {
     for (DWORD state = 0; state < D3DSAMP_COUNT; ++state) {
-      if (recorded_.sampler[sampler][state]) values_.sampler[sampler][state] = from.sampler[sampler][state];
+      if (recorded_.sampler[sampler][state])
+        values_.sampler[sampler][state] = from.sampler[sampler][state];
     }
   }
   for (int index = 0; index < TransformCount; ++index) {
@@ -104,20 +105,24 @@ void GlStateBlock::CopyRecorded(const DeviceStates& from) {
 }
 
 HRESULT GlStateBlock::Capture() {
-  if (device_->IsRecording()) return Fail(D3DERR_INVALIDCALL, "Capture: the device is recording a state block");
+  if (device_->IsRecording())
+    return Fail(D3DERR_INVALIDCALL, "Capture: the device is recording a state block");
   CopyRecorded(device_->States());
   return S_OK;
 }
 
 HRESULT GlStateBlock::Apply() {
-  if (device_->IsRecording()) return Fail(D3DERR_INVALIDCALL, "Apply: the device is recording a state block");
+  if (device_->IsRecording())
+    return Fail(D3DERR_INVALIDCALL, "Apply: the device is recording a state block");
   for (DWORD state = 0; state < D3DRS_COUNT; ++state) {
-    if (recorded_.render[state]) device_->SetRenderState(D3DRENDERSTATETYPE(state), values_.render[state]);
+    if (recorded_.render[state])
+      device_->SetRenderState(D3DRENDERSTATETYPE(state), values_.render[state]);
   }
   for (DWORD stage = 0; stage < D3DTEXTURESTAGES; ++stage) {
     for (DWORD state = 0; state < D3DTSS_COUNT; ++state) {
       if (recorded_.stage[stage][state]) {
-        device_->SetTextureStageState(stage, D3DTEXTURESTAGESTATETYPE(state), values_.stage[stage][state]);
+        device_->SetTextureStageState(stage, D3DTEXTURESTAGESTATETYPE(state),
+                                      values_.stage[stage][state]);
       }
     }
     if (recorded_.textures[stage]) device_->SetTexture(stage, values_.textures[stage]);
@@ -125,7 +130,8 @@ HRESULT GlStateBlock::Apply() {
   for (DWORD sampler = 0; sampler < D3DSAMPLERS; ++sampler) {
     for (DWORD state = 0; state < D3DSAMP_COUNT; ++state) {
       if (recorded_.sampler[sampler][state]) {
-        device_->SetSamplerState(sampler, D3DSAMPLERSTATETYPE(state), values_.sampler[sampler][state]);
+        device_->SetSamplerState(sampler, D3DSAMPLERSTATETYPE(state),
+                                 values_.sampler[sampler][state]);
       }
     }
   }
@@ -137,7 +143,8 @@ HRESULT GlStateBlock::Apply() {
   if (recorded_.material) device_->SetMaterial(&values_.material);
   if (recorded_.fvf) device_->SetFVF(values_.fvf);
   if (recorded_.stream) {
-    device_->SetStreamSource(0, values_.stream.buffer, values_.stream.offset, values_.stream.stride);
+    device_->SetStreamSource(0, values_.stream.buffer, values_.stream.offset,
+                             values_.stream.stride);
   }
   if (recorded_.indices) device_->SetIndices(values_.indices);
   if (recorded_.viewport) device_->SetViewport(&values_.viewport);

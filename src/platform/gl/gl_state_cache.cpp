@@ -15,7 +15,9 @@ bool Change(T& cached, const T& value) {
   return true;
 }
 
-float Channel(unsigned argb, int shift) { return static_cast<float>((argb >> shift) & 0xFF) / 255.0f; }
+float Channel(unsigned argb, int shift) {
+  return static_cast<float>((argb >> shift) & 0xFF) / 255.0f;
+}
 
 }  // namespace
 

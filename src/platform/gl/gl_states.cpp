@@ -25,46 +25,46 @@ constexpr StateValue RenderDefaults[] = {
     {D3DRS_CULLMODE, D3DCULL_CCW},
     {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
     {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
-    {35, 0},                    // FOGTABLEMODE: none
-    {37, FloatBits(1.0f)},      // FOGEND
-    {38, FloatBits(1.0f)},      // FOGDENSITY
-    {53, 1},                    // STENCILFAIL: keep
-    {54, 1},                    // STENCILZFAIL: keep
-    {55, 1},                    // STENCILPASS: keep
-    {56, D3DCMP_ALWAYS},        // STENCILFUNC
-    {58, 0xFFFFFFFF},           // STENCILMASK
-    {59, 0xFFFFFFFF},           // STENCILWRITEMASK
+    {35, 0},                // FOGTABLEMODE: none
+    {37, FloatBits(1.0f)},  // FOGEND
+    {38, FloatBits(1.0f)},  // FOGDENSITY
+    {53, 1},                // STENCILFAIL: keep
+    {54, 1},                // STENCILZFAIL: keep
+    {55, 1},                // STENCILPASS: keep
+    {56, D3DCMP_ALWAYS},    // STENCILFUNC
+    {58, 0xFFFFFFFF},       // STENCILMASK
+    {59, 0xFFFFFFFF},       // STENCILWRITEMASK
     {D3DRS_TEXTUREFACTOR, 0xFFFFFFFF},
     {D3DRS_CLIPPING, TRUE},
     {D3DRS_LIGHTING, TRUE},
     {D3DRS_COLORVERTEX, TRUE},
-    {142, TRUE},                // LOCALVIEWER
-    {145, 1},                   // DIFFUSEMATERIALSOURCE: vertex diffuse
-    {146, 2},                   // SPECULARMATERIALSOURCE: vertex specular
-    {154, FloatBits(1.0f)},     // POINTSIZE
-    {155, FloatBits(1.0f)},     // POINTSIZE_MIN
-    {161, TRUE},                // MULTISAMPLEANTIALIAS
-    {162, 0xFFFFFFFF},          // MULTISAMPLEMASK
-    {166, FloatBits(64.0f)},    // POINTSIZE_MAX
+    {142, TRUE},              // LOCALVIEWER
+    {145, 1},                 // DIFFUSEMATERIALSOURCE: vertex diffuse
+    {146, 2},                 // SPECULARMATERIALSOURCE: vertex specular
+    {154, FloatBits(1.0f)},   // POINTSIZE
+    {155, FloatBits(1.0f)},   // POINTSIZE_MIN
+    {161, TRUE},              // MULTISAMPLEANTIALIAS
+    {162, 0xFFFFFFFF},        // MULTISAMPLEMASK
+    {166, FloatBits(64.0f)},  // POINTSIZE_MAX
     {D3DRS_COLORWRITEENABLE, 0x0F},
     {D3DRS_BLENDOP, D3DBLENDOP_ADD},
-    {186, 1},                   // CCW_STENCILFAIL: keep
-    {187, 1},                   // CCW_STENCILZFAIL: keep
-    {188, 1},                   // CCW_STENCILPASS: keep
-    {189, D3DCMP_ALWAYS},       // CCW_STENCILFUNC
-    {190, 0x0F},                // COLORWRITEENABLE1
-    {191, 0x0F},                // COLORWRITEENABLE2
-    {192, 0x0F},                // COLORWRITEENABLE3
-    {193, 0xFFFFFFFF},          // BLENDFACTOR
-    {207, D3DBLEND_ONE},        // SRCBLENDALPHA
-    {208, D3DBLEND_ZERO},       // DESTBLENDALPHA
-    {209, D3DBLENDOP_ADD},      // BLENDOPALPHA
+    {186, 1},               // CCW_STENCILFAIL: keep
+    {187, 1},               // CCW_STENCILZFAIL: keep
+    {188, 1},               // CCW_STENCILPASS: keep
+    {189, D3DCMP_ALWAYS},   // CCW_STENCILFUNC
+    {190, 0x0F},            // COLORWRITEENABLE1
+    {191, 0x0F},            // COLORWRITEENABLE2
+    {192, 0x0F},            // COLORWRITEENABLE3
+    {193, 0xFFFFFFFF},      // BLENDFACTOR
+    {207, D3DBLEND_ONE},    // SRCBLENDALPHA
+    {208, D3DBLEND_ZERO},   // DESTBLENDALPHA
+    {209, D3DBLENDOP_ADD},  // BLENDOPALPHA
 };
 
 constexpr StateValue SamplerDefaults[] = {
-    {D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP},  {D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP},
-    {D3DSAMP_ADDRESSW, D3DTADDRESS_WRAP},  {D3DSAMP_MAGFILTER, D3DTEXF_POINT},
-    {D3DSAMP_MINFILTER, D3DTEXF_POINT},    {D3DSAMP_MAXANISOTROPY, 1},
+    {D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP}, {D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP},
+    {D3DSAMP_ADDRESSW, D3DTADDRESS_WRAP}, {D3DSAMP_MAGFILTER, D3DTEXF_POINT},
+    {D3DSAMP_MINFILTER, D3DTEXF_POINT},   {D3DSAMP_MAXANISOTROPY, 1},
 };
 
 constexpr D3DMATRIX Identity = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
@@ -89,7 +89,8 @@ DeviceStates DefaultStates(bool autoDepthStencil, UINT width, UINT height) {
   DeviceStates states{};
   for (const StateValue& entry : RenderDefaults) states.render[entry.state] = entry.value;
   states.render[D3DRS_ZENABLE] = autoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
-  for (DWORD stage = 0; stage < D3DTEXTURESTAGES; ++stage) SetStageDefaults(stage, states.stage[stage]);
+  for (DWORD stage = 0; stage < D3DTEXTURESTAGES; ++stage)
+    SetStageDefaults(stage, states.stage[stage]);
   for (DWORD* sampler : states.sampler) {
     for (const StateValue& entry : SamplerDefaults) sampler[entry.state] = entry.value;
   }

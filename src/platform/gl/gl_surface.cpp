@@ -11,10 +11,12 @@
 
 namespace occgl {
 
-GlSurface::GlSurface(GlDevice* device, GlTexture* container, UINT level, const D3DSURFACE_DESC& desc)
+GlSurface::GlSurface(GlDevice* device, GlTexture* container, UINT level,
+                     const D3DSURFACE_DESC& desc)
     : device_(device), container_(container), level_(level), desc_(desc) {}
 
-GlSurface::GlSurface(GlDevice* device, Owner owner, const D3DSURFACE_DESC& desc, GLuint renderbuffer)
+GlSurface::GlSurface(GlDevice* device, Owner owner, const D3DSURFACE_DESC& desc,
+                     GLuint renderbuffer)
     : device_(device), owner_(owner), renderbuffer_(renderbuffer), desc_(desc) {
   if (owner_ == Owner::Application) {
     device_->AddRef();
@@ -27,7 +29,8 @@ HRESULT GlSurface::CreateRenderbuffer(GlDevice* device, Owner owner, const D3DSU
   GlFormat color{};
   const bool depth = desc.Format == D3DFMT_D16;
   if (!depth && !ColorFormatOf(desc.Format, &color)) {
-    return Fail(D3DERR_INVALIDCALL, "surface format " + std::to_string(desc.Format) + " is not supported");
+    return Fail(D3DERR_INVALIDCALL,
+                "surface format " + std::to_string(desc.Format) + " is not supported");
   }
   GLuint renderbuffer = 0;
   glGenRenderbuffers(1, &renderbuffer);
@@ -76,7 +79,8 @@ HRESULT GlSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flag
   if (!IsRenderTarget()) return container_->LockRect(level_, locked, rect, flags);
   if (locked_) return Fail(D3DERR_INVALIDCALL, "LockRect: the surface is locked already");
   if (!(flags & D3DLOCK_READONLY)) {
-    return Fail(D3DERR_INVALIDCALL, "LockRect: a render target locks for reading only (D3DLOCK_READONLY)");
+    return Fail(D3DERR_INVALIDCALL,
+                "LockRect: a render target locks for reading only (D3DLOCK_READONLY)");
   }
   return ReadBack(locked, rect);
 }
@@ -99,8 +103,8 @@ HRESULT GlSurface::ReadBack(D3DLOCKED_RECT* locked, const RECT* rect) {
   const size_t pitch = size_t{desc_.Width} * format.bytesPerPixel;
   readBack_.resize(pitch * desc_.Height);
   device_->BindForReading(this);
-  glReadPixels(0, 0, static_cast<GLsizei>(desc_.Width), static_cast<GLsizei>(desc_.Height), format.format,
-               format.type, readBack_.data());
+  glReadPixels(0, 0, static_cast<GLsizei>(desc_.Width), static_cast<GLsizei>(desc_.Height),
+               format.format, format.type, readBack_.data());
   CheckGlErrors("LockRect");
   locked->Pitch = static_cast<INT>(pitch);
   locked->pBits = readBack_.data() + offset;

@@ -26,16 +26,20 @@ std::string Where(UINT width, UINT height) {
 
 HRESULT Validate(UINT width, UINT height, UINT levels, DWORD usage, D3DPOOL pool, GLint maxSize) {
   const std::string where = Where(width, height);
-  if (width == 0 || height == 0) return Fail(D3DERR_INVALIDCALL, where + "a texture needs a width and a height");
+  if (width == 0 || height == 0)
+    return Fail(D3DERR_INVALIDCALL, where + "a texture needs a width and a height");
   if (width > static_cast<UINT>(maxSize) || height > static_cast<UINT>(maxSize)) {
     return Fail(D3DERR_INVALIDCALL, where + "larger than the device's " + std::to_string(maxSize));
   }
-  if (levels > FullChainLength(width, height)) return Fail(D3DERR_INVALIDCALL, where + "more levels than the mip chain has");
-  if (usage & D3DUSAGE_DEPTHSTENCIL) return Fail(D3DERR_INVALIDCALL, where + "depth textures are not supported");
+  if (levels > FullChainLength(width, height))
+    return Fail(D3DERR_INVALIDCALL, where + "more levels than the mip chain has");
+  if (usage & D3DUSAGE_DEPTHSTENCIL)
+    return Fail(D3DERR_INVALIDCALL, where + "depth textures are not supported");
   if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT) {
     return Fail(D3DERR_INVALIDCALL, where + "a render target must be in D3DPOOL_DEFAULT");
   }
-  if (pool == D3DPOOL_SCRATCH) return Fail(D3DERR_INVALIDCALL, where + "scratch textures are not supported");
+  if (pool == D3DPOOL_SCRATCH)
+    return Fail(D3DERR_INVALIDCALL, where + "scratch textures are not supported");
   return S_OK;
 }
 
@@ -51,15 +55,19 @@ HRESULT GlTexture::Create(GlDevice* device, UINT width, UINT height, UINT levels
   if (FAILED(valid)) return valid;
   GlFormat glFormat{};
   if (!ColorFormatOf(format, &glFormat)) {
-    return Fail(D3DERR_INVALIDCALL, Where(width, height) + "format " + std::to_string(format) + " is not supported");
+    return Fail(D3DERR_INVALIDCALL,
+                Where(width, height) + "format " + std::to_string(format) + " is not supported");
   }
-  const D3DSURFACE_DESC desc{format, D3DRTYPE_SURFACE, usage, pool, D3DMULTISAMPLE_NONE, 0, width, height};
-  *texture = new GlTexture(device, desc, glFormat, levels == 0 ? FullChainLength(width, height) : levels);
+  const D3DSURFACE_DESC desc{format, D3DRTYPE_SURFACE, usage, pool, D3DMULTISAMPLE_NONE, 0, width,
+                             height};
+  *texture =
+      new GlTexture(device, desc, glFormat, levels == 0 ? FullChainLength(width, height) : levels);
   CheckGlErrors("CreateTexture");
   return S_OK;
 }
 
-GlTexture::GlTexture(GlDevice* device, const D3DSURFACE_DESC& desc, const GlFormat& format, UINT levels)
+GlTexture::GlTexture(GlDevice* device, const D3DSURFACE_DESC& desc, const GlFormat& format,
+                     UINT levels)
     : DeviceChild(device, PoolOf(desc.Pool)), desc_(desc), format_(format), levels_(levels) {
   glGenTextures(1, &texture_);
   device_->Cache().BindTexture(texture_);
@@ -67,10 +75,12 @@ GlTexture::GlTexture(GlDevice* device, const D3DSURFACE_DESC& desc, const GlForm
     Level& entry = levels_[level];
     entry.width = std::max<UINT>(1, desc.Width >> level);
     entry.height = std::max<UINT>(1, desc.Height >> level);
-    if (Lockable()) entry.pixels.assign(size_t{entry.width} * entry.height * format.bytesPerPixel, 0);
-    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(format.internalFormat),
-                 static_cast<GLsizei>(entry.width), static_cast<GLsizei>(entry.height), 0, format.format,
-                 format.type, entry.pixels.empty() ? nullptr : entry.pixels.data());
+    if (Lockable())
+      entry.pixels.assign(size_t{entry.width} * entry.height * format.bytesPerPixel, 0);
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level),
+                 static_cast<GLint>(format.internalFormat), static_cast<GLsizei>(entry.width),
+                 static_cast<GLsizei>(entry.height), 0, format.format, format.type,
+                 entry.pixels.empty() ? nullptr : entry.pixels.data());
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
 }
@@ -143,7 +153,8 @@ void GlTexture::Upload(UINT level) {
   const Level& entry = levels_[level];
   device_->Cache().BindTexture(texture_);
   glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(entry.width),
-                  static_cast<GLsizei>(entry.height), format_.format, format_.type, entry.pixels.data());
+                  static_cast<GLsizei>(entry.height), format_.format, format_.type,
+                  entry.pixels.data());
   CheckGlErrors("UnlockRect");
 }
 

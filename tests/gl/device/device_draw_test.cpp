@@ -46,7 +46,8 @@ TEST_F(DrawTest, ClearAndDrawsCoverTheViewportOnly) {
 // linear filtering, which would blend neighbours at any misalignment.
 TEST_F(DrawTest, PretransformedQuadMapsTexelsToPixels) {
   std::vector<uint32_t> texels;
-  for (uint32_t i = 0; i < 16; ++i) texels.push_back(0xFF000000 | (i * 16) << 16 | ((i % 2) ? 0xFF : 0));
+  for (uint32_t i = 0; i < 16; ++i)
+    texels.push_back(0xFF000000 | (i * 16) << 16 | ((i % 2) ? 0xFF : 0));
   IDirect3DTexture9* texture = MakeTexture(4, 4, D3DFMT_A8R8G8B8, texels);
   for (DWORD filter : {D3DTEXF_POINT, D3DTEXF_LINEAR}) {
     device_->Clear(0, nullptr, D3DCLEAR_TARGET, Red, 1.0f, 0);
@@ -59,7 +60,8 @@ TEST_F(DrawTest, PretransformedQuadMapsTexelsToPixels) {
       for (UINT x = 0; x < Width; ++x) {
         const bool inside = x >= 5 && x < 9 && y >= 6 && y < 10;
         const uint32_t expected = inside ? texels[(y - 6) * 4 + (x - 5)] : Red;
-        EXPECT_EQ(pixels[y * Width + x], expected) << "filter " << filter << " at " << x << ", " << y;
+        EXPECT_EQ(pixels[y * Width + x], expected)
+            << "filter " << filter << " at " << x << ", " << y;
       }
     }
   }
@@ -69,8 +71,8 @@ TEST_F(DrawTest, PretransformedQuadMapsTexelsToPixels) {
 struct SamplingCase {
   DWORD filter;
   DWORD address;
-  float uEnd;     // u runs 0..uEnd across the target
-  UINT x;         // pixel of the first row to look at
+  float uEnd;      // u runs 0..uEnd across the target
+  UINT x;          // pixel of the first row to look at
   int red, slack;  // expected red channel
 };
 
@@ -84,7 +86,9 @@ TEST_P(SamplingTest, FilterAndAddressingDecideTheTexel) {
   device_->SetSamplerState(0, D3DSAMP_MINFILTER, c.filter);
   device_->SetSamplerState(0, D3DSAMP_MAGFILTER, c.filter);
   device_->SetSamplerState(0, D3DSAMP_ADDRESSU, c.address);
-  ASSERT_EQ(Draw(ScreenFvf, ScreenQuad(-0.5f, -0.5f, Width - 0.5f, Height - 0.5f, White, 0, 0, c.uEnd, 1)), S_OK);
+  ASSERT_EQ(Draw(ScreenFvf,
+                 ScreenQuad(-0.5f, -0.5f, Width - 0.5f, Height - 0.5f, White, 0, 0, c.uEnd, 1)),
+            S_OK);
   EXPECT_NEAR(Channel(ReadBackBuffer()[c.x], 16), c.red, c.slack);
   texture->Release();
 }
@@ -141,12 +145,14 @@ TEST_P(CullTest, CullModeRemovesFacesOfItsWinding) {
   device_->SetRenderState(D3DRS_CULLMODE, c.cull);
   HRESULT result = S_OK;
   if (c.pretransformed) {  // y grows downwards: top-left, top-right, bottom-left is clockwise
-    std::vector<ScreenVertex> triangle = {{-0.5f, -0.5f, 0, 1, Green, 0, 0}, {Width + 8.0f, -0.5f, 0, 1, Green, 0, 0},
+    std::vector<ScreenVertex> triangle = {{-0.5f, -0.5f, 0, 1, Green, 0, 0},
+                                          {Width + 8.0f, -0.5f, 0, 1, Green, 0, 0},
                                           {-0.5f, Height + 8.0f, 0, 1, Green, 0, 0}};
     if (!c.clockwise) std::swap(triangle[1], triangle[2]);
     result = Draw(ScreenFvf, triangle);
   } else {  // y grows upwards: bottom-left, top-left, bottom-right is clockwise
-    std::vector<ClipVertex> triangle = {{-1, -1, 0.5f, Green}, {-1, 3, 0.5f, Green}, {3, -1, 0.5f, Green}};
+    std::vector<ClipVertex> triangle = {
+        {-1, -1, 0.5f, Green}, {-1, 3, 0.5f, Green}, {3, -1, 0.5f, Green}};
     if (!c.clockwise) std::swap(triangle[1], triangle[2]);
     result = Draw(ClipFvf, triangle);
   }
@@ -195,20 +201,25 @@ TEST_P(AlphaTest, AlphaTestDiscardsAndBlendingMixes) {
   texture->Release();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AlphaTest,
-                         ::testing::Values(AlphaCase{7, false, 0x0000FF},      // below the reference: discarded
-                                           AlphaCase{8, false, 0xFFFF00},      // passes, written as it is
-                                           AlphaCase{128, true, 0x80807F},     // yellow half over blue
-                                           AlphaCase{255, true, 0xFFFF00}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AlphaTest,
+    ::testing::Values(AlphaCase{7, false, 0x0000FF},   // below the reference: discarded
+                      AlphaCase{8, false, 0xFFFF00},   // passes, written as it is
+                      AlphaCase{128, true, 0x80807F},  // yellow half over blue
+                      AlphaCase{255, true, 0xFFFF00}));
 
 // One pass of the occlusion buffer: a render-target texture with a depth
 // buffer of its own; equal depths both count under D3DCMP_LESSEQUAL.
 TEST_F(DrawTest, OcclusionQueriesCountPixelsPassingTheDepthTest) {
   IDirect3DTexture9* texture = nullptr;
-  ASSERT_EQ(device_->CreateTexture(8, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr), S_OK);
+  ASSERT_EQ(device_->CreateTexture(8, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
+                                   &texture, nullptr),
+            S_OK);
   IDirect3DSurface9 *surface = nullptr, *depth = nullptr, *oldTarget = nullptr, *oldDepth = nullptr;
   texture->GetSurfaceLevel(0, &surface);
-  ASSERT_EQ(device_->CreateDepthStencilSurface(8, 4, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, TRUE, &depth, nullptr), S_OK);
+  ASSERT_EQ(device_->CreateDepthStencilSurface(8, 4, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, TRUE,
+                                               &depth, nullptr),
+            S_OK);
   IDirect3DQuery9* query = nullptr;
   ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_OCCLUSION, &query), S_OK);
   device_->GetRenderTarget(0, &oldTarget);
@@ -241,7 +252,7 @@ TEST_F(DrawTest, OcclusionQueriesCountPixelsPassingTheDepthTest) {
     EXPECT_EQ(samples, c.samples);
   }
   const std::vector<uint32_t> pixels = ReadPixels(surface);
-  EXPECT_EQ(pixels[0], Red);   // the last, nearest quad
+  EXPECT_EQ(pixels[0], Red);  // the last, nearest quad
   EXPECT_EQ(pixels.size(), 32u);
   device_->SetRenderTarget(0, oldTarget);
   device_->SetDepthStencilSurface(oldDepth);
@@ -270,7 +281,9 @@ TEST_F(DrawTest, ClearedDepthHoldsBackDrawsBehindIt) {
 TEST_F(DrawTest, DiscardedDynamicBufferRefillsWithoutDisturbingEarlierDraws) {
   device_->Clear(0, nullptr, D3DCLEAR_TARGET, Red, 1.0f, 0);
   IDirect3DVertexBuffer9* buffer = nullptr;
-  ASSERT_EQ(device_->CreateVertexBuffer(9600, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer, nullptr), S_OK);
+  ASSERT_EQ(device_->CreateVertexBuffer(9600, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
+                                        D3DPOOL_DEFAULT, &buffer, nullptr),
+            S_OK);
   device_->SetFVF(ScreenFvf);
   device_->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
   const std::vector<ScreenVertex> halves[] = {ScreenQuad(-0.5f, -0.5f, 7.5f, 15.5f, Green),
@@ -285,7 +298,8 @@ TEST_F(DrawTest, DiscardedDynamicBufferRefillsWithoutDisturbingEarlierDraws) {
   const std::vector<uint32_t> pixels = ReadBackBuffer();
   EXPECT_EQ(pixels[3 * Width + 2], Green);
   EXPECT_EQ(pixels[3 * Width + 12], Blue);
-  EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 300, 200), D3DERR_INVALIDCALL);  // past the end
+  EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 300, 200),
+            D3DERR_INVALIDCALL);  // past the end
   buffer->Release();
 }
 
@@ -294,7 +308,8 @@ TEST_F(DrawTest, IndexedDrawsReadBothIndexSizes) {
   std::vector<ClipVertex> vertices = ClipQuad(-1, -1, 1, 1, 0.5f, Green);
   vertices.insert(vertices.begin(), 2, ClipVertex{9, 9, 9, Red});  // skipped by the base vertex
   IDirect3DVertexBuffer9* buffer = nullptr;
-  device_->CreateVertexBuffer(UINT(vertices.size() * sizeof(ClipVertex)), 0, 0, D3DPOOL_MANAGED, &buffer, nullptr);
+  device_->CreateVertexBuffer(UINT(vertices.size() * sizeof(ClipVertex)), 0, 0, D3DPOOL_MANAGED,
+                              &buffer, nullptr);
   void* data = nullptr;
   buffer->Lock(0, 0, &data, 0);
   std::memcpy(data, vertices.data(), vertices.size() * sizeof(ClipVertex));
@@ -303,7 +318,8 @@ TEST_F(DrawTest, IndexedDrawsReadBothIndexSizes) {
     device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, Red, 1.0f, 0);
     const UINT size = format == D3DFMT_INDEX16 ? 2 : 4;
     IDirect3DIndexBuffer9* indices = nullptr;
-    ASSERT_EQ(device_->CreateIndexBuffer(6 * size, 0, format, D3DPOOL_MANAGED, &indices, nullptr), S_OK);
+    ASSERT_EQ(device_->CreateIndexBuffer(6 * size, 0, format, D3DPOOL_MANAGED, &indices, nullptr),
+              S_OK);
     indices->Lock(0, 0, &data, 0);
     for (uint32_t i = 0; i < 6; ++i) {
       if (size == 2) static_cast<uint16_t*>(data)[i] = uint16_t(i);

@@ -15,10 +15,11 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 }  // namespace
 
-std::vector<ScreenVertex> ScreenQuad(float x0, float y0, float x1, float y1, D3DCOLOR color, float u0, float v0,
-                                     float u1, float v1) {
+std::vector<ScreenVertex> ScreenQuad(float x0, float y0, float x1, float y1, D3DCOLOR color,
+                                     float u0, float v0, float u1, float v1) {
   const ScreenVertex topLeft{x0, y0, 0, 1, color, u0, v0}, topRight{x1, y0, 0, 1, color, u1, v0};
-  const ScreenVertex bottomLeft{x0, y1, 0, 1, color, u0, v1}, bottomRight{x1, y1, 0, 1, color, u1, v1};
+  const ScreenVertex bottomLeft{x0, y1, 0, 1, color, u0, v1},
+      bottomRight{x1, y1, 0, 1, color, u1, v1};
   return {topLeft, topRight, bottomRight, topLeft, bottomRight, bottomLeft};
 }
 
@@ -35,8 +36,8 @@ void DeviceTest::SetUpTestSuite() {
   windowClass.lpfnWndProc = Procedure;
   windowClass.lpszClassName = ClassName;
   RegisterClassExA(&windowClass);
-  Window = CreateWindowExA(0, ClassName, "gl-device-tests", WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr, nullptr,
-                           GetModuleHandleA(nullptr), nullptr);
+  Window = CreateWindowExA(0, ClassName, "gl-device-tests", WS_OVERLAPPEDWINDOW, 0, 0, 64, 48,
+                           nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 void DeviceTest::TearDownTestSuite() {
@@ -62,7 +63,8 @@ void DeviceTest::SetUp() {
             S_OK)
       << FailureText();
   device_->SetRenderState(D3DRS_LIGHTING, FALSE);
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);  // GL leaves both undefined
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f,
+                 0);  // GL leaves both undefined
 }
 
 // Every test must leave no device object alive.
@@ -76,10 +78,11 @@ void DeviceTest::TearDown() {
   EXPECT_EQ(GlLiveObjectCount(), liveAtStart_);
 }
 
-HRESULT DeviceTest::DrawBytes(DWORD fvf, const void* vertices, UINT stride, UINT count, D3DPRIMITIVETYPE type) {
+HRESULT DeviceTest::DrawBytes(DWORD fvf, const void* vertices, UINT stride, UINT count,
+                              D3DPRIMITIVETYPE type) {
   IDirect3DVertexBuffer9* buffer = nullptr;
-  HRESULT result = device_->CreateVertexBuffer(stride * count, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
-                                               D3DPOOL_DEFAULT, &buffer, nullptr);
+  HRESULT result = device_->CreateVertexBuffer(
+      stride * count, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer, nullptr);
   if (FAILED(result)) return result;
   void* data = nullptr;
   buffer->Lock(0, 0, &data, D3DLOCK_DISCARD);
@@ -87,7 +90,9 @@ HRESULT DeviceTest::DrawBytes(DWORD fvf, const void* vertices, UINT stride, UINT
   buffer->Unlock();
   device_->SetFVF(fvf);
   device_->SetStreamSource(0, buffer, 0, stride);
-  const UINT primitives = type == D3DPT_TRIANGLELIST ? count / 3 : type == D3DPT_LINELIST ? count / 2 : count - 2;
+  const UINT primitives = type == D3DPT_TRIANGLELIST ? count / 3
+                          : type == D3DPT_LINELIST   ? count / 2
+                                                     : count - 2;
   result = device_->DrawPrimitive(type, 0, primitives);
   buffer->Release();
   return result;
@@ -111,14 +116,16 @@ void StoreTexel(D3DFORMAT format, uint32_t argb, unsigned char* at) {
 IDirect3DTexture9* DeviceTest::MakeTexture(UINT width, UINT height, D3DFORMAT format,
                                            const std::vector<uint32_t>& texels) {
   IDirect3DTexture9* texture = nullptr;
-  EXPECT_EQ(device_->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr), S_OK);
+  EXPECT_EQ(device_->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr),
+            S_OK);
   if (!texture) return nullptr;
   D3DLOCKED_RECT locked{};
   EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), S_OK);
   const UINT bytes = (format == D3DFMT_A4R4G4B4 || format == D3DFMT_R5G6B5) ? 2 : 4;
   for (UINT y = 0; y < height; ++y) {
     for (UINT x = 0; x < width; ++x) {
-      StoreTexel(format, texels[y * width + x], static_cast<unsigned char*>(locked.pBits) + y * locked.Pitch + x * bytes);
+      StoreTexel(format, texels[y * width + x],
+                 static_cast<unsigned char*>(locked.pBits) + y * locked.Pitch + x * bytes);
     }
   }
   texture->UnlockRect(0);
@@ -133,7 +140,8 @@ std::vector<uint32_t> DeviceTest::ReadPixels(IDirect3DSurface9* surface) {
   EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), S_OK) << FailureText();
   if (!locked.pBits) return pixels;
   for (UINT y = 0; y < desc.Height; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(locked.pBits) + y * locked.Pitch);
+    const auto* row = reinterpret_cast<const uint32_t*>(
+        static_cast<const unsigned char*>(locked.pBits) + y * locked.Pitch);
     pixels.insert(pixels.end(), row, row + desc.Width);
   }
   surface->UnlockRect();

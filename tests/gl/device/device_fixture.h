@@ -26,8 +26,8 @@ constexpr DWORD ClipFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 
 // Two triangles, both clockwise on screen, covering pixels x0..x1, y0..y1
 // edges (pass -0.5 offsets for whole pixels), texture u0..u1, v0..v1.
-std::vector<ScreenVertex> ScreenQuad(float x0, float y0, float x1, float y1, D3DCOLOR color, float u0 = 0,
-                                     float v0 = 0, float u1 = 1, float v1 = 1);
+std::vector<ScreenVertex> ScreenQuad(float x0, float y0, float x1, float y1, D3DCOLOR color,
+                                     float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
 // Two triangles, clockwise on screen, over clip x0..x1, y0..y1 at depth z.
 std::vector<ClipVertex> ClipQuad(float x0, float y0, float x1, float y1, float z, D3DCOLOR color);
 
@@ -42,12 +42,15 @@ class DeviceTest : public ::testing::Test {
 
   // Through a dynamic buffer in the default pool, released at once.
   template <class Vertex>
-  HRESULT Draw(DWORD fvf, const std::vector<Vertex>& vertices, D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST) {
+  HRESULT Draw(DWORD fvf, const std::vector<Vertex>& vertices,
+               D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST) {
     return DrawBytes(fvf, vertices.data(), sizeof(Vertex), UINT(vertices.size()), type);
   }
-  HRESULT DrawBytes(DWORD fvf, const void* vertices, UINT stride, UINT count, D3DPRIMITIVETYPE type);
+  HRESULT DrawBytes(DWORD fvf, const void* vertices, UINT stride, UINT count,
+                    D3DPRIMITIVETYPE type);
   // A managed texture filled with ARGB texels (converted to the format).
-  IDirect3DTexture9* MakeTexture(UINT width, UINT height, D3DFORMAT format, const std::vector<uint32_t>& texels);
+  IDirect3DTexture9* MakeTexture(UINT width, UINT height, D3DFORMAT format,
+                                 const std::vector<uint32_t>& texels);
   // Every pixel of a render-target surface, top row first, as A8R8G8B8.
   std::vector<uint32_t> ReadPixels(IDirect3DSurface9* surface);
   std::vector<uint32_t> ReadBackBuffer();

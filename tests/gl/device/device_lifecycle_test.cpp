@@ -46,18 +46,26 @@ IUnknown* Texture(IDirect3DDevice9* device, DWORD usage, D3DPOOL pool) {
 
 IUnknown* VertexBuffer(IDirect3DDevice9* device, D3DPOOL pool) {
   IDirect3DVertexBuffer9* buffer = nullptr;
-  device->CreateVertexBuffer(64, pool == D3DPOOL_DEFAULT ? D3DUSAGE_DYNAMIC : 0, 0, pool, &buffer, nullptr);
+  device->CreateVertexBuffer(64, pool == D3DPOOL_DEFAULT ? D3DUSAGE_DYNAMIC : 0, 0, pool, &buffer,
+                             nullptr);
   return buffer;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResetBlockerTest,
     ::testing::Values(
-        BlockerCase{"RenderTarget", [](IDirect3DDevice9* d) { return Texture(d, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT); }, true},
-        BlockerCase{"DefaultTexture", [](IDirect3DDevice9* d) { return Texture(d, 0, D3DPOOL_DEFAULT); }, true},
-        BlockerCase{"ManagedTexture", [](IDirect3DDevice9* d) { return Texture(d, 0, D3DPOOL_MANAGED); }, false},
-        BlockerCase{"DefaultVertexBuffer", [](IDirect3DDevice9* d) { return VertexBuffer(d, D3DPOOL_DEFAULT); }, true},
-        BlockerCase{"SystemVertexBuffer", [](IDirect3DDevice9* d) { return VertexBuffer(d, D3DPOOL_SYSTEMMEM); }, false},
+        BlockerCase{
+            "RenderTarget",
+            [](IDirect3DDevice9* d) { return Texture(d, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT); },
+            true},
+        BlockerCase{"DefaultTexture",
+                    [](IDirect3DDevice9* d) { return Texture(d, 0, D3DPOOL_DEFAULT); }, true},
+        BlockerCase{"ManagedTexture",
+                    [](IDirect3DDevice9* d) { return Texture(d, 0, D3DPOOL_MANAGED); }, false},
+        BlockerCase{"DefaultVertexBuffer",
+                    [](IDirect3DDevice9* d) { return VertexBuffer(d, D3DPOOL_DEFAULT); }, true},
+        BlockerCase{"SystemVertexBuffer",
+                    [](IDirect3DDevice9* d) { return VertexBuffer(d, D3DPOOL_SYSTEMMEM); }, false},
         BlockerCase{"Query",
                     [](IDirect3DDevice9* d) -> IUnknown* {
                       IDirect3DQuery9* query = nullptr;
@@ -68,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         BlockerCase{"DepthSurface",
                     [](IDirect3DDevice9* d) -> IUnknown* {
                       IDirect3DSurface9* surface = nullptr;
-                      d->CreateDepthStencilSurface(8, 8, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, TRUE, &surface, nullptr);
+                      d->CreateDepthStencilSurface(8, 8, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, TRUE,
+                                                   &surface, nullptr);
                       return surface;
                     },
                     true},
@@ -124,7 +133,8 @@ TEST_F(LifecycleTest, ResetResizesAndRestoresDefaults) {
   target->GetDesc(&desc);
   EXPECT_EQ(desc.Width, 64u);
   EXPECT_EQ(desc.Height, 48u);
-  EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF00FF00, 1.0f, 0), S_OK);
+  EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF00FF00, 1.0f, 0),
+            S_OK);
   EXPECT_EQ(ReadPixels(target)[64 * 48 - 1], 0xFF00FF00u);
   target->Release();
   params_.BackBufferWidth = 20;
@@ -153,7 +163,9 @@ TEST_F(LifecycleTest, PresentStretchesABackBufferOfAnotherSize) {
 TEST_F(LifecycleTest, SurfaceKeepsItsTextureAlive) {
   const int live = GlLiveObjectCount();
   IDirect3DTexture9* texture = nullptr;
-  ASSERT_EQ(device_->CreateTexture(32, 8, 0, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, &texture, nullptr), S_OK);
+  ASSERT_EQ(
+      device_->CreateTexture(32, 8, 0, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, &texture, nullptr),
+      S_OK);
   EXPECT_EQ(texture->GetLevelCount(), 6u);
   IDirect3DSurface9* level2 = nullptr;
   ASSERT_EQ(texture->GetSurfaceLevel(2, &level2), S_OK);
@@ -173,11 +185,14 @@ TEST_F(LifecycleTest, SurfaceKeepsItsTextureAlive) {
 
 TEST_F(LifecycleTest, BadRequestsFailWithAReason) {
   IDirect3DTexture9* texture = nullptr;
-  EXPECT_EQ(device_->CreateTexture(0, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3DERR_INVALIDCALL);
-  EXPECT_NE(FailureText().find("CreateTexture"), std::string::npos);
-  EXPECT_EQ(device_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+  EXPECT_EQ(device_->CreateTexture(0, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
             D3DERR_INVALIDCALL);
-  EXPECT_EQ(device_->CreateTexture(8, 8, 1, 0, D3DFMT_D16, D3DPOOL_MANAGED, &texture, nullptr), D3DERR_INVALIDCALL);
+  EXPECT_NE(FailureText().find("CreateTexture"), std::string::npos);
+  EXPECT_EQ(device_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                   &texture, nullptr),
+            D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->CreateTexture(8, 8, 1, 0, D3DFMT_D16, D3DPOOL_MANAGED, &texture, nullptr),
+            D3DERR_INVALIDCALL);
   EXPECT_EQ(texture, nullptr);
   IDirect3DVertexBuffer9* buffer = nullptr;
   ASSERT_EQ(device_->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), S_OK);
@@ -186,9 +201,11 @@ TEST_F(LifecycleTest, BadRequestsFailWithAReason) {
   EXPECT_EQ(buffer->Unlock(), D3DERR_INVALIDCALL);
   device_->SetStreamSource(0, buffer, 0, 16);
   device_->SetFVF(ClipFvf);
-  EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3DERR_INVALIDCALL);  // 6 vertices need 96 bytes
+  EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2),
+            D3DERR_INVALIDCALL);  // 6 vertices need 96 bytes
   buffer->Release();
-  EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL);  // released: unbound
+  EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1),
+            D3DERR_INVALIDCALL);  // released: unbound
   IDirect3DSurface9* target = nullptr;
   device_->GetRenderTarget(0, &target);
   D3DLOCKED_RECT locked{};

@@ -18,8 +18,10 @@ struct DefaultCase {
 DWORD Read(IDirect3DDevice9* device, const DefaultCase& c) {
   DWORD value = 0xDEADBEEF;
   if (c.kind == Kind::Render) device->GetRenderState(D3DRENDERSTATETYPE(c.state), &value);
-  if (c.kind == Kind::Stage) device->GetTextureStageState(c.index, D3DTEXTURESTAGESTATETYPE(c.state), &value);
-  if (c.kind == Kind::Sampler) device->GetSamplerState(c.index, D3DSAMPLERSTATETYPE(c.state), &value);
+  if (c.kind == Kind::Stage)
+    device->GetTextureStageState(c.index, D3DTEXTURESTAGESTATETYPE(c.state), &value);
+  if (c.kind == Kind::Sampler)
+    device->GetSamplerState(c.index, D3DSAMPLERSTATETYPE(c.state), &value);
   return value;
 }
 
