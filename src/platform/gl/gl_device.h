@@ -21,7 +21,6 @@
 #include <epoxy/gl.h>
 
 #include <map>
-#include <tuple>
 #include <utility>
 
 #include "platform/gl/gl_object.h"

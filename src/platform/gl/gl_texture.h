@@ -26,7 +26,6 @@ class GlTexture final : public DeviceChild<IDirect3DTexture9> {
   HRESULT UnlockRect(UINT level) override;
 
   GLuint Name() const { return texture_; }
-  const GlFormat& Format() const { return format_; }
 
  private:
   struct Level {
