@@ -33,12 +33,12 @@ HRESULT NullDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD us
   CallRecord call(DeviceName, "CreateTexture",
                   Args(width, height, levels, Hex{usage}, format, pool));
   if (auto injected = call.Injected()) return call.Return(*injected);
-  if (!texture || shared || !TextureFits(width, height, usage, format) ||
-      !UsageFits(usage, pool) || levels > FullChainLength(width, height)) {
+  if (!texture || shared || !TextureFits(width, height, usage, format) || !UsageFits(usage, pool) ||
+      levels > FullChainLength(width, height)) {
     return call.Return(D3DERR_INVALIDCALL);
   }
-  const D3DSURFACE_DESC top{format, D3DRTYPE_SURFACE, usage, pool, D3DMULTISAMPLE_NONE, 0,
-                            width, height};
+  const D3DSURFACE_DESC top{format, D3DRTYPE_SURFACE, usage, pool, D3DMULTISAMPLE_NONE, 0, width,
+                            height};
   auto* made = new NullTexture(this, top, levels ? levels : FullChainLength(width, height));
   *texture = made;
   call.Note(made->Name());
@@ -82,9 +82,11 @@ HRESULT NullDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT
   if (!surface || shared || width == 0 || height == 0 || format != D3DFMT_D16) {
     return call.Return(D3DERR_INVALIDCALL);
   }
-  const D3DSURFACE_DESC desc{format,      D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT,
-                             multiSample, quality,          width,                 height};
-  auto* made = new NullSurface({NextName("Surface"), this, true, true}, std::make_shared<Image>(desc));
+  const D3DSURFACE_DESC desc{
+      format, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, multiSample, quality, width,
+      height};
+  auto* made =
+      new NullSurface({NextName("Surface"), this, true, true}, std::make_shared<Image>(desc));
   *surface = made;
   call.Note(made->Name());
   return S_OK;

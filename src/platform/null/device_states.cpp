@@ -70,8 +70,7 @@ HRESULT NullDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
   return S_OK;
 }
 
-HRESULT NullDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state,
-                                         DWORD value) {
+HRESULT NullDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value) {
   CallRecord call(DeviceName, "SetTextureStageState", Args(stage, state, value));
   if (auto injected = call.Injected()) return call.Return(*injected);
   if (stage >= D3DTEXTURESTAGES || state >= D3DTSS_COUNT) return call.Return(D3DERR_INVALIDCALL);

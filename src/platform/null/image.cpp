@@ -35,7 +35,8 @@ bool Lockable(const D3DSURFACE_DESC& desc, DWORD flags) {
 
 bool Inside(const RECT& rect, const D3DSURFACE_DESC& desc) {
   return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
-         static_cast<UINT>(rect.right) <= desc.Width && static_cast<UINT>(rect.bottom) <= desc.Height;
+         static_cast<UINT>(rect.right) <= desc.Width &&
+         static_cast<UINT>(rect.bottom) <= desc.Height;
 }
 
 }  // namespace
@@ -47,8 +48,8 @@ HRESULT Image::Lock(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
   if (!Inside(area, desc_)) return D3DERR_INVALIDCALL;
   locked_ = true;
   locked->Pitch = static_cast<INT>(pitch_);
-  locked->pBits = bytes_.data() + size_t{pitch_} * area.top +
-                  size_t{BytesPerPixel(desc_.Format)} * area.left;
+  locked->pBits =
+      bytes_.data() + size_t{pitch_} * area.top + size_t{BytesPerPixel(desc_.Format)} * area.left;
   return S_OK;
 }
 

@@ -27,8 +27,7 @@ std::string FormatArg(T value) {
   return std::to_string(value);
 }
 template <class T>
-  requires std::is_enum_v<T>
-std::string FormatArg(T value) {
+requires std::is_enum_v<T> std::string FormatArg(T value) {
   return std::to_string(static_cast<std::underlying_type_t<T>>(value));
 }
 std::string FormatArg(Hex value);

@@ -52,16 +52,16 @@ void NullDevice::Build(const D3DPRESENT_PARAMETERS& params) {
   Bind(renderTarget_, nullptr);
   Bind(depthStencil_, nullptr);
   const UINT width = params.BackBufferWidth, height = params.BackBufferHeight;
-  backBuffer_ = OwnSurface("BackBuffer", this, *this,
-                           {params.BackBufferFormat, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET,
-                            D3DPOOL_DEFAULT, params.MultiSampleType, params.MultiSampleQuality,
-                            width, height});
+  backBuffer_ =
+      OwnSurface("BackBuffer", this, *this,
+                 {params.BackBufferFormat, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT,
+                  params.MultiSampleType, params.MultiSampleQuality, width, height});
   depthBuffer_.reset();
   if (params.EnableAutoDepthStencil) {
-    depthBuffer_ = OwnSurface("DepthBuffer", this, *this,
-                              {params.AutoDepthStencilFormat, D3DRTYPE_SURFACE,
-                               D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, params.MultiSampleType,
-                               params.MultiSampleQuality, width, height});
+    depthBuffer_ = OwnSurface(
+        "DepthBuffer", this, *this,
+        {params.AutoDepthStencilFormat, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT,
+         params.MultiSampleType, params.MultiSampleQuality, width, height});
   }
   renderTarget_ = backBuffer_.get();
   depthStencil_ = depthBuffer_.get();
@@ -228,9 +228,8 @@ HRESULT NullDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT 
   return call.Return(inScene_ ? S_OK : D3DERR_INVALIDCALL);
 }
 
-HRESULT NullDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
-                                         UINT minIndex, UINT numVertices, UINT startIndex,
-                                         UINT primitiveCount) {
+HRESULT NullDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minIndex,
+                                         UINT numVertices, UINT startIndex, UINT primitiveCount) {
   CallRecord call(DeviceName, "DrawIndexedPrimitive",
                   Args(type, baseVertexIndex, minIndex, numVertices, startIndex, primitiveCount));
   if (auto injected = call.Injected()) return call.Return(*injected);

@@ -71,7 +71,7 @@ int FindCall(std::string_view call, size_t from = 0);
 void FailCall(std::string_view method, int nth, HRESULT result);
 
 // Device settings, read when a device is created or asked.
-void SetMaxTextureWidth(DWORD width);  // default 4096; MaxTextureHeight stays 4096
+void SetMaxTextureWidth(DWORD width);             // default 4096; MaxTextureHeight stays 4096
 void SetDisplayMode(const D3DDISPLAYMODE& mode);  // default 1920 by 1080, 60 Hz, X8R8G8B8
 // Each occlusion query ended with D3DISSUE_END takes the next count of the
 // script; once it is used up, the default count (1 pixel unless set).

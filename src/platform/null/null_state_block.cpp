@@ -4,8 +4,7 @@
 
 namespace null_platform {
 
-NullStateBlock::NullStateBlock(NullDevice& device, const StateMask& mask,
-                               const DeviceState& state)
+NullStateBlock::NullStateBlock(NullDevice& device, const StateMask& mask, const DeviceState& state)
     : Recorded({NextName("StateBlock"), &device, true, true}, 1),
       device_(device),
       mask_(mask),

@@ -7,8 +7,7 @@ namespace null_platform {
 NullSurface::NullSurface(const ObjectEntry& entry, std::shared_ptr<Image> image)
     : Recorded(entry, 1), image_(std::move(image)) {}
 
-NullSurface::NullSurface(const ObjectEntry& entry, std::shared_ptr<Image> image,
-                         RefCounted& owner)
+NullSurface::NullSurface(const ObjectEntry& entry, std::shared_ptr<Image> image, RefCounted& owner)
     : Recorded(entry, 0), image_(std::move(image)), owner_(&owner) {}
 
 HRESULT NullSurface::GetDesc(D3DSURFACE_DESC* desc) {

@@ -18,7 +18,7 @@ constexpr int DefaultClientHeight = 729;
 
 struct WindowSystem {
   std::map<std::string, WNDPROC, std::less<>> classes;
-  std::deque<WindowRecord> windows;  // a deque keeps the handles stable
+  size_t firstWindow = 0;  // the first of AllWindows made since the last reset
   std::deque<MSG> queue;
   bool quitPending = false;
   int quitCode = 0;
@@ -27,6 +27,10 @@ struct WindowSystem {
 };
 
 WindowSystem System;
+// Every window ever made: a deque keeps the handles stable, and those of
+// earlier runs stay (destroyed), so that a handle a test still holds never
+// points at freed memory.
+std::deque<WindowRecord> AllWindows;
 WindowRecord Desktop{"Desktop"};
 const char Module = 0;
 
@@ -35,7 +39,7 @@ LPARAM SizeParam(int width, int height) {
                              (static_cast<uint32_t>(width) & 0xFFFF));
 }
 
-HWND LastWindow() { return System.windows.empty() ? nullptr : &System.windows.back(); }
+HWND LastWindow() { return AllWindows.size() > System.firstWindow ? &AllWindows.back() : nullptr; }
 
 bool Alive(HWND window) { return window && window != &Desktop && !window->destroyed; }
 
@@ -48,7 +52,11 @@ void ClientSize(UINT* width, UINT* height) {
 
 HINSTANCE ModuleHandle() { return const_cast<char*>(&Module); }
 
-void ResetWindowSystem() { System = WindowSystem{}; }
+void ResetWindowSystem() {
+  for (WindowRecord& window : AllWindows) window.destroyed = true;
+  System = WindowSystem{};
+  System.firstWindow = AllWindows.size();
+}
 
 void SetClientSize(int width, int height) {
   System.clientWidth = width;
@@ -93,8 +101,8 @@ HMODULE GetModuleHandleA(const char* moduleName) {
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
   CallRecord call("", "RegisterClassExA", Args(windowClass));
-  if (call.Injected() || !windowClass || !windowClass->lpszClassName ||
-      !windowClass->lpfnWndProc || null_platform::ClassRegistered(windowClass->lpszClassName)) {
+  if (call.Injected() || !windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc ||
+      null_platform::ClassRegistered(windowClass->lpszClassName)) {
     call.Note("0");
     return 0;
   }
@@ -125,8 +133,8 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
     call.Note("null");
     return nullptr;
   }
-  const int serial = static_cast<int>(System.windows.size()) + 1;
-  WindowRecord& window = System.windows.emplace_back();
+  const size_t serial = null_platform::AllWindows.size() - System.firstWindow + 1;
+  WindowRecord& window = null_platform::AllWindows.emplace_back();
   window.name = "Window#" + std::to_string(serial);
   window.procedure = found->second;
   call.Note(window.name);

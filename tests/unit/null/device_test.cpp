@@ -20,9 +20,9 @@ class RecordingDevice : public testing::Test {
     params.AutoDepthStencilFormat = D3DFMT_D16;
     params.BackBufferWidth = 1024;
     params.BackBufferHeight = 768;
-    ASSERT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, 0, &params,
-                                     &device),
-              D3DERR_INVALIDCALL);  // no window at all
+    ASSERT_EQ(
+        direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, 0, &params, &device),
+        D3DERR_INVALIDCALL);  // no window at all
     params.hDeviceWindow = GetDesktopWindow();
     ASSERT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
                                      D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &device),

@@ -83,8 +83,8 @@ TEST_F(ScriptedWindow, CloseDestroysTheWindowAndTheQuitComesAfterTheQueue) {
   EXPECT_EQ(null_platform::PendingMessageCount(), 3u);
 
   EXPECT_EQ(Pump(), (std::vector<UINT>{WM_KEYDOWN, WM_CLOSE, WM_QUIT}));
-  EXPECT_EQ(Received, (std::vector<Delivered>{{WM_KEYDOWN, 'W', 0}, {WM_CLOSE, 0, 0},
-                                              {WM_DESTROY, 0, 0}}));
+  EXPECT_EQ(Received,
+            (std::vector<Delivered>{{WM_KEYDOWN, 'W', 0}, {WM_CLOSE, 0, 0}, {WM_DESTROY, 0, 0}}));
   EXPECT_TRUE(null_platform::WindowDestroyed());
   EXPECT_FALSE(DestroyWindow(window)) << "only once";
 
@@ -92,11 +92,21 @@ TEST_F(ScriptedWindow, CloseDestroysTheWindowAndTheQuitComesAfterTheQueue) {
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "the quit is taken once";
   EXPECT_TRUE(UnregisterClassA("Test", GetModuleHandleA(nullptr)));
   EXPECT_FALSE(null_platform::ClassRegistered("Test"));
-  EXPECT_EQ(null_platform::LogWithPrefix("DestroyWindow"),
-            (std::vector<std::string>{"DestroyWindow(Window#1)",
-                                      "DestroyWindow(Window#1) -> FALSE"}));
+  EXPECT_EQ(
+      null_platform::LogWithPrefix("DestroyWindow"),
+      (std::vector<std::string>{"DestroyWindow(Window#1)", "DestroyWindow(Window#1) -> FALSE"}));
   EXPECT_LT(null_platform::FindCall("DestroyWindow(Window#1)"),
             null_platform::FindCall("PostQuitMessage(0)"));
+}
+
+TEST_F(ScriptedWindow, AHandleFromBeforeAResetStaysValidAndReadsAsDestroyed) {
+  HWND stale = Create();
+  null_platform::Reset();
+  RECT client{};
+  EXPECT_FALSE(GetClientRect(stale, &client));
+  EXPECT_FALSE(DestroyWindow(stale));
+  EXPECT_EQ(null_platform::Log(), (std::vector<std::string>{"GetClientRect(Window#1) -> FALSE",
+                                                            "DestroyWindow(Window#1) -> FALSE"}));
 }
 
 TEST(SettableClock, CountsMicrosecondsFromTheTimeSet) {
