@@ -20,12 +20,7 @@ using null_platform::FindCall;
 class Lifecycle : public ::testing::Test {
  protected:
   void SetUp() override {
-    null_platform::Reset();
-    Direct3D = nullptr;
-    Device = nullptr;
-    OcclusionTarget = {};
-    OverlayFont = nullptr;
-    TerrainMesh = SkyboxMesh = TreeMesh = TreeBoundingMesh = nullptr;
+    ForgetProgramState();
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = WndProc;
@@ -187,9 +182,13 @@ TEST_F(Lifecycle, CleanupReleasesMeshesThenFontThenOcclusionThenDeviceThenDirect
   const std::vector<std::string> order = {
       "VertexBuffer#2.Release", "VertexBuffer#1.Release", "VertexBuffer#3.Release",
       "VertexBuffer#4.Release", "VertexBuffer#5.Release", "Query#1.Release",
-      "Device.Release",         "Direct3D.Release",
+      "Direct3D.Release",
   };
   EXPECT_EQ(Calls(order), order);
+  // Meshes hold the device too; the program's own reference goes last.
+  const auto& log = null_platform::Log();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], "Device.Release");
   EXPECT_EQ(Direct3D, nullptr);
   EXPECT_EQ(Device, nullptr);
   EXPECT_EQ(SkyboxMesh, nullptr);

@@ -5,10 +5,25 @@
 #include "app/win32.h"
 #include "app/window.h"
 #include "gfx/device.h"
+#include "occlusion/occlusion.h"
 #include "platform/null/null_platform.h"
+#include "scene/scene.h"
+
+// A fresh start of the recording platform and of the program-wide variables,
+// as a new process has them. Objects a test left alive are forgotten.
+inline void ForgetProgramState() {
+  null_platform::Reset();
+  MainWindow = nullptr;
+  Direct3D = nullptr;
+  Device = nullptr;
+  OcclusionTarget = {};
+  TerrainMesh = SkyboxMesh = TreeMesh = TreeBoundingMesh = nullptr;
+  OverlayFont = nullptr;
+  ObjectList.clear();
+}
 
 inline void OpenTestDevice(WNDPROC procedure = DefWindowProcA) {
-  null_platform::Reset();
+  ForgetProgramState();
   WNDCLASSEXA windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = procedure;

@@ -7,14 +7,17 @@
 #include "app/window.h"
 #include "gfx/device.h"
 #include "platform/null/null_platform.h"
+#include "render/frame.h"
+#include "occlusion/occlusion.h"
 #include "scene/scene.h"
+#include "test_device.h"
 
 namespace {
 
 class Window : public ::testing::Test {
  protected:
   void SetUp() override {
-    null_platform::Reset();
+    ForgetProgramState();
     std::memset(KeyStateTable, 0, sizeof KeyStateTable);
   }
   void TearDown() override { std::memset(KeyStateTable, 0, sizeof KeyStateTable); }
@@ -82,18 +85,27 @@ TEST_F(Window, ADeviceThatCannotBeCreatedEndsStartUpBeforeTheScene) {
   EXPECT_FALSE(null_platform::WindowShown());
 }
 
+// The first frame queues a key and the close request, as a user would while
+// the program runs; the loop handles them and ends without another frame.
+HRESULT FirstFrameQueuesClose() {
+  VisibilityStep = RenderOcclusion;
+  null_platform::PostWindowMessage(WM_KEYDOWN, 'W');
+  null_platform::PostWindowMessage(WM_CLOSE);
+  return RenderOcclusion();
+}
+
 TEST_F(Window, ClosingRunsCleanupOnceAndNoFrameFollows) {
   const auto here = std::filesystem::current_path();
   std::filesystem::current_path(OCC_SOURCE_DIR);
-  null_platform::PostWindowMessage(WM_KEYDOWN, 'W');
-  null_platform::PostWindowMessage(WM_CLOSE);
+  VisibilityStep = FirstFrameQueuesClose;
   const int status = WinMain(nullptr, nullptr, nullptr, 0);
   std::filesystem::current_path(here);
+  VisibilityStep = RenderOcclusion;
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(null_platform::WindowDestroyed());
   EXPECT_EQ(KeyStateTable['W'], 1);
-  EXPECT_EQ(null_platform::LogContaining("Device.Present").size(), 0u);
-  EXPECT_EQ(null_platform::LogContaining("Device.Release").size(), 1u);
+  EXPECT_EQ(null_platform::LogContaining("Device.Present").size(), 1u);
+  EXPECT_EQ(null_platform::LogContaining("Direct3D.Release").size(), 1u);
   const int shown = null_platform::FindCall("ShowWindow(Window#1, 10)");
   EXPECT_GT(shown, null_platform::FindCall("Direct3DCreate9(31) -> Direct3D"));
   EXPECT_GT(null_platform::FindCall("PostQuitMessage(0)"), shown);
