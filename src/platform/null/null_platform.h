@@ -86,7 +86,9 @@ void SetPendingPolls(int polls);
 // 1024 by 768 window with its frame.
 void SetClientSize(int width, int height);
 // Queue a message for the most recently created window; PeekMessageA takes
-// them out one at a time, in order.
+// them out one at a time, in order. A message queued while no window exists
+// goes to the window made next, so that a test can fill the queue before the
+// program starts.
 void PostWindowMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // Sets the client size and queues the WM_SIZE of that change.
 void PostSize(WPARAM kind, int width, int height);

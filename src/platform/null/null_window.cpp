@@ -188,6 +188,7 @@ BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT removeFlags) {
   const bool remove = (removeFlags & PM_REMOVE) != 0;
   if (!System.queue.empty()) {
     *msg = System.queue.front();
+    if (!msg->hwnd) msg->hwnd = null_platform::LastWindow();  // queued before it existed
     if (remove) System.queue.pop_front();
     return TRUE;
   }

@@ -75,9 +75,9 @@ TEST_F(ScriptedWindow, CreationSendsTheClientSizeBeforeItReturns) {
 }
 
 TEST_F(ScriptedWindow, CloseDestroysTheWindowAndTheQuitComesAfterTheQueue) {
+  null_platform::PostWindowMessage(WM_KEYDOWN, 'W');  // before the window exists
   HWND window = Create();
   Received.clear();
-  null_platform::PostWindowMessage(WM_KEYDOWN, 'W');
   null_platform::PostWindowMessage(WM_CLOSE);
   null_platform::PostSize(SIZE_MAXIMIZED, 1920, 1017);  // discarded with the window
   EXPECT_EQ(null_platform::PendingMessageCount(), 3u);
