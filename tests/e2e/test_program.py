@@ -36,6 +36,21 @@ def fraction(image, test, region=None):
     return hits / total
 
 
+def scene_differs(a, b):
+    """Whether two screenshots differ outside the overlay's two text blocks."""
+    width, height, first = a
+    second = b[2]
+    if a[:2] != b[:2]:
+        return True
+    for y in range(0, height, 2):
+        overlay_rows = y < 80 or y >= height - 75
+        row = 3 * y * width
+        start = 3 * 260 if overlay_rows else 0
+        if first[row + start:row + 3 * width] != second[row + start:row + 3 * width]:
+            return True
+    return False
+
+
 def is_red(r, g, b):
     return r > 240 and g < 20 and b < 20
 
@@ -95,12 +110,12 @@ class RunningProgram(unittest.TestCase):
 
     def test_2_w_moves_and_j_turns_the_view(self):
         before = self.shot("before-w")
-        self.session.hold_key(self.window, "w", 1.0)
+        self.session.hold_key(self.window, "w", 1.5)
         moved = self.shot("after-w")
-        self.assertNotEqual(before[2], moved[2])
-        self.session.hold_key(self.window, "j", 1.0)
+        self.assertTrue(scene_differs(before, moved), "holding W did not change the view")
+        self.session.hold_key(self.window, "j", 1.5)
         turned = self.shot("after-j")
-        self.assertNotEqual(moved[2], turned[2])
+        self.assertTrue(scene_differs(moved, turned), "holding J did not change the view")
         self.assertEqual(fraction(turned, is_red), 0.0)
         views = (before, moved, turned)
         self.assertTrue(any(fraction(view, is_sky) > 0.01 for view in views), "no sky seen")

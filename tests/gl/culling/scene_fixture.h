@@ -21,6 +21,10 @@
 #endif
 
 class ProgramScene : public ::testing::Test {
+ public:
+  // The back buffer's pixels (B, G, R, X per pixel), top row first.
+  static std::vector<uint32_t> ReadBackBuffer(UINT* width, UINT* height);
+
  protected:
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -65,9 +69,6 @@ class ProgramScene : public ::testing::Test {
   static SceneObject Tree(float x, float z) {
     return SceneObject{TreeMesh, TreeBoundingMesh, {x, 12.0f, z}, {}, false};
   }
-
-  // The back buffer's pixels (B, G, R, X per pixel), top row first.
-  static std::vector<uint32_t> ReadBackBuffer(UINT* width, UINT* height);
 
   static std::vector<SceneObject> LoadedTrees;
 };
