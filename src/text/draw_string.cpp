@@ -19,9 +19,15 @@ constexpr char LineBreak = '\n';
 // 300 vertices, 50 characters.
 constexpr UINT BatchTriangleLimit = 294;
 
-bool HasGlyph(char c) { return c >= FirstGlyph; }  // 32 to 127 read as signed
+// A byte of the text as a signed 8-bit code, whatever the signedness of char:
+// the bytes from 0x80 are negative and have no glyph.
+int CodeOf(char c) { return static_cast<signed char>(c); }
 
-const GlyphRect& GlyphOf(const TextureFont& font, char c) { return font.GlyphTable[c - FirstGlyph]; }
+bool HasGlyph(int code) { return code >= FirstGlyph; }  // up to 127, the largest code
+
+const GlyphRect& GlyphOf(const TextureFont& font, int code) {
+  return font.GlyphTable[code - FirstGlyph];
+}
 
 float LineHeight(const TextureFont& font) {
   const GlyphRect& space = GlyphOf(font, Space);
@@ -44,8 +50,9 @@ float Advance(const TextureFont& font, const GlyphRect& g) {
 float FirstLineWidth(const TextureFont& font, const char* text) {
   float sum = 0.0f;
   for (const char* p = text; *p && *p != LineBreak; ++p) {
-    if (!HasGlyph(*p)) continue;
-    const GlyphRect& g = GlyphOf(font, *p);
+    const int code = CodeOf(*p);
+    if (!HasGlyph(code)) continue;
+    const GlyphRect& g = GlyphOf(font, code);
     sum += (g.Right - g.Left) / font.AtlasScale * static_cast<float>(font.AtlasWidth) -
            static_cast<float>(2 * font.CellMargin);
   }
@@ -90,14 +97,14 @@ void DrawQuads(const TextureFont& font, float x, float y, D3DCOLOR colour, const
   GlyphVertex* next = start;
   UINT triangles = 0;
   for (const char* p = text; *p; ++p) {
-    const char c = *p;
-    if (c == LineBreak) {
+    const int code = CodeOf(*p);
+    if (code == LineBreak) {
       x = lineStart;
       y += lineHeight;
     }
-    if (!HasGlyph(c)) continue;
-    const GlyphRect& g = GlyphOf(font, c);
-    if (c != Space) {
+    if (!HasGlyph(code)) continue;
+    const GlyphRect& g = GlyphOf(font, code);
+    if (code != Space) {
       next = WriteQuad(next, g, x, y, GlyphWidth(font, g), GlyphHeight(font, g), colour);
       triangles += 2;
       if (3 * triangles > BatchTriangleLimit) {
