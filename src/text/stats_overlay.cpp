@@ -1,5 +1,6 @@
 #include "text/stats_overlay.h"
 
+#include <cassert>
 #include <charconv>
 
 #include "app/frame_timer.h"
@@ -34,6 +35,7 @@ void WriteStats() {
 }
 
 void DrawComposed(float x, float y, D3DCOLOR colour) {
+  assert(OverlayFont && "frames are drawn only after LoadScene made the font");
   const std::string text = StatsStream.str();
   OverlayFont->DrawString(x, y, colour, text.c_str(), 0);
 }
