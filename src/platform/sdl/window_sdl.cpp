@@ -94,12 +94,20 @@ bool TranslateEvent(const SDL_Event& event, MSG* msg) {
 }
 
 // Sizes the window so that its outer size, frame included, is the size asked
-// for, as Windows' window creation does; the client area becomes smaller.
+// for, as Windows' window creation does; the client area becomes smaller. The
+// window manager tells the frame only once it has framed the window, so this
+// waits a little for it; without a window manager there is no frame.
 void FitFrameToOuterSize(SDL_Window* window, int outerWidth, int outerHeight) {
   int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;
-  if (top + left + bottom + right == 0) return;
-  SDL_SetWindowSize(window, outerWidth - left - right, outerHeight - top - bottom);
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    SDL_PumpEvents();
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
+        top + left + bottom + right > 0) {
+      SDL_SetWindowSize(window, outerWidth - left - right, outerHeight - top - bottom);
+      return;
+    }
+    SDL_Delay(10);
+  }
 }
 
 }  // namespace
