@@ -3,6 +3,7 @@ real key events: what it shows, what it writes, how it ends."""
 
 import os
 import shutil
+import signal
 import sys
 import tempfile
 import time
@@ -121,12 +122,16 @@ class RunningProgram(unittest.TestCase):
         self.assertTrue(any(fraction(view, is_sky) > 0.01 for view in views), "no sky seen")
 
     def test_3_m_writes_the_occlusion_buffer(self):
+        # Looking up, most of the buffer is where no bounding mesh is: grey.
         buffer = os.path.join(self.folder, "buffer.bmp")
-        self.session.hold_key(self.window, "m", 0.5)
+        self.session.hold_key(self.window, "i", 2.0)
+        self.session.hold_key(self.window, "m", 0.8)
         time.sleep(0.3)
         image = read_image(buffer)
         self.assertEqual(image[:2], (320, 240))
-        self.assertEqual(pixel(image, 160, 2), (200, 200, 200), "the sky is not grey")
+        grey = fraction(image, lambda r, g, b: (r, g, b) == (200, 200, 200), (0, 0, 320, 120))
+        self.assertGreater(grey, 0.05, "no grey where no bounding mesh is")
+        self.session.hold_key(self.window, "k", 2.0)
 
     def test_4_maximising_and_restoring_keep_the_picture_filling_the_window(self):
         for maximised in (True, False):
@@ -144,6 +149,24 @@ class RunningProgram(unittest.TestCase):
         self.session.close(self.window)
         _, errors = self.program.communicate(timeout=30)
         self.assertEqual(self.program.returncode, 0, errors)
+
+
+class Signals(unittest.TestCase):
+    """SIGINT and SIGTERM end the program as closing its window does."""
+
+    def test_sigint_and_sigterm_exit_0(self):
+        session = XSession()
+        try:
+            for number in (signal.SIGINT, signal.SIGTERM):
+                with self.subTest(signal=number.name), tempfile.TemporaryDirectory() as folder:
+                    os.symlink(os.path.join(ROOT, "Materials"), os.path.join(folder, "Materials"))
+                    program = session.start(PROGRAM, folder)
+                    session.window()
+                    program.send_signal(number)
+                    _, errors = program.communicate(timeout=30)
+                    self.assertEqual(program.returncode, 0, errors)
+        finally:
+            session.stop()
 
 
 class StartupFailures(unittest.TestCase):
