@@ -20,7 +20,7 @@ def main():
     try:
         program = session.start(os.path.join(ROOT, "build", "bin", "occlusion-culling"), ROOT)
         window = session.window()
-        time.sleep(2)
+        time.sleep(0.6)  # within the first second, while the overlay still reads 300
 
         def shot(name):
             path = os.path.join(TOUR, name)
