@@ -15,6 +15,7 @@
 #include "gfx/device.h"
 #include "render/frame.h"
 #include "scene/scene.h"
+#include "test_window.h"
 
 #ifndef OCC_SOURCE_DIR
 #error "OCC_SOURCE_DIR must name the repository"
@@ -34,21 +35,14 @@ class ProgramScene : public ::testing::Test {
     if (!fs::exists(folder / "Materials"))
       fs::create_directory_symlink(fs::path(OCC_SOURCE_DIR) / "Materials", folder / "Materials");
     fs::current_path(folder);
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WndProc;
-    windowClass.lpszClassName = WindowClassName;
-    RegisterClassExA(&windowClass);
-    MainWindow = CreateWindowExA(0, WindowClassName, "Occlusion Culling", WS_OVERLAPPEDWINDOW, 0, 0,
-                                 1024, 768, nullptr, nullptr, nullptr, nullptr);
+    MainWindow = OpenTestWindow(WindowClassName, WndProc);
     ASSERT_TRUE(SUCCEEDED(InitDevice())) << FailureText();
     ASSERT_TRUE(SUCCEEDED(LoadScene())) << FailureText();
     LoadedTrees = ObjectList;
   }
 
   static void TearDownTestSuite() {
-    DestroyWindow(MainWindow);
-    UnregisterClassA(WindowClassName, nullptr);
+    CloseTestWindow(MainWindow, WindowClassName);
   }
 
   void SetUp() override {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "test_window.h"
 #include "app/win32.h"
 #include "gfx/d3dx9.h"
 
@@ -33,34 +34,15 @@ class OffscreenSurface : public ::testing::Test {
     Folder = fs::temp_directory_path() / ("gl-d3dx-tests-" + std::to_string(getpid()));
     fs::create_directories(Folder);
     fs::current_path(Folder);
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.lpszClassName = "gl-d3dx-test";
-    RegisterClassExA(&windowClass);
-    Window = CreateWindowExA(0, "gl-d3dx-test", "gl-d3dx-test", WS_OVERLAPPEDWINDOW, 0, 0, 1024, 768,
-                             nullptr, nullptr, nullptr, nullptr);
-    Direct3D = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(Direct3D, nullptr);
-    D3DPRESENT_PARAMETERS params{};
-    params.BackBufferWidth = 1024;
-    params.BackBufferHeight = 768;
-    params.Windowed = TRUE;
-    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    params.EnableAutoDepthStencil = TRUE;
-    params.AutoDepthStencilFormat = D3DFMT_D16;
-    params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    ASSERT_EQ(Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, Window,
-                                     D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &Device),
-              S_OK)
-        << FailureText();
+    Window = OpenTestWindow("gl-d3dx-test");
+    D3DPRESENT_PARAMETERS params = WindowedParams(1024, 768);
+    ASSERT_EQ(CreateTestDevice(Window, &params, &Direct3D, &Device), S_OK) << FailureText();
   }
 
   static void TearDownTestSuite() {
     if (Device) Device->Release();
     if (Direct3D) Direct3D->Release();
-    DestroyWindow(Window);
-    UnregisterClassA("gl-d3dx-test", nullptr);
+    CloseTestWindow(Window, "gl-d3dx-test");
     std::filesystem::current_path("/");
     std::filesystem::remove_all(Folder);
   }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "test_window.h"
 #include "app/win32.h"
 #include "gfx/device.h"
 #include "text/texture_font.h"
@@ -55,27 +56,9 @@ class TextOnDevice : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.lpszClassName = "text";
-    RegisterClassExA(&windowClass);
-    window = CreateWindowExA(0, "text", "text", WS_OVERLAPPEDWINDOW, 0, 0, Width, Height, nullptr,
-                             nullptr, nullptr, nullptr);
-    Direct3D = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(Direct3D, nullptr);
-    PresentParams = {};
-    PresentParams.BackBufferWidth = Width;
-    PresentParams.BackBufferHeight = Height;
-    PresentParams.Windowed = TRUE;
-    PresentParams.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    PresentParams.EnableAutoDepthStencil = TRUE;
-    PresentParams.AutoDepthStencilFormat = D3DFMT_D16;
-    PresentParams.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    ASSERT_EQ(Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                                     D3DCREATE_SOFTWARE_VERTEXPROCESSING, &PresentParams, &Device),
-              S_OK)
-        << FailureText();
+    window = OpenTestWindow("text", DefWindowProcA, Width, Height);
+    PresentParams = WindowedParams(Width, Height);
+    ASSERT_EQ(CreateTestDevice(window, &PresentParams, &Direct3D, &Device), S_OK) << FailureText();
   }
 
   static void TearDownTestSuite() {
@@ -83,8 +66,7 @@ class TextOnDevice : public ::testing::Test {
     Device = nullptr;
     if (Direct3D) Direct3D->Release();
     Direct3D = nullptr;
-    DestroyWindow(window);
-    UnregisterClassA("text", nullptr);
+    CloseTestWindow(window, "text");
   }
 
   void SetUp() override {

@@ -13,6 +13,7 @@
 #include "app/win32.h"
 #include "gfx/d3dx9.h"
 #include "platform/null/null_platform.h"
+#include "test_window.h"
 
 class DeviceTest : public ::testing::Test {
  protected:
@@ -33,8 +34,7 @@ class DeviceTest : public ::testing::Test {
   void TearDown() override {
     if (device) device->Release();
     if (direct3D) direct3D->Release();
-    DestroyWindow(window_);
-    UnregisterClassA("d3dx-test", nullptr);
+    CloseTestWindow(window_, "d3dx-test");
     EXPECT_EQ(NullLiveObjectCount(), 0) << "a device object was not released";
     std::filesystem::current_path(previous_);
     std::filesystem::remove_all(folder_);
@@ -52,25 +52,9 @@ class DeviceTest : public ::testing::Test {
 
  private:
   void OpenDevice() {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.lpszClassName = "d3dx-test";
-    RegisterClassExA(&windowClass);
-    window_ = CreateWindowExA(0, "d3dx-test", "d3dx-test", WS_OVERLAPPEDWINDOW, 0, 0, 1024, 768,
-                              nullptr, nullptr, nullptr, nullptr);
-    direct3D = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(direct3D, nullptr);
-    D3DPRESENT_PARAMETERS params{};
-    params.BackBufferWidth = 1024;
-    params.BackBufferHeight = 768;
-    params.Windowed = TRUE;
-    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    params.EnableAutoDepthStencil = TRUE;
-    params.AutoDepthStencilFormat = D3DFMT_D16;
-    ASSERT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_,
-                                     D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &device),
-              S_OK);
+    window_ = OpenTestWindow("d3dx-test");
+    D3DPRESENT_PARAMETERS params = WindowedParams(1024, 768);
+    ASSERT_EQ(CreateTestDevice(window_, &params, &direct3D, &device), S_OK);
   }
 
   std::filesystem::path folder_;

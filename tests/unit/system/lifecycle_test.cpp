@@ -21,13 +21,7 @@ class Lifecycle : public ::testing::Test {
  protected:
   void SetUp() override {
     ForgetProgramState();
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WndProc;
-    windowClass.lpszClassName = WindowClassName;
-    RegisterClassExA(&windowClass);
-    MainWindow = CreateWindowExA(0, WindowClassName, "Occlusion Culling", WS_OVERLAPPEDWINDOW, 0, 0,
-                                 1024, 768, nullptr, nullptr, nullptr, nullptr);
+    MainWindow = OpenTestWindow(WindowClassName, WndProc);
   }
   void TearDown() override {
     Cleanup();

@@ -8,6 +8,7 @@
 #include "occlusion/occlusion.h"
 #include "platform/null/null_platform.h"
 #include "scene/scene.h"
+#include "test_window.h"
 
 // A fresh start of the recording platform and of the program-wide variables,
 // as a new process has them. Objects a test left alive are forgotten.
@@ -24,23 +25,9 @@ inline void ForgetProgramState() {
 
 inline void OpenTestDevice(WNDPROC procedure = DefWindowProcA) {
   ForgetProgramState();
-  WNDCLASSEXA windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.lpszClassName = "test";
-  RegisterClassExA(&windowClass);
-  MainWindow = CreateWindowExA(0, "test", "test", WS_OVERLAPPEDWINDOW, 0, 0, 1024, 768, nullptr,
-                               nullptr, nullptr, nullptr);
-  Direct3D = Direct3DCreate9(D3D_SDK_VERSION);
-  PresentParams = {};
-  PresentParams.BackBufferWidth = 1024;
-  PresentParams.BackBufferHeight = 768;
-  PresentParams.Windowed = TRUE;
-  PresentParams.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  PresentParams.EnableAutoDepthStencil = TRUE;
-  PresentParams.AutoDepthStencilFormat = D3DFMT_D16;
-  Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, MainWindow,
-                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, &PresentParams, &Device);
+  MainWindow = OpenTestWindow("test", procedure);
+  PresentParams = WindowedParams(1024, 768);
+  CreateTestDevice(MainWindow, &PresentParams, &Direct3D, &Device);
 }
 
 inline void CloseTestDevice() {
@@ -48,7 +35,6 @@ inline void CloseTestDevice() {
   Device = nullptr;
   if (Direct3D) Direct3D->Release();
   Direct3D = nullptr;
-  if (MainWindow) DestroyWindow(MainWindow);
+  CloseTestWindow(MainWindow, "test");
   MainWindow = nullptr;
-  UnregisterClassA("test", nullptr);
 }
