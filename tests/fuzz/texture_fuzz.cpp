@@ -1,0 +1,78 @@
+// File bytes to texture: arbitrary bytes written as an image file and loaded
+// with D3DXCreateTextureFromFileA on the recording device. The load either
+// gives a texture with its whole mip chain or fails with one line naming the
+// file; either way no device object stays alive.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/win32.h"
+#include "fuzz_check.h"
+#include "gfx/d3dx9.h"
+#include "platform/null/null_platform.h"
+
+namespace {
+
+IDirect3DDevice9* OpenDevice() {
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = DefWindowProcA;
+  windowClass.lpszClassName = "texture-fuzz";
+  RegisterClassExA(&windowClass);
+  HWND window = CreateWindowExA(0, "texture-fuzz", "texture-fuzz", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64,
+                                nullptr, nullptr, nullptr, nullptr);
+  IDirect3D9* direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+  D3DPRESENT_PARAMETERS params{};
+  params.BackBufferWidth = 64;
+  params.BackBufferHeight = 64;
+  params.Windowed = TRUE;
+  params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  IDirect3DDevice9* device = nullptr;
+  direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &device);
+  FUZZ_CHECK(device);
+  direct3D->Release();
+  return device;
+}
+
+// A file of this process in shared memory: one per fuzzing process, so that
+// parallel jobs do not write over each other.
+const std::string& ImagePath() {
+  static const std::string path = "/dev/shm/texture-fuzz-" + std::to_string(getpid()) + ".png";
+  return path;
+}
+
+void WriteImage(const uint8_t* data, size_t size) {
+  std::FILE* file = std::fopen(ImagePath().c_str(), "wb");
+  FUZZ_CHECK(file);
+  if (size) std::fwrite(data, 1, size, file);
+  std::fclose(file);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::atexit([] { std::remove(ImagePath().c_str()); });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static IDirect3DDevice9* device = OpenDevice();
+  const int objectsBefore = NullLiveObjectCount();
+  WriteImage(data, size);
+  IDirect3DTexture9* texture = nullptr;
+  if (SUCCEEDED(D3DXCreateTextureFromFileA(device, ImagePath().c_str(), &texture))) {
+    FUZZ_CHECK(texture && texture->GetLevelCount() >= 1);
+    texture->Release();
+  } else {
+    FUZZ_CHECK(!texture);
+    const std::string& why = FailureText();
+    FUZZ_CHECK(why.find(ImagePath()) != std::string::npos && why.find('\n') == std::string::npos);
+  }
+  FUZZ_CHECK(NullLiveObjectCount() == objectsBefore);
+  null_platform::ClearLog();
+  return 0;
+}
