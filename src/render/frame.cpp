@@ -9,10 +9,15 @@
 
 FrameStatsRecord FrameStats{};
 HRESULT (*VisibilityStep)() = RenderOcclusion;
+void (*FrameStepEnded)(FrameStep step) = nullptr;
 
 namespace {
 
 constexpr D3DCOLOR ClearRed = 0xFFFF0000;
+
+void StepEnded(FrameStep step) {
+  if (FrameStepEnded) FrameStepEnded(step);
+}
 
 void SetTextureAddressing(DWORD mode) {
   Device->SetSamplerState(0, D3DSAMP_ADDRESSU, mode);
@@ -36,7 +41,9 @@ void DrawScene() {
   SetTextureAddressing(D3DTADDRESS_WRAP);
   TerrainMesh->RenderAt(Device, 0.0f, 0.0f, 0.0f);
   DrawVisibleTrees();
+  StepEnded(FrameStep::Scene);
   DrawStats();
+  StepEnded(FrameStep::Overlay);
 }
 
 }  // namespace
@@ -44,12 +51,15 @@ void DrawScene() {
 HRESULT RenderFrame() {
   FrameStats = {};
   UpdateCamera();
+  StepEnded(FrameStep::Camera);
   VisibilityStep();
+  StepEnded(FrameStep::Visibility);
   if (SUCCEEDED(Device->BeginScene())) {
     DrawScene();
     Device->EndScene();
   }
   Device->Present(nullptr, nullptr, nullptr, nullptr);
+  StepEnded(FrameStep::Present);
   UpdateFps();
   return S_OK;
 }

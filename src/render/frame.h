@@ -15,6 +15,12 @@ extern FrameStatsRecord FrameStats;
 // measurement replaces it with another strategy.
 extern HRESULT (*VisibilityStep)();
 
+// The points of the frame at which a measurement may read its clock, each
+// named after the step that has just ended. Null in the program, where
+// nothing is called; a benchmark sets it to time the steps.
+enum class FrameStep { Camera, Visibility, Scene, Overlay, Present };
+extern void (*FrameStepEnded)(FrameStep step);
+
 // The camera, the visibility step, the sky box, terrain and visible trees,
 // the overlay, Present and the frame count, in that order. Always S_OK.
 HRESULT RenderFrame();
