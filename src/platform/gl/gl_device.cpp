@@ -7,6 +7,7 @@
 #include "platform/gl/gl_check.h"
 #include "platform/gl/gl_display.h"
 #include "platform/gl/gl_fail.h"
+#include "platform/gl/gl_software_rasterizer.h"
 #include "platform/gl/gl_state_block.h"
 #include "platform/gl/gl_surface.h"
 
@@ -57,6 +58,7 @@ HRESULT GlDevice::Create(SDL_Window* window, D3DPRESENT_PARAMETERS* params,
                          IDirect3DDevice9** device) {
   RequestContext();
   SDL_GLContext context = SDL_GL_CreateContext(window);
+  ForgetSoftwareRasterizerThreads();
   if (!context) {
     return Fail(D3DERR_NOTAVAILABLE,
                 std::string("CreateDevice: no OpenGL 3.3 core context: ") + SDL_GetError());
@@ -77,7 +79,8 @@ GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context)
     : window_(window), context_{context} {}
 
 HRESULT GlDevice::Initialize(D3DPRESENT_PARAMETERS* params) {
-  if (!program_.Build())
+  FixedFunctionProgram* program = programs_.For(ProgramKeyFor(false));
+  if (!program)
     return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: the fixed-function program does not build");
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
   clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
@@ -87,7 +90,7 @@ HRESULT GlDevice::Initialize(D3DPRESENT_PARAMETERS* params) {
   glVertexAttrib4f(DiffuseAttribute, 1.0f, 1.0f, 1.0f, 1.0f);
   cache_.Enable(GL_SCISSOR_TEST,
                 true);  // draws scissor to the viewport, clears to their rectangles
-  cache_.UseProgram(program_.Name());
+  cache_.UseProgram(program->Name());
   cache_.BindSampler(sampler_.Name());
   const unsigned char white[4] = {255, 255, 255, 255};
   glGenTextures(1, &whiteTexture_);

@@ -13,7 +13,7 @@
 // read-back rows come top-down.
 //
 // All GL objects belong to the device's one context; the state cache, the
-// program and the caches of framebuffers and vertex arrays are per device, so
+// programs and the caches of framebuffers and vertex arrays are per device, so
 // a second context (for the occlusion target) can be given its own.
 #pragma once
 
@@ -131,7 +131,8 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   void ApplyFixedStates();
   void ApplyTargets();
   void ApplyTexture();
-  void ApplyProgramInputs(bool pretransformed);
+  bool ApplyProgramInputs(bool pretransformed);
+  ProgramKey ProgramKeyFor(bool pretransformed) const;
   void ApplyVertexArray(const FvfLayout& layout);
   GLuint VertexArrayFor(const FvfLayout& layout);
   GLuint FramebufferFor(GlSurface* color, GlSurface* depth);
@@ -146,7 +147,7 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   SDL_Window* window_;
   Context context_;
   GlStateCache cache_;
-  FixedFunctionProgram program_;
+  FixedFunctionPrograms programs_;
   GlSampler sampler_;
   GLuint whiteTexture_ = 0;
   bool clipControl_ = false;

@@ -53,6 +53,13 @@ GLenum BlendEquationOf(DWORD operation) {
   }
 }
 
+// Source times one plus destination times zero writes the source unchanged,
+// as no blending does; the rasterizer then need not read the target.
+bool KeepsSource(const DWORD* render) {
+  return render[D3DRS_SRCBLEND] == D3DBLEND_ONE && render[D3DRS_DESTBLEND] == D3DBLEND_ZERO &&
+         BlendEquationOf(render[D3DRS_BLENDOP]) == GL_FUNC_ADD;
+}
+
 GLenum PolygonModeOf(DWORD fill) {
   if (fill == D3DFILL_POINT) return GL_POINT;
   if (fill == D3DFILL_WIREFRAME) return GL_LINE;
@@ -195,7 +202,7 @@ void GlDevice::ApplyFixedStates() {
   cache_.Enable(GL_DEPTH_TEST, render[D3DRS_ZENABLE] != D3DZB_FALSE);
   cache_.DepthMask(render[D3DRS_ZWRITEENABLE] != FALSE);
   cache_.DepthFunc(CompareOf(render[D3DRS_ZFUNC]));
-  cache_.Enable(GL_BLEND, render[D3DRS_ALPHABLENDENABLE] != FALSE);
+  cache_.Enable(GL_BLEND, render[D3DRS_ALPHABLENDENABLE] != FALSE && !KeepsSource(render));
   cache_.BlendFunc(BlendFactorOf(render[D3DRS_SRCBLEND]), BlendFactorOf(render[D3DRS_DESTBLEND]));
   cache_.BlendEquation(BlendEquationOf(render[D3DRS_BLENDOP]));
   // Direct3D's front faces are clockwise on screen; with the top row stored
@@ -221,32 +228,41 @@ void GlDevice::UpdateWorldViewProjection() {
   transformsDirty_ = false;
 }
 
-void GlDevice::ApplyProgramInputs(bool pretransformed) {
+ProgramKey GlDevice::ProgramKeyFor(bool pretransformed) const {
+  ProgramKey key{};
+  key.pretransformed = pretransformed;
+  key.remapDepth = !clipControl_;
+  key.lighting = states_.render[D3DRS_LIGHTING] != FALSE && !pretransformed;
+  StageInputs(states_.stage[0], key.colorStage, key.alphaStage);
+  key.alphaFunc = states_.render[D3DRS_ALPHATESTENABLE] ? GLint(states_.render[D3DRS_ALPHAFUNC])
+                                                        : GLint(D3DCMP_ALWAYS);
+  return key;
+}
+
+bool GlDevice::ApplyProgramInputs(bool pretransformed) {
+  const ProgramKey key = ProgramKeyFor(pretransformed);
+  FixedFunctionProgram* program = programs_.For(key);
+  if (!program) return false;
   if (transformsDirty_) UpdateWorldViewProjection();
   const D3DVIEWPORT9& viewport = states_.viewport;
   const float width = static_cast<float>(viewport.Width),
               height = static_cast<float>(viewport.Height);
   const float left = static_cast<float>(viewport.X), top = static_cast<float>(viewport.Y);
-  FixedFunctionInputs inputs{};
-  inputs.worldViewProjection = worldViewProjection_;
+  ProgramUniforms uniforms{};
+  uniforms.worldViewProjection = worldViewProjection_;
   // Pretransformed pixel (x, y) lands at GL window (x + 0.5, y + 0.5).
-  inputs.pixelToClip[0] = 2.0f / width;
-  inputs.pixelToClip[1] = 2.0f / height;
-  inputs.pixelToClip[2] = (0.5f - left) * 2.0f / width - 1.0f;
-  inputs.pixelToClip[3] = (0.5f - top) * 2.0f / height - 1.0f;
+  uniforms.pixelToClip[0] = 2.0f / width;
+  uniforms.pixelToClip[1] = 2.0f / height;
+  uniforms.pixelToClip[2] = (0.5f - left) * 2.0f / width - 1.0f;
+  uniforms.pixelToClip[3] = (0.5f - top) * 2.0f / height - 1.0f;
   // Transformed geometry moves half a pixel right and down.
-  inputs.halfPixel[0] = 1.0f / width;
-  inputs.halfPixel[1] = 1.0f / height;
-  inputs.pretransformed = pretransformed;
-  inputs.remapDepth = !clipControl_;
-  inputs.lighting = states_.render[D3DRS_LIGHTING] != FALSE && !pretransformed;
-  if (inputs.lighting) LitColor(states_.material, states_.render[D3DRS_AMBIENT], inputs.litColor);
-  StageInputs(states_.stage[0], inputs.colorStage, inputs.alphaStage);
-  inputs.alphaFunc = states_.render[D3DRS_ALPHATESTENABLE] ? GLint(states_.render[D3DRS_ALPHAFUNC])
-                                                           : GLint(D3DCMP_ALWAYS);
-  inputs.alphaRef = GLint(states_.render[D3DRS_ALPHAREF] & 0xFF);
-  cache_.UseProgram(program_.Name());
-  program_.Upload(inputs);
+  uniforms.halfPixel[0] = 1.0f / width;
+  uniforms.halfPixel[1] = 1.0f / height;
+  if (key.lighting) LitColor(states_.material, states_.render[D3DRS_AMBIENT], uniforms.litColor);
+  uniforms.alphaRef = GLint(states_.render[D3DRS_ALPHAREF] & 0xFF);
+  cache_.UseProgram(program->Name());
+  program->Upload(uniforms);
+  return true;
 }
 
 GLuint GlDevice::VertexArrayFor(const FvfLayout& layout) {
@@ -311,7 +327,8 @@ HRESULT GlDevice::PrepareDraw(int64_t firstVertex, UINT vertexCount) {
   ApplyTargets();
   ApplyFixedStates();
   ApplyTexture();
-  ApplyProgramInputs(layout.pretransformed);
+  if (!ApplyProgramInputs(layout.pretransformed))
+    return Fail(D3DERR_NOTAVAILABLE, "draw: the fixed-function program does not build");
   ApplyVertexArray(layout);
   return S_OK;
 }

@@ -2,13 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace occgl {
 namespace {
 
 // Targets hold their top row first, so clip y is flipped; Direct3D's pixel
-// centres sit half a pixel before GL's.
-const char* const VertexSource = R"(#version 330 core
+// centres sit half a pixel before GL's. The choices of the program's key come
+// in as constants ahead of this text.
+const char* const VertexSource = R"(
 layout(location = 0) in vec4 position;
 layout(location = 2) in vec4 diffuse;
 layout(location = 3) in vec2 texCoord;
@@ -16,9 +18,6 @@ uniform mat4 worldViewProjection;
 uniform vec4 pixelToClip;
 uniform vec2 halfPixel;
 uniform vec4 litColor;
-uniform bool pretransformed;
-uniform bool remapDepth;
-uniform bool lighting;
 out vec4 color;
 out vec2 uv;
 void main() {
@@ -39,15 +38,16 @@ void main() {
 )";
 
 // Stage 0 has no previous stage: CURRENT is the diffuse colour there.
-const char* const FragmentSource = R"(#version 330 core
+const char* const FragmentSource = R"(
 in vec4 color;
 in vec2 uv;
 uniform sampler2D stageTexture;
-uniform ivec3 colorStage;
-uniform ivec3 alphaStage;
-uniform int alphaFunc;
 uniform int alphaRef;
 out vec4 fragment;
+bool ReadsTexture(ivec3 stage) {
+  return (stage.x == 2 && stage.y == 2) || (stage.x == 3 && stage.z == 2) ||
+         (stage.x == 4 && (stage.y == 2 || stage.z == 2));
+}
 vec4 Argument(int argument, vec4 texel) { return argument == 2 ? texel : color; }
 vec4 Combine(ivec3 stage, vec4 texel) {
   if (stage.x == 2) return Argument(stage.y, texel);
@@ -68,12 +68,27 @@ bool Passes(int alpha) {
   }
 }
 void main() {
-  vec4 texel = texture(stageTexture, uv);
+  vec4 texel = ReadsTexture(colorStage) || ReadsTexture(alphaStage) ? texture(stageTexture, uv)
+                                                                     : vec4(1.0);
   vec4 result = vec4(Combine(colorStage, texel).rgb, Combine(alphaStage, texel).a);
   if (!Passes(int(result.a * 255.0 + 0.5))) discard;
   fragment = result;
 }
 )";
+
+std::string Constants(const ProgramKey& key) {
+  const auto vector = [](const GLint* v) {
+    return "ivec3(" + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " +
+           std::to_string(v[2]) + ")";
+  };
+  const auto flag = [](GLint on) { return on ? "true" : "false"; };
+  return std::string("#version 330 core\n") + "const bool pretransformed = " +
+         flag(key.pretransformed) + ";\nconst bool remapDepth = " + flag(key.remapDepth) +
+         ";\nconst bool lighting = " + flag(key.lighting) +
+         ";\nconst ivec3 colorStage = " + vector(key.colorStage) +
+         ";\nconst ivec3 alphaStage = " + vector(key.alphaStage) +
+         ";\nconst int alphaFunc = " + std::to_string(key.alphaFunc) + ";\n";
+}
 
 void PrintLog(GLuint object, bool isProgram) {
 #ifdef NDEBUG
@@ -91,9 +106,10 @@ void PrintLog(GLuint object, bool isProgram) {
 #endif
 }
 
-GLuint Compile(GLenum kind, const char* source) {
+GLuint Compile(GLenum kind, const std::string& constants, const char* source) {
   const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
+  const char* const parts[2] = {constants.c_str(), source};
+  glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
   GLint compiled = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
@@ -116,9 +132,10 @@ FixedFunctionProgram::~FixedFunctionProgram() {
   if (program_ != 0) glDeleteProgram(program_);
 }
 
-bool FixedFunctionProgram::Build() {
-  const GLuint vertex = Compile(GL_VERTEX_SHADER, VertexSource);
-  const GLuint fragment = Compile(GL_FRAGMENT_SHADER, FragmentSource);
+bool FixedFunctionProgram::Build(const ProgramKey& key) {
+  const std::string constants = Constants(key);
+  const GLuint vertex = Compile(GL_VERTEX_SHADER, constants, VertexSource);
+  const GLuint fragment = Compile(GL_FRAGMENT_SHADER, constants, FragmentSource);
   if (vertex == 0 || fragment == 0) {
     if (vertex != 0) glDeleteShader(vertex);
     if (fragment != 0) glDeleteShader(fragment);
@@ -136,13 +153,12 @@ bool FixedFunctionProgram::Build() {
   if (linked != GL_TRUE) return false;
   const auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
   locations_ = {at("worldViewProjection"), at("pixelToClip"), at("halfPixel"), at("litColor"),
-                at("pretransformed"),      at("remapDepth"),  at("lighting"),  at("colorStage"),
-                at("alphaStage"),          at("alphaFunc"),   at("alphaRef")};
+                at("alphaRef")};
   return true;
 }
 
-void FixedFunctionProgram::Upload(const FixedFunctionInputs& in) {
-  FixedFunctionInputs& up = uploaded_;
+void FixedFunctionProgram::Upload(const ProgramUniforms& in) {
+  ProgramUniforms& up = uploaded_;
   const Locations& at = locations_;
   if (Changed(in.worldViewProjection, up.worldViewProjection)) {
     glUniformMatrix4fv(at.worldViewProjection, 1, GL_FALSE, &in.worldViewProjection.m[0][0]);
@@ -150,14 +166,17 @@ void FixedFunctionProgram::Upload(const FixedFunctionInputs& in) {
   if (Changed(in.pixelToClip, up.pixelToClip)) glUniform4fv(at.pixelToClip, 1, in.pixelToClip);
   if (Changed(in.halfPixel, up.halfPixel)) glUniform2fv(at.halfPixel, 1, in.halfPixel);
   if (Changed(in.litColor, up.litColor)) glUniform4fv(at.litColor, 1, in.litColor);
-  if (Changed(in.pretransformed, up.pretransformed))
-    glUniform1i(at.pretransformed, in.pretransformed);
-  if (Changed(in.remapDepth, up.remapDepth)) glUniform1i(at.remapDepth, in.remapDepth);
-  if (Changed(in.lighting, up.lighting)) glUniform1i(at.lighting, in.lighting);
-  if (Changed(in.colorStage, up.colorStage)) glUniform3iv(at.colorStage, 1, in.colorStage);
-  if (Changed(in.alphaStage, up.alphaStage)) glUniform3iv(at.alphaStage, 1, in.alphaStage);
-  if (Changed(in.alphaFunc, up.alphaFunc)) glUniform1i(at.alphaFunc, in.alphaFunc);
   if (Changed(in.alphaRef, up.alphaRef)) glUniform1i(at.alphaRef, in.alphaRef);
+}
+
+FixedFunctionProgram* FixedFunctionPrograms::For(const ProgramKey& key) {
+  auto found = programs_.find(key);
+  if (found == programs_.end()) {
+    auto program = std::make_unique<FixedFunctionProgram>();
+    if (!program->Build(key)) return nullptr;
+    found = programs_.emplace(key, std::move(program)).first;
+  }
+  return found->second.get();
 }
 
 }  // namespace occgl

@@ -1,10 +1,18 @@
-// The GLSL program that stands in for the fixed-function pipeline the system
+// The GLSL programs that stand in for the fixed-function pipeline the system
 // uses: transformed or pretransformed positions, vertex diffuse or a lit
 // colour, texture stage 0 with MODULATE/SELECTARG1/SELECTARG2/DISABLE over
 // TEXTURE, DIFFUSE and CURRENT, and the alpha test.
+//
+// One program per combination of those choices, each compiled with its
+// choices as constants, so that a draw runs only the code its states need:
+// a software rasterizer runs every branch of a general shader, and a shader
+// that may discard loses the early depth test.
 #pragma once
 
 #include <epoxy/gl.h>
+
+#include <map>
+#include <memory>
 
 #include "gfx/d3d9.h"
 
@@ -19,19 +27,24 @@ enum Attribute : GLuint {
   TexCoordAttribute = 3
 };
 
-// Everything the program reads, as GL uniforms. Zero is each uniform's value
-// in a freshly linked program.
-struct FixedFunctionInputs {
-  D3DMATRIX worldViewProjection;  // Direct3D's world * view * projection
-  GLfloat pixelToClip[4];         // pretransformed: clip xy = pixel xy * (x, y) + (z, w)
-  GLfloat halfPixel[2];           // transformed: clip xy shift after the flip, per unit of w
-  GLfloat litColor[4];            // the colour of every vertex while lighting is on
+// The choices a program is compiled for.
+struct ProgramKey {
   GLint pretransformed;
   GLint remapDepth;  // clip z from [0, w] to [-w, w], where GL cannot take Direct3D's range
   GLint lighting;
   GLint colorStage[3];  // D3DTOP, argument 1, argument 2
   GLint alphaStage[3];
   GLint alphaFunc;  // D3DCMPFUNC; D3DCMP_ALWAYS while the alpha test is off
+  auto operator<=>(const ProgramKey&) const = default;
+};
+
+// What a program reads as GL uniforms. Zero is each uniform's value in a
+// freshly linked program.
+struct ProgramUniforms {
+  D3DMATRIX worldViewProjection;  // Direct3D's world * view * projection
+  GLfloat pixelToClip[4];         // pretransformed: clip xy = pixel xy * (x, y) + (z, w)
+  GLfloat halfPixel[2];           // transformed: clip xy shift after the flip, per unit of w
+  GLfloat litColor[4];            // the colour of every vertex while lighting is on
   GLint alphaRef;
 };
 
@@ -43,19 +56,28 @@ class FixedFunctionProgram {
   FixedFunctionProgram& operator=(const FixedFunctionProgram&) = delete;
 
   // Compiles and links; false when GL refuses (debug builds print the log).
-  bool Build();
+  bool Build(const ProgramKey& key);
   GLuint Name() const { return program_; }
-  // Uploads the inputs that differ from the last upload; the program must be
-  // in use.
-  void Upload(const FixedFunctionInputs& inputs);
+  // Uploads the uniforms that differ from the last upload; the program must
+  // be in use.
+  void Upload(const ProgramUniforms& uniforms);
 
  private:
   GLuint program_ = 0;
-  FixedFunctionInputs uploaded_{};
+  ProgramUniforms uploaded_{};
   struct Locations {
-    GLint worldViewProjection, pixelToClip, halfPixel, litColor, pretransformed, remapDepth,
-        lighting, colorStage, alphaStage, alphaFunc, alphaRef;
+    GLint worldViewProjection, pixelToClip, halfPixel, litColor, alphaRef;
   } locations_{};
+};
+
+// Every program made so far, made on first use and kept for the device's life.
+class FixedFunctionPrograms {
+ public:
+  // The program for the key, or null when GL refuses to build it.
+  FixedFunctionProgram* For(const ProgramKey& key);
+
+ private:
+  std::map<ProgramKey, std::unique_ptr<FixedFunctionProgram>> programs_;
 };
 
 }  // namespace occgl
