@@ -1,0 +1,73 @@
+#include "bench_options.h"
+
+#include <cstdlib>
+#include <sstream>
+
+const char* const BenchUsage =
+    "usage: occlusion-bench [--frames N] [--warmup N] [--trees N] [--modes a,b,...]\n"
+    "                       [--csv FILE] [--json FILE] [--plot FILE.png]\n"
+    "  modes: queries (the program), all (every tree), frustum (CPU sphere test)\n"
+    "  run from the directory that holds Materials/\n";
+
+namespace {
+
+bool ParseCount(const std::string& text, int lowest, int* value) {
+  char* end = nullptr;
+  const long parsed = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || parsed < lowest || parsed > 1000000) return false;
+  *value = static_cast<int>(parsed);
+  return true;
+}
+
+bool ParseModes(const std::string& text, std::vector<Mode>* modes) {
+  modes->clear();
+  std::istringstream list(text);
+  std::string name;
+  while (std::getline(list, name, ',')) {
+    Mode mode{};
+    if (!ModeByName(name, &mode)) return false;
+    modes->push_back(mode);
+  }
+  return !modes->empty();
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, BenchOptions* options, std::string* error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string flag = argv[i];
+    if (flag == "--help" || flag == "-h") {
+      options->help = true;
+      continue;
+    }
+    if (i + 1 >= argc) {
+      *error = flag + " needs a value";
+      return false;
+    }
+    const std::string value = argv[++i];
+    bool good = true;
+    if (flag == "--frames") {
+      good = ParseCount(value, 1, &options->frames);
+    } else if (flag == "--warmup") {
+      good = ParseCount(value, 0, &options->warmup);
+    } else if (flag == "--trees") {
+      good = ParseCount(value, 0, &options->trees);
+    } else if (flag == "--modes") {
+      good = ParseModes(value, &options->modes);
+    } else if (flag == "--csv") {
+      options->csvPath = value;
+    } else if (flag == "--json") {
+      options->jsonPath = value;
+    } else if (flag == "--plot") {
+      options->plotPath = value;
+    } else {
+      *error = "unknown argument " + flag;
+      return false;
+    }
+    if (!good) {
+      *error = "bad value for " + flag + ": " + value;
+      return false;
+    }
+  }
+  return true;
+}

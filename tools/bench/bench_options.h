@@ -1,0 +1,20 @@
+// The benchmark's command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "visibility_modes.h"
+
+struct BenchOptions {
+  int frames = 300;  // poses along the path, each rendered once per mode
+  int warmup = 20;   // frames per mode before the first pose, not recorded
+  int trees = 300;
+  std::vector<Mode> modes = {Mode::Queries, Mode::All, Mode::Frustum};
+  std::string csvPath, jsonPath, plotPath;
+  bool help = false;
+};
+
+// False with a one-line reason on a bad or unknown argument.
+bool ParseOptions(int argc, char** argv, BenchOptions* options, std::string* error);
+extern const char* const BenchUsage;

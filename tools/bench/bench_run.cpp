@@ -1,0 +1,85 @@
+#include "bench_run.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "app/win32.h"
+#include "app/window.h"
+#include "camera/camera.h"
+#include "frustum_step.h"
+#include "gfx/device.h"
+#include "pixel_diff.h"
+#include "render/frame.h"
+#include "scene/scene.h"
+
+namespace {
+
+// Every run places the same trees; the program seeds from the time of day.
+constexpr uint32_t TreeSeed = 1;
+
+void PlaceCamera(const Pose& pose) {
+  CameraPosition = pose.position;
+  CameraRotation = pose.rotation;
+}
+
+bool Has(const std::vector<Mode>& modes, Mode mode) {
+  return std::find(modes.begin(), modes.end(), mode) != modes.end();
+}
+
+FrameRecord RenderPose(Mode mode, int index, const Pose& pose) {
+  PlaceCamera(pose);
+  VisibilityStep = VisibilityStepOf(mode);
+  FrameRecord record{mode, index, pose, TimeOneFrame(), FrameStats.ObjectsRendered,
+                     FrameStats.VertsRendered, -1.0};
+  return record;
+}
+
+}  // namespace
+
+bool StartProgram(int trees, std::string* error) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_CLASSDC;
+  windowClass.lpfnWndProc = WndProc;
+  windowClass.lpszClassName = WindowClassName;
+  RegisterClassExA(&windowClass);
+  MainWindow = CreateWindowExA(0, WindowClassName, "Occlusion Culling", WS_OVERLAPPEDWINDOW, 0, 0,
+                               1024, 768, nullptr, nullptr, nullptr, nullptr);
+  if (FAILED(InitDevice())) {
+    *error = "creating the device failed: " + FailureText();
+    return false;
+  }
+  if (FAILED(LoadScene())) {
+    *error = "loading the scene failed (run where Materials/ is): " + FailureText();
+    return false;
+  }
+  if (!LoadTreeSphere("Materials\\tree.x", error)) return false;
+  ObjectList.clear();
+  SeedRandom(TreeSeed);
+  PlaceTrees(trees);
+  return true;
+}
+
+std::vector<FrameRecord> RunPath(const BenchOptions& options) {
+  for (Mode mode : options.modes) {
+    for (int i = 0; i < options.warmup; ++i) RenderPose(mode, 0, PoseAt(0, options.frames));
+  }
+  const bool compare = Has(options.modes, Mode::All);
+  std::vector<FrameRecord> records;
+  for (int index = 0; index < options.frames; ++index) {
+    const Pose pose = PoseAt(index, options.frames);
+    std::map<Mode, Picture> pictures;
+    const size_t first = records.size();
+    for (Mode mode : options.modes) {
+      records.push_back(RenderPose(mode, index, pose));
+      if (compare) pictures[mode] = ReadBackBuffer();
+    }
+    if (!compare) continue;
+    for (size_t i = first; i < records.size(); ++i) {
+      records[i].popping = DifferingShare(pictures[records[i].mode], pictures[Mode::All]);
+    }
+  }
+  return records;
+}

@@ -1,0 +1,46 @@
+#include "camera_path.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float Pi = 3.14159265f;
+constexpr float EyeHeight = 10.0f;
+constexpr float FlightHeight = 110.0f;
+constexpr float WalkShare = 0.5f, ClimbShare = 0.2f;  // the flight takes the rest
+
+float Mix(float from, float to, float t) { return from + (to - from) * t; }
+
+// Once round a circle of radius 90 among the trees, looking along the way
+// and swinging the view in and out.
+Pose Walk(float t) {
+  const float angle = 2.0f * Pi * t;
+  const float swing = 0.6f * std::sin(3.0f * angle);
+  return {{90.0f * std::sin(angle), EyeHeight, 90.0f * std::cos(angle)},
+          {0.0f, angle + Pi / 2 + swing, 0.0f}};
+}
+
+// From the end of the walk up and towards the middle, tilting down.
+Pose Climb(float t) {
+  const Pose start = Walk(1.0f);
+  const float smooth = t * t * (3.0f - 2.0f * t);
+  return {{Mix(start.position.x, 0.0f, smooth), Mix(EyeHeight, FlightHeight, smooth),
+           Mix(start.position.z, -120.0f, smooth)},
+          {Mix(0.0f, 0.55f, smooth), start.rotation.y + smooth * Pi / 2, 0.0f}};
+}
+
+// Straight across above the forest, looking down and turning slowly.
+Pose Flight(float t) {
+  const Pose start = Climb(1.0f);
+  return {{Mix(0.0f, 40.0f, t), FlightHeight, Mix(-120.0f, 160.0f, t)},
+          {Mix(0.55f, 0.9f, t), start.rotation.y + 0.8f * std::sin(Pi * t), 0.0f}};
+}
+
+}  // namespace
+
+Pose PoseAt(int index, int count) {
+  const float t = count > 1 ? static_cast<float>(index) / static_cast<float>(count) : 0.0f;
+  if (t < WalkShare) return Walk(t / WalkShare);
+  if (t < WalkShare + ClimbShare) return Climb((t - WalkShare) / ClimbShare);
+  return Flight((t - WalkShare - ClimbShare) / (1.0f - WalkShare - ClimbShare));
+}

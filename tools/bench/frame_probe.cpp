@@ -1,0 +1,46 @@
+#include "frame_probe.h"
+
+#include <epoxy/gl.h>
+
+#include <chrono>
+
+#include "render/frame.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int StepCount = static_cast<int>(FrameStep::Present) + 1;
+Clock::time_point StepEnd[StepCount];
+
+void RecordStep(FrameStep step) {
+  glFinish();
+  StepEnd[static_cast<int>(step)] = Clock::now();
+}
+
+double Milliseconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+}  // namespace
+
+FrameTimes TimeOneFrame() {
+  const Clock::time_point start = Clock::now();
+  for (Clock::time_point& end : StepEnd) end = start;
+  FrameStepEnded = RecordStep;
+  RenderFrame();
+  FrameStepEnded = nullptr;
+  // A step that did not run (the scene failed to begin) takes no time.
+  for (int i = 1; i < StepCount; ++i) {
+    if (StepEnd[i] < StepEnd[i - 1]) StepEnd[i] = StepEnd[i - 1];
+  }
+  const auto at = [](FrameStep step) { return StepEnd[static_cast<int>(step)]; };
+  FrameTimes times{};
+  times.frame = Milliseconds(start, at(FrameStep::Present));
+  times.camera = Milliseconds(start, at(FrameStep::Camera));
+  times.occlusion = Milliseconds(at(FrameStep::Camera), at(FrameStep::Visibility));
+  times.scene = Milliseconds(at(FrameStep::Visibility), at(FrameStep::Scene));
+  times.overlay = Milliseconds(at(FrameStep::Scene), at(FrameStep::Overlay));
+  times.present = Milliseconds(at(FrameStep::Overlay), at(FrameStep::Present));
+  return times;
+}

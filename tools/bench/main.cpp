@@ -1,0 +1,68 @@
+// occlusion-bench: the program's frame measured along a scripted camera path,
+// with the program's visibility step and with two stand-ins, side by side.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "bench_options.h"
+#include "bench_run.h"
+#include "platform/gl/gl_software_rasterizer.h"
+#include "plot.h"
+#include "report.h"
+
+namespace {
+
+template <class Write>
+bool WriteFile(const std::string& path, Write write) {
+  std::ofstream file(path);
+  write(file);
+  file.close();
+  if (file) return true;
+  std::fprintf(stderr, "occlusion-bench: cannot write %s\n", path.c_str());
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  BenchOptions options;
+  std::string error;
+  if (!ParseOptions(argc, argv, &options, &error)) {
+    std::fprintf(stderr, "occlusion-bench: %s\n%s", error.c_str(), BenchUsage);
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(BenchUsage, stdout);
+    return 0;
+  }
+  const char* setting = std::getenv("LP_NUM_THREADS");
+  const int chosen = occgl::ChosenSoftwareRasterizerThreads();
+  const std::string threads = chosen ? std::to_string(chosen) + " (the program's default)"
+                              : setting ? std::string(setting) + " (set by the user)"
+                                        : std::string("unset");
+  if (!StartProgram(options.trees, &error)) {
+    std::fprintf(stderr, "occlusion-bench: %s\n", error.c_str());
+    return 1;
+  }
+  const std::vector<FrameRecord> records = RunPath(options);
+  const Machine machine = DescribeMachine(options, threads);
+  const std::vector<ModeSummary> summaries = Summarize(options.modes, records);
+  WriteTable(std::cout, machine, summaries);
+  bool written = true;
+  if (!options.csvPath.empty())
+    written &= WriteFile(options.csvPath, [&](std::ostream& out) { WriteCsv(out, records); });
+  if (!options.jsonPath.empty()) {
+    written &= WriteFile(options.jsonPath,
+                         [&](std::ostream& out) { WriteJson(out, machine, summaries); });
+  }
+  if (!options.plotPath.empty()) {
+    const std::string caption = std::to_string(machine.trees) + " trees, " +
+                                std::to_string(machine.cpus) + " CPUs, " + machine.renderer;
+    if (!WritePlot(options.plotPath, options.modes, records, caption)) {
+      std::fprintf(stderr, "occlusion-bench: cannot write %s\n", options.plotPath.c_str());
+      written = false;
+    }
+  }
+  return written ? 0 : 1;
+}

@@ -1,0 +1,52 @@
+#include "pixel_diff.h"
+
+#include <cstring>
+
+#include "gfx/device.h"
+
+namespace {
+
+// The blocks the statistics and the key help are written in.
+constexpr unsigned OverlayWidth = 260, OverlayTopHeight = 80, OverlayBottomHeight = 75;
+
+bool InOverlay(unsigned x, unsigned y, unsigned height) {
+  return x < OverlayWidth && (y < OverlayTopHeight || y + OverlayBottomHeight >= height);
+}
+
+}  // namespace
+
+Picture ReadBackBuffer() {
+  Picture picture;
+  IDirect3DSurface9* target = nullptr;
+  if (FAILED(Device->GetRenderTarget(0, &target))) return picture;
+  D3DSURFACE_DESC desc{};
+  target->GetDesc(&desc);
+  D3DLOCKED_RECT locked{};
+  if (SUCCEEDED(target->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+    picture.width = desc.Width;
+    picture.height = desc.Height;
+    picture.pixels.resize(size_t{desc.Width} * desc.Height);
+    for (unsigned y = 0; y < desc.Height; ++y) {
+      std::memcpy(&picture.pixels[size_t{y} * desc.Width],
+                  static_cast<const uint8_t*>(locked.pBits) + size_t{y} * locked.Pitch,
+                  size_t{desc.Width} * 4);
+    }
+    target->UnlockRect();
+  }
+  target->Release();
+  return picture;
+}
+
+double DifferingShare(const Picture& a, const Picture& b) {
+  if (a.width != b.width || a.height != b.height || a.pixels.empty()) return 1.0;
+  size_t compared = 0, differing = 0;
+  for (unsigned y = 0; y < a.height; ++y) {
+    for (unsigned x = 0; x < a.width; ++x) {
+      if (InOverlay(x, y, a.height)) continue;
+      const size_t at = size_t{y} * a.width + x;
+      ++compared;
+      differing += ((a.pixels[at] ^ b.pixels[at]) & 0x00FFFFFF) != 0;
+    }
+  }
+  return compared ? static_cast<double>(differing) / static_cast<double>(compared) : 0.0;
+}

@@ -1,0 +1,18 @@
+// The back buffer as pixels, and how much of it two frames disagree on.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct Picture {
+  unsigned width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // B, G, R, X; top row first
+};
+
+// The device's current render target, which after a frame is the back buffer.
+Picture ReadBackBuffer();
+
+// The share (0..1) of pixels whose colour differs, among the pixels outside
+// the overlay's two text blocks (top left and bottom left), whose numbers
+// differ between any two frames.
+double DifferingShare(const Picture& a, const Picture& b);

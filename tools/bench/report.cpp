@@ -1,0 +1,166 @@
+#include "report.h"
+
+#include <epoxy/gl.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+
+namespace {
+
+std::string CpuModel() {
+  std::ifstream info("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(info, line)) {
+    if (line.rfind("model name", 0) != 0) continue;
+    const size_t colon = line.find(':');
+    if (colon != std::string::npos) return line.substr(line.find_first_not_of(' ', colon + 1));
+  }
+  return "unknown";
+}
+
+int UsableCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+  return CPU_COUNT(&set);
+}
+
+// Linear between the nearest ranks.
+double Percentile(std::vector<double> values, double share) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const double at = share * static_cast<double>(values.size() - 1);
+  const size_t below = static_cast<size_t>(std::floor(at));
+  const size_t above = std::min(below + 1, values.size() - 1);
+  return values[below] + (values[above] - values[below]) * (at - static_cast<double>(below));
+}
+
+Spread SpreadOf(const std::vector<FrameRecord>& records,
+                const std::function<double(const FrameRecord&)>& value) {
+  std::vector<double> values;
+  for (const FrameRecord& record : records) values.push_back(value(record));
+  if (values.empty()) return {0.0, 0.0, 0.0};
+  return {Percentile(values, 0.5), Percentile(values, 0.95),
+          *std::max_element(values.begin(), values.end())};
+}
+
+std::string JsonText(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    if (static_cast<unsigned char>(c) >= 0x20) quoted += c;
+  }
+  return quoted + "\"";
+}
+
+void JsonSpread(std::ostream& out, const char* name, const Spread& spread, bool last = false) {
+  out << "      " << JsonText(name) << ": {\"median\": " << spread.median
+      << ", \"p95\": " << spread.p95 << ", \"max\": " << spread.max << "}" << (last ? "\n" : ",\n");
+}
+
+}  // namespace
+
+Machine DescribeMachine(const BenchOptions& options, const std::string& userThreads) {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return Machine{UsableCpus(),  CpuModel(),     renderer ? renderer : "unknown",
+                 userThreads,   options.trees,  options.frames,
+                 options.warmup};
+}
+
+std::vector<ModeSummary> Summarize(const std::vector<Mode>& modes,
+                                   const std::vector<FrameRecord>& records) {
+  std::vector<ModeSummary> summaries;
+  for (Mode mode : modes) {
+    std::vector<FrameRecord> own;
+    for (const FrameRecord& record : records) {
+      if (record.mode == mode) own.push_back(record);
+    }
+    ModeSummary summary{};
+    summary.mode = mode;
+    summary.frame = SpreadOf(own, [](const FrameRecord& r) { return r.times.frame; });
+    summary.occlusion = SpreadOf(own, [](const FrameRecord& r) { return r.times.occlusion; });
+    summary.scene = SpreadOf(own, [](const FrameRecord& r) { return r.times.scene; });
+    summary.overlay = SpreadOf(own, [](const FrameRecord& r) { return r.times.overlay; });
+    summary.present = SpreadOf(own, [](const FrameRecord& r) { return r.times.present; });
+    summary.trees = SpreadOf(own, [](const FrameRecord& r) { return double(r.trees); });
+    summary.vertices = SpreadOf(own, [](const FrameRecord& r) { return double(r.vertices); });
+    summary.compared = !own.empty() && own.front().popping >= 0.0;
+    summary.popping = SpreadOf(own, [](const FrameRecord& r) { return 100.0 * r.popping; });
+    summaries.push_back(summary);
+  }
+  return summaries;
+}
+
+void WriteTable(std::ostream& out, const Machine& machine, const std::vector<ModeSummary>& modes) {
+  out << machine.trees << " trees, " << machine.frames << " poses, 1024x768; " << machine.cpus
+      << " CPUs (" << machine.cpuModel << "); " << machine.renderer
+      << "; LP_NUM_THREADS " << machine.rasterizerThreads << "\n";
+  out << "times in ms: median / 95th percentile (frame), median (steps)\n";
+  out << std::left << std::setw(9) << "mode" << std::right << std::setw(16) << "frame"
+      << std::setw(11) << "occlusion" << std::setw(8) << "scene" << std::setw(9) << "overlay"
+      << std::setw(9) << "present" << std::setw(7) << "trees" << std::setw(10) << "vertices"
+      << std::setw(18) << "popping % med/max" << "\n";
+  out << std::fixed;
+  for (const ModeSummary& m : modes) {
+    std::ostringstream frame, popping;
+    frame << std::fixed << std::setprecision(2) << m.frame.median << " / " << m.frame.p95;
+    if (m.compared) {
+      popping << std::fixed << std::setprecision(3) << m.popping.median << " / " << m.popping.max;
+    } else {
+      popping << "-";
+    }
+    out << std::left << std::setw(9) << ModeName(m.mode) << std::right << std::setw(16)
+        << frame.str() << std::setprecision(2) << std::setw(11) << m.occlusion.median
+        << std::setw(8) << m.scene.median << std::setw(9) << m.overlay.median << std::setw(9)
+        << m.present.median << std::setprecision(0) << std::setw(7) << m.trees.median
+        << std::setw(10) << m.vertices.median << std::setw(18) << popping.str() << "\n";
+  }
+  out.unsetf(std::ios::floatfield);
+}
+
+void WriteCsv(std::ostream& out, const std::vector<FrameRecord>& records) {
+  out << "mode,pose,x,y,z,pitch,yaw,frame_ms,camera_ms,occlusion_ms,scene_ms,overlay_ms,"
+         "present_ms,trees,vertices,popping\n";
+  out << std::setprecision(6);
+  for (const FrameRecord& r : records) {
+    out << ModeName(r.mode) << ',' << r.pose << ',' << r.camera.position.x << ','
+        << r.camera.position.y << ',' << r.camera.position.z << ',' << r.camera.rotation.x << ','
+        << r.camera.rotation.y << ',' << r.times.frame << ',' << r.times.camera << ','
+        << r.times.occlusion << ',' << r.times.scene << ',' << r.times.overlay << ','
+        << r.times.present << ',' << r.trees << ',' << r.vertices << ',';
+    if (r.popping >= 0.0) out << r.popping;
+    out << '\n';
+  }
+}
+
+void WriteJson(std::ostream& out, const Machine& machine, const std::vector<ModeSummary>& modes) {
+  out << std::setprecision(6);
+  out << "{\n  \"machine\": {\"cpus\": " << machine.cpus
+      << ", \"cpu_model\": " << JsonText(machine.cpuModel)
+      << ", \"renderer\": " << JsonText(machine.renderer)
+      << ", \"lp_num_threads\": " << JsonText(machine.rasterizerThreads) << "},\n";
+  out << "  \"trees\": " << machine.trees << ", \"frames\": " << machine.frames
+      << ", \"warmup\": " << machine.warmup << ", \"back_buffer\": [1024, 768],\n";
+  out << "  \"units\": {\"times\": \"ms\", \"popping\": \"percent of pixels outside the overlay\"},\n";
+  out << "  \"modes\": {\n";
+  for (size_t i = 0; i < modes.size(); ++i) {
+    const ModeSummary& m = modes[i];
+    out << "    " << JsonText(ModeName(m.mode)) << ": {\n";
+    JsonSpread(out, "frame_ms", m.frame);
+    JsonSpread(out, "occlusion_ms", m.occlusion);
+    JsonSpread(out, "scene_ms", m.scene);
+    JsonSpread(out, "overlay_ms", m.overlay);
+    JsonSpread(out, "present_ms", m.present);
+    JsonSpread(out, "trees", m.trees);
+    JsonSpread(out, "vertices", m.vertices, !m.compared);
+    if (m.compared) JsonSpread(out, "popping_percent", m.popping, true);
+    out << "    }" << (i + 1 < modes.size() ? ",\n" : "\n");
+  }
+  out << "  }\n}\n";
+}
