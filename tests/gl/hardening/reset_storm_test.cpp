@@ -1,0 +1,82 @@
+// Device resets one after another at every kind of size, with frames in
+// between: each succeeds, none leaks a device object, and the picture after
+// the last one is the picture before the first.
+#include <cstdio>
+#include <set>
+#include <vector>
+
+#include "camera/camera.h"
+#include "program_fixture.h"
+
+namespace {
+
+struct Size {
+  UINT width, height;
+};
+
+// 0 by 0 takes the window's client area; the rest as asked.
+constexpr Size kSizes[] = {{0, 0},     {1, 1},     {4096, 2160}, {641, 479}, {1, 768},
+                           {1024, 1},  {333, 777}, {1023, 767},  {2, 3},     {1920, 1080}};
+constexpr int kResets = 500;
+constexpr Size kPictureSize = {1024, 768};
+
+// The back buffer's pixels outside the two overlay blocks (whose frame rate
+// changes from frame to frame), one 32-bit value per pixel.
+std::vector<uint32_t> SceneOutsideOverlay() {
+  IDirect3DSurface9* backBuffer = nullptr;
+  Device->GetRenderTarget(0, &backBuffer);
+  D3DSURFACE_DESC desc{};
+  backBuffer->GetDesc(&desc);
+  D3DLOCKED_RECT locked{};
+  std::vector<uint32_t> pixels;
+  EXPECT_EQ(backBuffer->LockRect(&locked, nullptr, D3DLOCK_READONLY), S_OK);
+  for (UINT y = 0; y < desc.Height; ++y) {
+    const bool overlayRow = y < 80 || y + 75 >= desc.Height;
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
+                                                        size_t(y) * locked.Pitch);
+    for (UINT x = overlayRow ? 260 : 0; x < desc.Width; ++x) pixels.push_back(row[x]);
+  }
+  backBuffer->UnlockRect();
+  backBuffer->Release();
+  return pixels;
+}
+
+HRESULT ResetTo(Size size) {
+  PresentParams.BackBufferWidth = size.width;
+  PresentParams.BackBufferHeight = size.height;
+  return ResetDevice();
+}
+
+// The same pose for every picture, the matrix rebuilt from it.
+void FixedPictureFrame() {
+  CameraPosition = {0.0f, 10.0f, 0.0f};
+  CameraRotation = {0.1f, 0.7f, 0.0f};
+  CameraMatrix = {};
+  RenderFrame();
+}
+
+using ResetStorm = RunningProgram;
+
+TEST_F(ResetStorm, EveryResetSucceedsNoObjectLeaksAndThePictureComesBack) {
+  ASSERT_EQ(ResetTo(kPictureSize), S_OK) << FailureText();
+  FixedPictureFrame();
+  const std::vector<uint32_t> before = SceneOutsideOverlay();
+  ASSERT_GT(std::set<uint32_t>(before.begin(), before.end()).size(), 100u) << "no scene drawn";
+  const int liveBefore = GlLiveObjectCount();
+
+  for (int i = 0; i < kResets; ++i) {
+    const Size size = kSizes[i % std::size(kSizes)];
+    ASSERT_EQ(ResetTo(size), S_OK) << "reset " << i << " to " << size.width << " by " << size.height
+                                   << ": " << FailureText();
+    RenderFrames(1);
+    ASSERT_EQ(GlLiveObjectCount(), liveBefore) << "after reset " << i;
+  }
+  std::printf("reset storm: %d resets, live device objects %d before and %d after\n", kResets,
+              liveBefore, GlLiveObjectCount());
+
+  ASSERT_EQ(ResetTo(kPictureSize), S_OK) << FailureText();
+  FixedPictureFrame();
+  EXPECT_TRUE(SceneOutsideOverlay() == before) << "the picture differs after the storm";
+}
+
+}  // namespace
