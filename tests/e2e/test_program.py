@@ -122,15 +122,25 @@ class RunningProgram(unittest.TestCase):
         self.assertTrue(any(fraction(view, is_sky) > 0.01 for view in views), "no sky seen")
 
     def test_3_m_writes_the_occlusion_buffer(self):
-        # Looking up, most of the buffer is where no bounding mesh is: grey.
+        # Where the screen shows sky there is no tree, so no bounding mesh:
+        # the buffer, the same view at 320 by 240, is grey there.
         buffer = os.path.join(self.folder, "buffer.bmp")
         self.session.hold_key(self.window, "i", 2.0)
         self.session.hold_key(self.window, "m", 0.8)
         time.sleep(0.3)
         image = read_image(buffer)
         self.assertEqual(image[:2], (320, 240))
-        grey = fraction(image, lambda r, g, b: (r, g, b) == (200, 200, 200), (0, 0, 320, 120))
-        self.assertGreater(grey, 0.05, "no grey where no bounding mesh is")
+        screen = self.shot("saved")
+        width, height, data = screen
+        sky = grey = 0
+        for y in range(80, height - 75, 4):
+            for x in range(0, width, 4):
+                offset = 3 * (y * width + x)
+                if is_sky(*data[offset:offset + 3]):
+                    sky += 1
+                    grey += pixel(image, x * 320 // width, y * 240 // height) == (200, 200, 200)
+        if sky:
+            self.assertGreater(grey / sky, 0.95, "not grey where the screen shows sky")
         self.session.hold_key(self.window, "k", 2.0)
 
     def test_4_maximising_and_restoring_keep_the_picture_filling_the_window(self):
