@@ -1,0 +1,242 @@
+"""Bad Materials through the real program under a private X server: each case
+either starts the program as usual or ends its start-up with exactly one line
+on standard error naming the file and why, exit status 1, never a signal,
+never a hang and never a window. And a "buffer.bmp" that cannot be written:
+the frames go on and one line says why, once."""
+
+import os
+import random
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zlib
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tools", "scripts"))
+
+from xsession import WINDOW_TITLE, XSession, read_image  # noqa: E402
+
+PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(ROOT, "build", "bin",
+                                                                 "occlusion-culling")
+MESHES = ("terrain.x", "skybox.x", "tree.x", "tree_bounding.x")
+START_UP_SECONDS = 60
+
+
+# --- what the cases put into Materials/ -------------------------------------
+
+def png(width, height):
+    """A grey RGB PNG, written a row at a time so that a huge one stays cheap."""
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    packer = zlib.compressobj(9)
+    row = b"\0" + b"\x80" * (3 * width)
+    packed = b"".join(packer.compress(row) for _ in range(height)) + packer.flush()
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", packed) +
+            chunk(b"IEND", b""))
+
+
+TEXT_SYNTAX_ERROR = b"""xof 0303txt 0032
+Mesh broken {
+  3;
+  0.0; 0.0; 0.0;,
+  1.0; 0.0; 0.0;,
+  0.0; 1.0; 0.0;;
+  1;
+  3; 0, 1, 2;;
+"""
+
+FACE_INDEX_OUT_OF_RANGE = b"""xof 0303txt 0032
+Mesh triangle {
+  3;
+  0.0; 0.0; 0.0;,
+  1.0; 0.0; 0.0;,
+  0.0; 1.0; 0.0;;
+  1;
+  3; 0, 1, 99;;
+}
+"""
+
+
+def binary_billion_vertices():
+    """A binary mesh whose vertex count is a billion, in a file of a few bytes."""
+    name = b"Mesh"
+    return (b"xof 0303bin 0032" + struct.pack("<HI", 1, len(name)) + name +
+            struct.pack("<H", 10) + struct.pack("<HII", 6, 1, 1000000000) +
+            struct.pack("<H", 11))
+
+
+def garbage():
+    return random.Random(7).randbytes(4096)
+
+
+def write(folder, name, data):
+    path = os.path.join(folder, "Materials", name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as file:
+        file.write(data)
+
+
+def replace_text(folder, name, old, new):
+    path = os.path.join(folder, "Materials", name)
+    with open(path, "rb") as file:
+        data = file.read()
+    assert old in data
+    with open(path, "wb") as file:
+        file.write(data.replace(old, new))
+
+
+def remove(folder, name):
+    os.remove(os.path.join(folder, "Materials", name))
+
+
+def truncate(folder, name):
+    path = os.path.join(folder, "Materials", name)
+    os.truncate(path, os.path.getsize(path) // 2)
+
+
+def move(folder, old, new):
+    target = os.path.join(folder, "Materials", new)
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    os.rename(os.path.join(folder, "Materials", old), target)
+
+
+# (what, how to spoil a copy of Materials/, the file the line must name or
+# None when the program must start, a piece of the reason)
+CASES = []
+for mesh in MESHES:
+    CASES += [
+        (f"{mesh} missing", lambda f, m=mesh: remove(f, m), mesh, "No such file"),
+        (f"{mesh} empty", lambda f, m=mesh: write(f, m, b""), mesh, "empty file"),
+        (f"{mesh} truncated", lambda f, m=mesh: truncate(f, m), mesh, ""),
+        (f"{mesh} garbage", lambda f, m=mesh: write(f, m, garbage()), mesh, "not a .X file"),
+        (f"{mesh} text with a syntax error",
+         lambda f, m=mesh: write(f, m, TEXT_SYNTAX_ERROR), mesh, "line "),
+        (f"{mesh} binary with a count of a billion",
+         lambda f, m=mesh: write(f, m, binary_billion_vertices()), mesh, "byte offset"),
+        (f"{mesh} face index out of range",
+         lambda f, m=mesh: write(f, m, FACE_INDEX_OUT_OF_RANGE), mesh, "99"),
+    ]
+CASES += [
+    ("texture missing", lambda f: remove(f, "grass.png"), "grass.png", "No such file"),
+    ("texture not an image", lambda f: write(f, "grass.png", b"not an image\n"), "grass.png",
+     "not an image"),
+    ("texture of zero bytes", lambda f: write(f, "grass.png", b""), "grass.png", "not an image"),
+    ("texture of 16384 by 16384", lambda f: write(f, "grass.png", png(16384, 16384)),
+     "grass.png", "16384x16384"),
+    ("texture of 1 by 1", lambda f: write(f, "grass.png", png(1, 1)), None, None),
+    ("texture in another letter case", lambda f: move(f, "grass.png", "GRASS.PNG"), None, None),
+    ("texture named with backslashes and sub-folders",
+     lambda f: (replace_text(f, "tree.x", b'"bark.jpg"', b'"Bark\\\\Wood\\\\bark.jpg"'),
+                move(f, "bark.jpg", "bark/wood/Bark.jpg")), None, None),
+]
+
+
+def shown_windows(session):
+    """The program's windows that are mapped: it may create its window before
+    start-up fails, but must never show it."""
+    result = session._run(["xdotool", "search", "--onlyvisible", "--name", WINDOW_TITLE])
+    return result.stdout.split()
+
+
+class BadMaterials(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = XSession()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.stop()
+
+    def run_case(self, spoil):
+        """(exit status, standard error, whether the window was shown); a
+        program still starting after START_UP_SECONDS fails the case."""
+        with tempfile.TemporaryDirectory(prefix="occlusion-bad-") as folder:
+            shutil.copytree(os.path.join(ROOT, "Materials"), os.path.join(folder, "Materials"))
+            spoil(folder)
+            program = self.session.start(PROGRAM, folder)
+            try:
+                deadline = time.monotonic() + START_UP_SECONDS
+                while program.poll() is None and not shown_windows(self.session):
+                    if time.monotonic() > deadline:
+                        self.fail("start-up hangs")
+                    time.sleep(0.05)
+                shown = program.poll() is None
+                if shown:
+                    self.session.close(self.session.window())
+                _, errors = program.communicate(timeout=30)
+                return program.returncode, errors, shown
+            finally:
+                if program.poll() is None:
+                    program.kill()
+                    program.communicate()
+
+    def test_each_case_starts_or_fails_with_one_line(self):
+        for what, spoil, file, reason in CASES:
+            with self.subTest(case=what):
+                status, errors, shown = self.run_case(spoil)
+                self.assertGreaterEqual(status, 0, f"ended by signal {-status}: {errors}")
+                if file is None:
+                    self.assertEqual((status, errors), (0, ""))
+                    self.assertTrue(shown)
+                    continue
+                self.assertEqual(status, 1, errors)
+                self.assertFalse(shown, "a window appeared")
+                lines = errors.splitlines()
+                self.assertEqual(len(lines), 1, errors)
+                self.assertIn("Materials/" + file, lines[0])
+                self.assertIn(reason, lines[0])
+
+
+class UnwritableBuffer(unittest.TestCase):
+    """Holding M where "buffer.bmp" cannot be written: the frames go on, and
+    one line on standard error says why, once."""
+
+    CASES = [
+        # Every save fails: the name is taken by a folder.
+        ("buffer.bmp is a folder", lambda f: os.mkdir(os.path.join(f, "buffer.bmp")),
+         "Is a directory"),
+        # A full disk: the temporary file the image goes to first is a full device.
+        ("the disk is full", lambda f: os.symlink("/dev/full", os.path.join(f, "buffer.bmp.tmp")),
+         "No space left on device"),
+    ]
+
+    def test_frames_go_on_and_one_line_says_why(self):
+        session = XSession()
+        try:
+            for what, spoil, reason in self.CASES:
+                with self.subTest(case=what), tempfile.TemporaryDirectory() as folder:
+                    os.symlink(os.path.join(ROOT, "Materials"), os.path.join(folder, "Materials"))
+                    spoil(folder)
+                    program = session.start(PROGRAM, folder)
+                    window = session.window()
+                    session.hold_key(window, "m", 2.0)
+                    before = self.shot(session, window, folder, "before")
+                    session.hold_key(window, "j", 1.0)
+                    after = self.shot(session, window, folder, "after")
+                    self.assertIsNone(program.poll(), "the program ended")
+                    self.assertNotEqual(before[2], after[2], "the frames stopped")
+                    session.close(window)
+                    _, errors = program.communicate(timeout=30)
+                    self.assertEqual(program.returncode, 0, errors)
+                    lines = errors.splitlines()
+                    self.assertEqual(len(lines), 1, errors)
+                    self.assertIn("buffer.bmp", lines[0])
+                    self.assertIn(reason, lines[0])
+        finally:
+            session.stop()
+
+    @staticmethod
+    def shot(session, window, folder, name):
+        path = os.path.join(folder, name + ".png")
+        session.screenshot(window, path)
+        return read_image(path)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
