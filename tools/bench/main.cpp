@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   }
   const char* setting = std::getenv("LP_NUM_THREADS");
   const int chosen = occgl::ChosenSoftwareRasterizerThreads();
-  const std::string threads = chosen ? std::to_string(chosen) + " (the program's default)"
+  const std::string threads = chosen >= 0 ? std::to_string(chosen) + " (the program's default)"
                               : setting ? std::string(setting) + " (set by the user)"
                                         : std::string("unset");
   if (!StartProgram(options.trees, &error)) {

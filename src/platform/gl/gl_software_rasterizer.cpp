@@ -1,25 +1,15 @@
 #include "platform/gl/gl_software_rasterizer.h"
 
-#include <sched.h>
-
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 namespace occgl {
 namespace {
 
-constexpr int MostThreads = 6;
+constexpr int RasterizerThreads = 0;
 constexpr const char* ThreadsVariable = "LP_NUM_THREADS";
 bool SetHere = false;
-int Chosen = 0;
-
-int UsableProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return std::max(CPU_COUNT(&set), 1);
-}
+int Chosen = -1;
 
 // Before main: the window opens the GL display before the device is made.
 [[maybe_unused]] const bool Limited = (LimitSoftwareRasterizerThreads(), true);
@@ -28,9 +18,8 @@ int UsableProcessors() {
 
 void LimitSoftwareRasterizerThreads() {
   if (std::getenv(ThreadsVariable)) return;
-  const int threads = std::min(UsableProcessors(), MostThreads);
-  SetHere = setenv(ThreadsVariable, std::to_string(threads).c_str(), 0) == 0;
-  if (SetHere) Chosen = threads;
+  SetHere = setenv(ThreadsVariable, std::to_string(RasterizerThreads).c_str(), 0) == 0;
+  if (SetHere) Chosen = RasterizerThreads;
 }
 
 int ChosenSoftwareRasterizerThreads() { return Chosen; }
