@@ -1,3 +1,4 @@
+#include "test_window.h"
 #include "device_fixture.h"
 
 #include <cstdlib>
@@ -31,37 +32,17 @@ std::vector<ClipVertex> ClipQuad(float x0, float y0, float x1, float y1, float z
 
 void DeviceTest::SetUpTestSuite() {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  WNDCLASSEXA windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = Procedure;
-  windowClass.lpszClassName = ClassName;
-  RegisterClassExA(&windowClass);
-  Window = CreateWindowExA(0, ClassName, "gl-device-tests", WS_OVERLAPPEDWINDOW, 0, 0, 64, 48,
-                           nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  Window = OpenTestWindow(ClassName, Procedure, 64, 48);
 }
 
-void DeviceTest::TearDownTestSuite() {
-  DestroyWindow(Window);
-  UnregisterClassA(ClassName, GetModuleHandleA(nullptr));
-}
+void DeviceTest::TearDownTestSuite() { CloseTestWindow(Window, ClassName); }
 
 void DeviceTest::SetUp() {
   ASSERT_NE(Window, nullptr);
   liveAtStart_ = GlLiveObjectCount();
-  direct3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-  ASSERT_NE(direct3d_, nullptr);
-  params_.BackBufferWidth = Width;
-  params_.BackBufferHeight = Height;
+  params_ = WindowedParams(Width, Height);
   params_.BackBufferFormat = D3DFMT_A8R8G8B8;
-  params_.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  params_.Windowed = TRUE;
-  params_.EnableAutoDepthStencil = TRUE;
-  params_.AutoDepthStencilFormat = D3DFMT_D16;
-  params_.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-  ASSERT_EQ(direct3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, Window,
-                                    D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params_, &device_),
-            S_OK)
-      << FailureText();
+  ASSERT_EQ(CreateTestDevice(Window, &params_, &direct3d_, &device_), S_OK) << FailureText();
   device_->SetRenderState(D3DRS_LIGHTING, FALSE);
   device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f,
                  0);  // GL leaves both undefined
