@@ -16,7 +16,7 @@ struct Size {
 
 // 0 by 0 takes the window's client area; the rest as asked.
 constexpr Size kSizes[] = {{0, 0},     {1, 1},     {4096, 2160}, {641, 479}, {1, 768},
-                           {1024, 3},  {333, 777}, {1023, 767},  {2, 3},     {1920, 1080}};
+                           {1024, 1},  {333, 777}, {1023, 767},  {2, 3},     {1920, 1080}};
 constexpr int kResets = 500;
 constexpr Size kPictureSize = {1024, 768};
 
