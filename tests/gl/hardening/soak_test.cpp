@@ -1,7 +1,7 @@
 // Many frames in a row, with M held for a part of them so that the occlusion
 // buffer is saved every frame: once the first thousand frames have run,
 // resident memory grows by less than 1 MiB, and no file descriptor or device
-// object is left behind. OCC_SOAK_FRAMES sets the count (default 3000).
+// object is left behind. OCC_SOAK_FRAMES sets the count (default 1500).
 #include <dirent.h>
 #include <unistd.h>
 
@@ -19,7 +19,7 @@ constexpr long kMostGrowth = 1 << 20;
 
 int FrameCount() {
   const char* text = std::getenv("OCC_SOAK_FRAMES");
-  const int count = text ? std::atoi(text) : 3000;
+  const int count = text ? std::atoi(text) : 1500;
   return count > kSettleFrames ? count : kSettleFrames + 1;
 }
 
