@@ -1,8 +1,14 @@
 #include "gfx/result.h"
 
+#include <cstdio>
+
 namespace {
+
 std::string LastFailure;
-}
+
+bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+}  // namespace
 
 const char* ResultText(HRESULT result) {
 #define OCC_RESULT_CASE(name, value, text) \
@@ -12,6 +18,18 @@ const char* ResultText(HRESULT result) {
   return "unknown result";
 }
 
-void SetFailureText(const std::string& text) { LastFailure = text; }
+void SetFailureText(const std::string& text) {
+  LastFailure.clear();
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (!IsControl(byte)) {
+      LastFailure += c;
+      continue;
+    }
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+    LastFailure += escaped;
+  }
+}
 
 const std::string& FailureText() { return LastFailure; }

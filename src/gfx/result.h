@@ -32,5 +32,8 @@ const char* ResultText(HRESULT result);
 // Why the last failing platform call failed, as one line naming what failed,
 // where and why ("Materials/tree.x: line 12: expected ';'"). The platform
 // layer sets it where it returns a failure for bad data; start-up prints it.
+// Names in it can come from a file, so control characters (below 0x20, and
+// 0x7F) are kept as \xNN: the line stays one line and cannot steer a
+// terminal.
 void SetFailureText(const std::string& text);
 const std::string& FailureText();

@@ -131,6 +131,10 @@ CASES += [
      "grass.png", "16384x16384"),
     ("texture of 1 by 1", lambda f: write(f, "grass.png", png(1, 1)), None, None),
     ("texture in another letter case", lambda f: move(f, "grass.png", "GRASS.PNG"), None, None),
+    # The name comes out with its control characters as \xNN, still one line.
+    ("texture named with control characters",
+     lambda f: replace_text(f, "tree.x", b'"bark.jpg"', b'"bark\x1b[2J\rx.jpg"'),
+     "bark\\x1B[2J\\x0Dx.jpg", "No such file"),
     ("texture named with backslashes and sub-folders",
      lambda f: (replace_text(f, "tree.x", b'"bark.jpg"', b'"Bark\\\\Wood\\\\bark.jpg"'),
                 move(f, "bark.jpg", "bark/wood/Bark.jpg")), None, None),

@@ -7,11 +7,11 @@
 #include "app/win32.h"
 #include "app/window.h"
 #include "camera/camera.h"
-#include "frustum_step.h"
 #include "gfx/device.h"
 #include "pixel_diff.h"
 #include "render/frame.h"
 #include "scene/scene.h"
+#include "tree_shape.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ bool StartProgram(int trees, std::string* error) {
     *error = "loading the scene failed (run where Materials/ is): " + FailureText();
     return false;
   }
-  if (!LoadTreeSphere("Materials\\tree.x", error)) return false;
+  if (!LoadTreeShape("Materials\\tree.x", error)) return false;
   ObjectList.clear();
   SeedRandom(TreeSeed);
   PlaceTrees(trees);
@@ -64,12 +64,12 @@ bool StartProgram(int trees, std::string* error) {
 
 std::vector<FrameRecord> RunPath(const BenchOptions& options) {
   for (Mode mode : options.modes) {
-    for (int i = 0; i < options.warmup; ++i) RenderPose(mode, 0, PoseAt(0, options.frames));
+    for (int i = 0; i < options.warmup; ++i) RenderPose(mode, 0, OutsideTrees(PoseAt(0, options.frames)));
   }
   const bool compare = Has(options.modes, Mode::All);
   std::vector<FrameRecord> records;
   for (int index = 0; index < options.frames; ++index) {
-    const Pose pose = PoseAt(index, options.frames);
+    const Pose pose = OutsideTrees(PoseAt(index, options.frames));
     std::map<Mode, Picture> pictures;
     const size_t first = records.size();
     for (Mode mode : options.modes) {

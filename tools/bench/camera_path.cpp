@@ -2,12 +2,19 @@
 
 #include <cmath>
 
+#include "scene/scene.h"
+#include "tree_shape.h"
+
 namespace {
 
 constexpr float Pi = 3.14159265f;
 constexpr float EyeHeight = 10.0f;
 constexpr float FlightHeight = 110.0f;
 constexpr float WalkShare = 0.5f, ClimbShare = 0.2f;  // the flight takes the rest
+
+// The near plane lies 1.25 units ahead; its corners about 1.52 from the eye.
+constexpr float NearCorner = 1.6f;
+constexpr int MostSideSteps = 60;
 
 float Mix(float from, float to, float t) { return from + (to - from) * t; }
 
@@ -36,6 +43,15 @@ Pose Flight(float t) {
           {Mix(0.55f, 0.9f, t), start.rotation.y + 0.8f * std::sin(Pi * t), 0.0f}};
 }
 
+bool ClearOfTrees(const D3DXVECTOR3& eye) {
+  const float clearance = TreeShape.reach + NearCorner;
+  for (const SceneObject& tree : ObjectList) {
+    if (eye.y > tree.Position.y + TreeShape.top + NearCorner) continue;
+    if (std::hypot(eye.x - tree.Position.x, eye.z - tree.Position.z) < clearance) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Pose PoseAt(int index, int count) {
@@ -43,4 +59,17 @@ Pose PoseAt(int index, int count) {
   if (t < WalkShare) return Walk(t / WalkShare);
   if (t < WalkShare + ClimbShare) return Climb((t - WalkShare) / ClimbShare);
   return Flight((t - WalkShare - ClimbShare) / (1.0f - WalkShare - ClimbShare));
+}
+
+Pose OutsideTrees(const Pose& pose) {
+  const float sideX = std::cos(pose.rotation.y), sideZ = -std::sin(pose.rotation.y);
+  for (int step = 0; step <= MostSideSteps; ++step) {
+    for (const float direction : {1.0f, -1.0f}) {
+      Pose moved = pose;
+      moved.position.x += direction * static_cast<float>(step) * sideX;
+      moved.position.z += direction * static_cast<float>(step) * sideZ;
+      if (ClearOfTrees(moved.position)) return moved;
+    }
+  }
+  return pose;
 }

@@ -11,3 +11,11 @@ struct Pose {
 
 // Pose index of count (index < count), evenly spaced along the path.
 Pose PoseAt(int index, int count);
+
+// The pose moved sideways by the fewest whole units that put the camera clear
+// of every tree in ObjectList: farther from each trunk's axis than the tree
+// reaches (TreeShape) plus the near plane's corners. Poses above the tree tops
+// stay, and so does a pose with no clear spot within 60 units. A camera inside
+// a tree sees its bounding mesh from within, all back faces, which the
+// occlusion pass cannot count; a walker goes round trees, not through them.
+Pose OutsideTrees(const Pose& pose);

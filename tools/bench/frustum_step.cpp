@@ -1,20 +1,12 @@
 #include "frustum_step.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "gfx/device.h"
-#include "platform/file_path.h"
-#include "platform/xfile/xfile.h"
 #include "scene/scene.h"
+#include "tree_shape.h"
 
 namespace {
-
-struct Sphere {
-  D3DXVECTOR3 centre;
-  float radius;
-};
-Sphere TreeSphere{{0.0f, 0.0f, 0.0f}, 0.0f};
 
 // a, b, c, d with a x + b y + c z + d >= 0 inside.
 struct Plane {
@@ -46,32 +38,6 @@ bool SphereInside(const Plane planes[6], const D3DXVECTOR3& centre, float radius
 
 }  // namespace
 
-bool LoadTreeSphere(const std::string& path, std::string* error) {
-  xfile::Mesh mesh;
-  if (!xfile::ReadMesh(HostPath(path), mesh, *error)) return false;
-  if (mesh.vertices.empty()) {
-    *error = path + ": no vertices";
-    return false;
-  }
-  float low[3], high[3];
-  for (int axis = 0; axis < 3; ++axis) low[axis] = high[axis] = mesh.vertices[0].position[axis];
-  for (const xfile::Vertex& vertex : mesh.vertices) {
-    for (int axis = 0; axis < 3; ++axis) {
-      low[axis] = std::min(low[axis], vertex.position[axis]);
-      high[axis] = std::max(high[axis], vertex.position[axis]);
-    }
-  }
-  const D3DXVECTOR3 centre{(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
-  float radius = 0.0f;
-  for (const xfile::Vertex& vertex : mesh.vertices) {
-    const float dx = vertex.position[0] - centre.x, dy = vertex.position[1] - centre.y,
-                dz = vertex.position[2] - centre.z;
-    radius = std::max(radius, std::sqrt(dx * dx + dy * dy + dz * dz));
-  }
-  TreeSphere = {centre, radius};
-  return true;
-}
-
 HRESULT MarkTreesInFrustum() {
   D3DXMATRIX view, projection, viewProjection;
   Device->GetTransform(D3DTS_VIEW, &view);
@@ -80,10 +46,10 @@ HRESULT MarkTreesInFrustum() {
   Plane planes[6];
   FrustumPlanes(viewProjection, planes);
   for (SceneObject& tree : ObjectList) {
-    const D3DXVECTOR3 centre{tree.Position.x + TreeSphere.centre.x,
-                             tree.Position.y + TreeSphere.centre.y,
-                             tree.Position.z + TreeSphere.centre.z};
-    tree.Visible = SphereInside(planes, centre, TreeSphere.radius);
+    const D3DXVECTOR3 centre{tree.Position.x + TreeShape.centre.x,
+                             tree.Position.y + TreeShape.centre.y,
+                             tree.Position.z + TreeShape.centre.z};
+    tree.Visible = SphereInside(planes, centre, TreeShape.radius);
   }
   return S_OK;
 }

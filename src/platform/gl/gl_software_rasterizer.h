@@ -1,18 +1,21 @@
 // The rasterizer thread count on Mesa's software renderers.
 //
-// On llvmpipe every occlusion count the program waits for makes all of the
-// rasterizer's threads wake and finish, so the visibility pass, which waits
-// once per tree, gets slower with every thread, while the main scene gets
-// faster. Measured on the program's frame with 300 trees: default threads
-// (one per processor, 15) cost about 0.6 ms per tree in the pass; six gave
-// the fastest whole frame (about 148 ms against 154 to 240 ms with none).
-// But with any rasterizer thread, Mesa 22.3's llvmpipe corrupts its heap
-// now and then across the device's resets on a loaded machine (seen in the
-// reset storm: about one run in two under load, with 1, 2, 6 or 15 threads;
-// never with none, in glBeginQuery's free after many resets). A crash is
-// worse than a slower frame, so a process that has not set LP_NUM_THREADS
-// runs llvmpipe without rasterizer threads: every draw is rasterized on the
-// program's own thread.
+// On llvmpipe rasterizer threads make the main scene several times faster
+// but make every occlusion count the program waits for wake them all (the
+// bench, 300 trees, 15 processors: the visibility pass takes 17 ms without
+// threads, 35 ms with 4, 118 ms with 15; the whole frame was fastest with 4).
+// But with any thread, Mesa 22.3's llvmpipe can free a fence while the last
+// rasterizer thread to finish a scene is still signalling it: "finished" is
+// read as count == rank without the fence's lock, so the program's next call
+// may recycle the scene and drop the fence's last reference while that
+// thread has yet to release the fence's mutex. The freed memory is then
+// written to. The program, which waits once per tree, meets this every few
+// hundred thousand waits on a loaded machine ("free(): corrupted unsorted
+// chunks" in glBeginQuery, reset storm and end-to-end tests). No order of GL
+// calls keeps every fence alive long enough, so a process that has not set
+// LP_NUM_THREADS runs llvmpipe without rasterizer threads: every draw is
+// rasterized on the program's own thread, and the fence is signalled before
+// the call that flushed returns.
 //
 // llvmpipe reads the variable when the GL display is opened, which the
 // window does before any device exists; so it is set while the program
