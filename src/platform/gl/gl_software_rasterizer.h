@@ -11,11 +11,15 @@
 // thread has yet to release the fence's mutex. The freed memory is then
 // written to. The program, which waits once per tree, meets this every few
 // hundred thousand waits on a loaded machine ("free(): corrupted unsorted
-// chunks" in glBeginQuery, reset storm and end-to-end tests). No order of GL
-// calls keeps every fence alive long enough, so a process that has not set
-// LP_NUM_THREADS runs llvmpipe without rasterizer threads: every draw is
-// rasterized on the program's own thread, and the fence is signalled before
-// the call that flushed returns.
+// chunks" in glBeginQuery, reset storm and end-to-end tests). A query holds
+// its scene's fence, so alternating two GL queries would keep each fence of
+// the pass alive until a later one is seen complete (16 of 16 loaded reset
+// storms passed so with two threads, where 5 of 8 aborted); but scenes the
+// driver flushes without a query, the main scene's among them, leave nothing
+// the program could hold. So a process that has not set LP_NUM_THREADS runs
+// llvmpipe without rasterizer threads: every draw is rasterized on the
+// program's own thread, and each fence is signalled before the call that
+// flushed returns.
 //
 // llvmpipe reads the variable when the GL display is opened, which the
 // window does before any device exists; so it is set while the program
