@@ -23,6 +23,8 @@ void PlaceCamera(const Pose& pose) {
   CameraRotation = pose.rotation;
 }
 
+Pose PathPose(int index, int count) { return OutsideTrees(PoseAt(index, count)); }
+
 bool Has(const std::vector<Mode>& modes, Mode mode) {
   return std::find(modes.begin(), modes.end(), mode) != modes.end();
 }
@@ -64,12 +66,12 @@ bool StartProgram(int trees, std::string* error) {
 
 std::vector<FrameRecord> RunPath(const BenchOptions& options) {
   for (Mode mode : options.modes) {
-    for (int i = 0; i < options.warmup; ++i) RenderPose(mode, 0, OutsideTrees(PoseAt(0, options.frames)));
+    for (int i = 0; i < options.warmup; ++i) RenderPose(mode, 0, PathPose(0, options.frames));
   }
   const bool compare = Has(options.modes, Mode::All);
   std::vector<FrameRecord> records;
   for (int index = 0; index < options.frames; ++index) {
-    const Pose pose = OutsideTrees(PoseAt(index, options.frames));
+    const Pose pose = PathPose(index, options.frames);
     std::map<Mode, Picture> pictures;
     const size_t first = records.size();
     for (Mode mode : options.modes) {
