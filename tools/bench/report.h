@@ -12,7 +12,7 @@ struct Machine {
   int cpus;              // the processors this process may run on
   std::string cpuModel;  // from /proc/cpuinfo
   std::string renderer;  // GL_RENDERER
-  std::string rasterizerThreads;  // LP_NUM_THREADS as the user set it, or "unset"
+  std::string rasterizerThreads;  // LP_NUM_THREADS as the run had it, and who chose it
   int trees;
   int frames;
   int warmup;
