@@ -24,8 +24,8 @@ bool ParseModes(const std::string& text, std::vector<Mode>* modes) {
   std::istringstream list(text);
   std::string name;
   while (std::getline(list, name, ',')) {
-    Mode mode{};
-    if (!ModeByName(name, &mode)) return false;
+    const Mode mode = FindVisibilityStrategy(name.c_str());
+    if (!mode) return false;
     modes->push_back(mode);
   }
   return !modes->empty();

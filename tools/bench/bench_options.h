@@ -10,7 +10,8 @@ struct BenchOptions {
   int frames = 300;  // poses along the path, each rendered once per mode
   int warmup = 20;   // frames per mode before the first pose, not recorded
   int trees = 300;
-  std::vector<Mode> modes = {Mode::Queries, Mode::All, Mode::Frustum};
+  std::vector<Mode> modes = {FindVisibilityStrategy("queries"), FindVisibilityStrategy("all"),
+                             FindVisibilityStrategy("frustum")};
   std::string csvPath, jsonPath, plotPath;
   bool help = false;
 };

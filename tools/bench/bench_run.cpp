@@ -31,7 +31,7 @@ bool Has(const std::vector<Mode>& modes, Mode mode) {
 
 FrameRecord RenderPose(Mode mode, int index, const Pose& pose) {
   PlaceCamera(pose);
-  VisibilityStep = VisibilityStepOf(mode);
+  VisibilityStep = mode->Step;
   FrameRecord record{mode, index, pose, TimeOneFrame(), FrameStats.ObjectsRendered,
                      FrameStats.VertsRendered, -1.0};
   return record;
@@ -68,7 +68,8 @@ std::vector<FrameRecord> RunPath(const BenchOptions& options) {
   for (Mode mode : options.modes) {
     for (int i = 0; i < options.warmup; ++i) RenderPose(mode, 0, PathPose(0, options.frames));
   }
-  const bool compare = Has(options.modes, Mode::All);
+  const Mode all = FindVisibilityStrategy("all");
+  const bool compare = Has(options.modes, all);
   std::vector<FrameRecord> records;
   for (int index = 0; index < options.frames; ++index) {
     const Pose pose = PathPose(index, options.frames);
@@ -80,7 +81,7 @@ std::vector<FrameRecord> RunPath(const BenchOptions& options) {
     }
     if (!compare) continue;
     for (size_t i = first; i < records.size(); ++i) {
-      records[i].popping = DifferingShare(pictures[records[i].mode], pictures[Mode::All]);
+      records[i].popping = DifferingShare(pictures[records[i].mode], pictures[all]);
     }
   }
   return records;

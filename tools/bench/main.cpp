@@ -1,5 +1,5 @@
 // occlusion-bench: the program's frame measured along a scripted camera path,
-// with the program's visibility step and with two stand-ins, side by side.
+// with each of the program's visibility strategies, side by side.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>

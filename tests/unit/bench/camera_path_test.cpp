@@ -51,7 +51,7 @@ TEST(BenchPath, TreeReachAndTopComeFromTheTreeMesh) {
 // Reach 8 and the near plane's corners: the camera keeps 9.6 from each axis,
 // below the tree tops (y 30 plus 1.6).
 TEST(BenchPath, PosesStepSidewaysOutOfTheTrees) {
-  TreeShape = {{0.0f, 3.0f, 0.0f}, 15.0f, 8.0f, 18.0f};
+  TreeShape = {8.0f, 18.0f};
   const Case cases[] = {
       {"clear of every tree: stays", {{50, 50}}, {{0, 10, 0}, {0, 0, 0}}, {0, 10, 0}},
       {"inside a tree: the fewest whole units along its right",

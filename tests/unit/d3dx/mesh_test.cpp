@@ -1,5 +1,6 @@
 // Meshes from .X files: the vertex format, counts, material records and
 // texture names, what DrawSubset asks of the device, and the failures.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,32 @@ TEST_F(MeshFromX, DrawsOneSubsetAsAnIndexedTriangleList) {
     EXPECT_EQ(null_platform::LogWithPrefix("Device."), c.calls);
   }
   device->EndScene();
+}
+
+// The positions are read through the mesh's own stride (36 bytes: position,
+// normal, colour, texture coordinates), so the sphere holds every vertex.
+TEST_F(MeshFromX, GivesItsPositionsForTheBoundingSphere) {
+  WriteText("sample.x", kSample);
+  LoadedMesh loaded;
+  Load(device, "sample.x", loaded);
+  ASSERT_EQ(loaded.result, S_OK) << FailureText();
+  EXPECT_EQ(loaded.mesh->GetNumBytesPerVertex(), 36u);
+  void* data = nullptr;
+  ASSERT_EQ(loaded.mesh->LockVertexBuffer(D3DLOCK_READONLY, &data), S_OK);
+  D3DXVECTOR3 centre{};
+  float radius = 0.0f;
+  EXPECT_EQ(D3DXComputeBoundingSphere(static_cast<const D3DXVECTOR3*>(data),
+                                      loaded.mesh->GetNumVertices(),
+                                      loaded.mesh->GetNumBytesPerVertex(), &centre, &radius),
+            S_OK);
+  EXPECT_EQ(loaded.mesh->UnlockVertexBuffer(), S_OK);
+  EXPECT_FLOAT_EQ(centre.x, 0.8f);  // the mean of 0, 1, 1, 0 and 2
+  EXPECT_FLOAT_EQ(centre.y, 0.4f);
+  EXPECT_FLOAT_EQ(centre.z, 0.0f);
+  EXPECT_FLOAT_EQ(radius, std::sqrt(1.2f * 1.2f + 0.4f * 0.4f));  // to the vertex at x 2
+
+  EXPECT_EQ(D3DXComputeBoundingSphere(nullptr, 5, 36, &centre, &radius), D3DERR_INVALIDCALL);
+  EXPECT_EQ(D3DXComputeBoundingSphere(&centre, 0, 12, &centre, &radius), D3DERR_INVALIDCALL);
 }
 
 TEST_F(MeshFromX, UsesThirtyTwoBitIndicesOnlyWhereSixteenBitsCannotReachEveryVertex) {

@@ -1,10 +1,9 @@
-#include "frustum_step.h"
+#include "occlusion/frustum_culling.h"
 
 #include <cmath>
 
 #include "gfx/device.h"
 #include "scene/scene.h"
-#include "tree_shape.h"
 
 namespace {
 
@@ -36,6 +35,18 @@ bool SphereInside(const Plane planes[6], const D3DXVECTOR3& centre, float radius
   return true;
 }
 
+// The sphere round a model's vertices, in the model's own coordinates.
+HRESULT ModelSphere(MeshModel* model, D3DXVECTOR3* centre, float* radius) {
+  ID3DXMesh* mesh = model->MeshObject;
+  void* data = nullptr;
+  if (!mesh || FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, &data))) return E_FAIL;
+  const HRESULT result =
+      D3DXComputeBoundingSphere(static_cast<const D3DXVECTOR3*>(data), mesh->GetNumVertices(),
+                                mesh->GetNumBytesPerVertex(), centre, radius);
+  mesh->UnlockVertexBuffer();
+  return result;
+}
+
 }  // namespace
 
 HRESULT MarkTreesInFrustum() {
@@ -45,11 +56,19 @@ HRESULT MarkTreesInFrustum() {
   D3DXMatrixMultiply(&viewProjection, &view, &projection);
   Plane planes[6];
   FrustumPlanes(viewProjection, planes);
+  // The trees share their model; its sphere is read once per model met.
+  MeshModel* sphereModel = nullptr;
+  bool sphereKnown = false;
+  D3DXVECTOR3 sphereCentre{};
+  float sphereRadius = 0.0f;
   for (SceneObject& tree : ObjectList) {
-    const D3DXVECTOR3 centre{tree.Position.x + TreeShape.centre.x,
-                             tree.Position.y + TreeShape.centre.y,
-                             tree.Position.z + TreeShape.centre.z};
-    tree.Visible = SphereInside(planes, centre, TreeShape.radius);
+    if (tree.Mesh != sphereModel) {
+      sphereModel = tree.Mesh;
+      sphereKnown = SUCCEEDED(ModelSphere(sphereModel, &sphereCentre, &sphereRadius));
+    }
+    const D3DXVECTOR3 centre{tree.Position.x + sphereCentre.x, tree.Position.y + sphereCentre.y,
+                             tree.Position.z + sphereCentre.z};
+    tree.Visible = !sphereKnown || SphereInside(planes, centre, sphereRadius);
   }
   return S_OK;
 }
