@@ -10,6 +10,7 @@
 #include "scene_fixture.h"
 
 std::vector<SceneObject> ProgramScene::LoadedTrees;
+std::filesystem::path ProgramScene::StartFolder, ProgramScene::Folder;
 
 namespace {
 
