@@ -21,7 +21,7 @@ extern AsyncOcclusionRecord AsyncOcclusion;
 
 // Sets every tree's Visible flag from the counts that have arrived since the
 // step last ran, then issues a query for every tree whose count is not still
-// awaited. A tree whose count has not arrived keeps its flag: waiting for a
+// awaited and, while M is held, writes the buffer to "buffer.bmp". A tree whose count has not arrived keeps its flag: waiting for a
 // late count is what this strategy avoids, and drawing it instead would
 // bring back a frame of every tree whenever the device falls behind. When
 // the queries are made (the first frame, after a reset, or when the list

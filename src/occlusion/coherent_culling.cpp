@@ -273,18 +273,14 @@ class Traversal {
 }  // namespace
 
 HRESULT RenderCoherentOcclusion() {
-  if (!OcclusionTargetComplete() || FAILED(MakeCube()) || FAILED(BuildCoherentHierarchy())) {
+  if (!OcclusionTargetComplete() || FAILED(MakeCube()) || FAILED(BuildCoherentHierarchy()) ||
+      !BeginOcclusionScene()) {
     MarkEveryTreeVisible();
     return S_OK;
   }
   for (SceneObject& tree : ObjectList) tree.Visible = false;
-  if (CoherentCulling.Nodes.empty()) return S_OK;
-  if (!BeginOcclusionScene()) {
-    MarkEveryTreeVisible();
-    return S_OK;
-  }
   CoherentCulling.Frame += 1;
-  Traversal().Run();
+  if (!CoherentCulling.Nodes.empty()) Traversal().Run();
   EndOcclusionScene();
   return S_OK;
 }

@@ -47,15 +47,16 @@ struct CoherentCullingRecord {
 };
 extern CoherentCullingRecord CoherentCulling;
 
-// Leaves visible last frame are queried once in this many frames, on average
-// twice as often.
+// A leaf found visible is queried again after 1 to this many frames, at
+// random.
 constexpr uint32_t VisibleLeafQueryInterval = 8;
 // Queries for nodes hidden last frame are issued this many at a time.
 constexpr size_t HiddenNodeBatch = 32;
 
-// Sets every tree's Visible flag by the traversal. When the occlusion target
-// is incomplete or the device objects cannot be made, every tree is visible.
-// Always S_OK.
+// Sets every tree's Visible flag by the traversal and, while M is held,
+// writes the buffer to "buffer.bmp". When the occlusion target is incomplete,
+// the device objects cannot be made or the target's scene cannot begin,
+// every tree is visible. Always S_OK.
 HRESULT RenderCoherentOcclusion();
 void ReleaseCoherentQueries();
 // Builds the hierarchy for ObjectList's World matrices if it was built for
