@@ -110,6 +110,11 @@ bool StartProgram(int trees, std::string* error) {
   return true;
 }
 
+void StopProgram() {
+  DestroyWindow(MainWindow);
+  MainWindow = nullptr;
+}
+
 std::vector<FrameRecord> RunPath(const BenchOptions& options) {
   for (Mode mode : options.modes) {
     for (int i = 0; i < options.warmup; ++i)

@@ -28,6 +28,10 @@ struct FrameRecord {
 // placed anew with a fixed seed. False with a reason when start-up fails.
 bool StartProgram(int trees, std::string* error);
 
+// Closes the window as the program does at its end, whose Cleanup releases
+// every device object (the strategies' queries among them).
+void StopProgram();
+
 // Frames of async and chc led in to each pose at the program's 60 FPS step.
 constexpr int LeadInFrames = 3;
 

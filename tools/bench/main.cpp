@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
   }
   const std::vector<FrameRecord> records = RunPath(options);
   const Machine machine = DescribeMachine(options, threads);
+  StopProgram();
   const std::vector<ModeSummary> summaries = Summarize(options.modes, records);
   WriteTable(std::cout, machine, summaries);
   bool written = true;
