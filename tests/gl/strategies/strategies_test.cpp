@@ -102,9 +102,11 @@ double DifferenceFromAll() {
 
 struct Promise {
   const char* strategy;
-  int lateFrames;  // frames after the first at a pose before a tree in view is drawn
+  int lateFrames;    // frames after the first at a pose before a tree in view is drawn
+  int hiddenWithin;  // frames at a pose by which a tree out of view is no longer drawn
 };
-constexpr Promise Promises[] = {{"queries", 0}, {"async", 1}, {"chc", 0}};
+constexpr Promise Promises[] = {
+    {"queries", 0, 1}, {"async", 1, 2}, {"chc", 0, int(VisibleLeafQueryInterval) + 1}};
 
 // At rest for a few frames, each strategy's frame is the frame with every
 // tree drawn, but for what the 320 by 240 buffer cannot resolve.
@@ -155,6 +157,31 @@ TEST_F(Strategies, ATreeComingIntoViewIsDrawnWithinThePromisedFrames) {
     }
     RenderFrame();
     EXPECT_TRUE(ObjectList[1].Visible);
+    EXPECT_TRUE(ObjectList[0].Visible);
+  }
+}
+
+// The reverse: once the far tree is behind the near one again, each strategy
+// stops drawing it within the frames it promises (chc queries a visible leaf
+// only now and then, so it may draw it a few frames more).
+TEST_F(Strategies, ATreeGoingOutOfViewIsDroppedWithinThePromisedFrames) {
+  for (const Promise& promise : Promises) {
+    SCOPED_TRACE(promise.strategy);
+    UseStrategy(promise.strategy);
+    ObjectList = {Tree(0.0f, 30.0f), Tree(0.0f, 60.0f)};
+    PlaceCamera({14.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    RenderFrames(4);
+    ASSERT_TRUE(ObjectList[1].Visible);
+    PlaceCamera({0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    int frames = 0;
+    while (frames < promise.hiddenWithin + 4) {
+      RenderFrame();
+      ++frames;
+      if (!ObjectList[1].Visible) break;
+    }
+    EXPECT_LE(frames, promise.hiddenWithin);
+    RenderFrames(2);
+    EXPECT_FALSE(ObjectList[1].Visible) << "drawn again";
     EXPECT_TRUE(ObjectList[0].Visible);
   }
 }
