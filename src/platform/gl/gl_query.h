@@ -1,5 +1,6 @@
 // Occlusion queries on GL_SAMPLES_PASSED. GL runs one at a time: beginning a
 // query while another is building ends the other, which is then issued.
+// Timer queries on GL_TIME_ELAPSED.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -24,6 +25,24 @@ class GlQuery final : public DeviceChild<IDirect3DQuery9> {
   GLuint query_ = 0;
   Phase phase_ = Phase::Signaled;
   GLuint samples_ = 0;
+};
+
+// The GPU time between BEGIN and END in nanoseconds, as a 64-bit count. GL
+// times one interval at a time: a BEGIN while another timer builds is
+// refused.
+class GlTimerQuery final : public DeviceChild<IDirect3DQuery9> {
+ public:
+  explicit GlTimerQuery(GlDevice* device);
+  HRESULT Issue(DWORD issueFlags) override;
+  HRESULT GetData(void* data, DWORD size, DWORD getDataFlags) override;
+
+ private:
+  enum class Phase { Signaled, Building, Issued };
+  ~GlTimerQuery() override;
+
+  GLuint query_ = 0;
+  Phase phase_ = Phase::Signaled;
+  GLuint64 nanoseconds_ = 0;
 };
 
 }  // namespace occgl
