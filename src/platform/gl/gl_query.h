@@ -27,6 +27,13 @@ class GlQuery final : public DeviceChild<IDirect3DQuery9> {
   GLuint samples_ = 0;
 };
 
+// Whether GL_TIME_ELAPSED measures the work between its begin and end. Not
+// on Mesa's software renderers: llvmpipe times only what its rasterizer does
+// for the last batch it flushed (tens of nanoseconds for hundreds of draws),
+// while the vertex work and the waits run on the CPU, where a counter around
+// them measures it all.
+bool TimerQueriesMeasure();
+
 // The GPU time between BEGIN and END in nanoseconds, as a 64-bit count. GL
 // times one interval at a time: a BEGIN while another timer builds is
 // refused.
