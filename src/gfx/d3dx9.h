@@ -96,6 +96,10 @@ HRESULT D3DXSaveSurfaceToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format
 // an out argument.
 HRESULT D3DXComputeBoundingSphere(const D3DXVECTOR3* firstPosition, DWORD numVertices,
                                   DWORD stride, D3DXVECTOR3* center, float* radius);
+// The axis-aligned box round the same run of positions: the least and the
+// greatest coordinate on each axis.
+HRESULT D3DXComputeBoundingBox(const D3DXVECTOR3* firstPosition, DWORD numVertices, DWORD stride,
+                               D3DXVECTOR3* min, D3DXVECTOR3* max);
 
 // Math. Each returns its out argument.
 D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* out);

@@ -2,26 +2,24 @@
 
 #include <cstring>
 
+#include "occlusion/async_queries.h"
+#include "occlusion/coherent_culling.h"
 #include "occlusion/frustum_culling.h"
 #include "occlusion/occlusion.h"
-#include "scene/scene.h"
-
-namespace {
-
-// The reference every culled frame is compared with: no culling at all.
-HRESULT MarkEveryTreeVisible() {
-  for (SceneObject& tree : ObjectList) tree.Visible = true;
-  return S_OK;
-}
-
-}  // namespace
 
 const VisibilityStrategyRecord VisibilityStrategies[] = {
     {"queries", RenderOcclusion},
     {"frustum", MarkTreesInFrustum},
     {"all", MarkEveryTreeVisible},
+    {"async", RenderAsyncOcclusion},
+    {"chc", RenderCoherentOcclusion},
 };
 const int VisibilityStrategyCount = sizeof VisibilityStrategies / sizeof VisibilityStrategies[0];
+
+void ReleaseStrategyQueries() {
+  ReleaseAsyncQueries();
+  ReleaseCoherentQueries();
+}
 
 const VisibilityStrategyRecord* FindVisibilityStrategy(const char* name) {
   for (int i = 0; i < VisibilityStrategyCount; ++i) {

@@ -14,5 +14,9 @@ struct VisibilityStrategyRecord {
 extern const VisibilityStrategyRecord VisibilityStrategies[];
 extern const int VisibilityStrategyCount;
 
+// Releases the device objects the strategies keep from frame to frame; each
+// makes its own anew when it next runs. Part of ReleaseOcclusionTarget.
+void ReleaseStrategyQueries();
+
 // Null when no strategy has that name.
 const VisibilityStrategyRecord* FindVisibilityStrategy(const char* name);

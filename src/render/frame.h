@@ -8,6 +8,7 @@
 struct FrameStatsRecord {
   uint32_t VertsRendered;   // the VertexCount of every tree drawn this frame, summed
   int32_t ObjectsRendered;  // the trees drawn this frame
+  uint32_t QueriesIssued;   // the occlusion queries the visibility step issued
 };
 extern FrameStatsRecord FrameStats;
 

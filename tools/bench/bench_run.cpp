@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "app/win32.h"
@@ -9,9 +10,11 @@
 #include "camera/camera.h"
 #include "gfx/device.h"
 #include "pixel_diff.h"
+#include "program_step.h"
 #include "render/frame.h"
 #include "scene/scene.h"
 #include "tree_shape.h"
+#include "visibility_reference.h"
 
 namespace {
 
@@ -25,16 +28,52 @@ void PlaceCamera(const Pose& pose) {
 
 Pose PathPose(int index, int count) { return OutsideTrees(PoseAt(index, count)); }
 
+// The strategies that carry visibility from one frame to the next.
+bool Lags(Mode mode) {
+  return std::strcmp(mode->Name, "async") == 0 || std::strcmp(mode->Name, "chc") == 0;
+}
+
+// A lagging strategy comes to the pose as the program would: LeadInFrames
+// frames along the path at the program's 60 FPS step, the last one step
+// before the pose. They are neither timed nor recorded.
+void LeadIn(Mode mode, float share, const ProgramStep& step) {
+  const float frame = FrameShareAt(share, step);
+  VisibilityStep = mode->Step;
+  for (int k = LeadInFrames; k >= 1; --k) {
+    PlaceCamera(OutsideTrees(PoseAlong(std::max(0.0f, share - static_cast<float>(k) * frame))));
+    RenderFrame();
+  }
+}
+
 bool Has(const std::vector<Mode>& modes, Mode mode) {
   return std::find(modes.begin(), modes.end(), mode) != modes.end();
 }
 
-FrameRecord RenderPose(Mode mode, int index, const Pose& pose) {
+FrameRecord RenderPose(const BenchOptions& options, Mode mode, int index, const Pose& pose) {
   PlaceCamera(pose);
   VisibilityStep = mode->Step;
-  FrameRecord record{mode, index, pose, TimeOneFrame(), FrameStats.ObjectsRendered,
-                     FrameStats.VertsRendered, -1.0};
+  FrameRecord record{mode,
+                     index,
+                     PhaseAlong(ShareOf(index, options.frames)),
+                     pose,
+                     TimeOneFrame(),
+                     FrameStats.ObjectsRendered,
+                     FrameStats.VertsRendered,
+                     FrameStats.QueriesIssued,
+                     -1.0,
+                     0,
+                     0};
   return record;
+}
+
+// The frame's Visible flags against the reference of its pose, which the
+// first frame at that pose measures (after it the device holds the pose's
+// view and projection).
+void CompareWithPose(FrameRecord& record, VisibilityReference& reference) {
+  if (reference.samples.empty()) MeasureVisibilityReference(&reference);
+  const VisibilityErrors errors = CompareWithReference(reference);
+  record.needless = static_cast<int>(errors.needless.size());
+  record.missing = static_cast<int>(errors.missing.size());
 }
 
 }  // namespace
@@ -66,8 +105,10 @@ bool StartProgram(int trees, std::string* error) {
 
 std::vector<FrameRecord> RunPath(const BenchOptions& options) {
   for (Mode mode : options.modes) {
-    for (int i = 0; i < options.warmup; ++i) RenderPose(mode, 0, PathPose(0, options.frames));
+    for (int i = 0; i < options.warmup; ++i)
+      RenderPose(options, mode, 0, PathPose(0, options.frames));
   }
+  const ProgramStep step = MeasureProgramStep();
   const Mode all = FindVisibilityStrategy("all");
   const bool compare = Has(options.modes, all);
   std::vector<FrameRecord> records;
@@ -75,8 +116,11 @@ std::vector<FrameRecord> RunPath(const BenchOptions& options) {
     const Pose pose = PathPose(index, options.frames);
     std::map<Mode, Picture> pictures;
     const size_t first = records.size();
+    VisibilityReference reference;
     for (Mode mode : options.modes) {
-      records.push_back(RenderPose(mode, index, pose));
+      if (Lags(mode)) LeadIn(mode, ShareOf(index, options.frames), step);
+      records.push_back(RenderPose(options, mode, index, pose));
+      CompareWithPose(records.back(), reference);
       if (compare) pictures[mode] = ReadBackBuffer();
     }
     if (!compare) continue;

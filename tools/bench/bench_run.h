@@ -13,16 +13,25 @@
 struct FrameRecord {
   Mode mode;
   int pose;
+  PathPhase phase;
   Pose camera;
   FrameTimes times;
   int32_t trees;       // ObjectsRendered
   uint32_t vertices;   // VertsRendered
+  uint32_t queries;    // QueriesIssued
   double popping;      // share of pixels unlike the all frame's; negative when not compared
+  int needless;        // trees kept with no frontmost sample (the visibility reference)
+  int missing;         // trees hidden with a frontmost sample
 };
 
 // InitDevice and LoadScene on a headless 1024 by 768 window, then the trees
 // placed anew with a fixed seed. False with a reason when start-up fails.
 bool StartProgram(int trees, std::string* error);
 
-// Warm-up frames per mode, then per pose one frame of each mode.
+// Frames of async and chc led in to each pose at the program's 60 FPS step.
+constexpr int LeadInFrames = 3;
+
+// Warm-up frames per mode, then per pose one frame of each mode (async and
+// chc each after its lead-in frames), each compared with the visibility
+// reference measured at that pose.
 std::vector<FrameRecord> RunPath(const BenchOptions& options);

@@ -8,7 +8,6 @@
 #include "bench_options.h"
 #include "bench_run.h"
 #include "platform/gl/gl_software_rasterizer.h"
-#include "plot.h"
 #include "report.h"
 
 namespace {
@@ -55,14 +54,6 @@ int main(int argc, char** argv) {
   if (!options.jsonPath.empty()) {
     written &= WriteFile(options.jsonPath,
                          [&](std::ostream& out) { WriteJson(out, machine, summaries); });
-  }
-  if (!options.plotPath.empty()) {
-    const std::string caption = std::to_string(machine.trees) + " trees, " +
-                                std::to_string(machine.cpus) + " CPUs, " + machine.renderer;
-    if (!WritePlot(options.plotPath, options.modes, records, caption)) {
-      std::fprintf(stderr, "occlusion-bench: cannot write %s\n", options.plotPath.c_str());
-      written = false;
-    }
   }
   return written ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-// The bounding sphere of a run of vertex positions.
+// The bounding sphere and box of a run of vertex positions.
 #include <algorithm>
 #include <cmath>
 
@@ -34,5 +34,19 @@ HRESULT D3DXComputeBoundingSphere(const D3DXVECTOR3* firstPosition, DWORD numVer
   }
   *center = mean;
   *radius = largest;
+  return S_OK;
+}
+
+HRESULT D3DXComputeBoundingBox(const D3DXVECTOR3* firstPosition, DWORD numVertices, DWORD stride,
+                               D3DXVECTOR3* min, D3DXVECTOR3* max) {
+  if (!firstPosition || numVertices == 0 || !min || !max) return D3DERR_INVALIDCALL;
+  D3DXVECTOR3 low = *firstPosition, high = *firstPosition;
+  for (DWORD i = 1; i < numVertices; ++i) {
+    const D3DXVECTOR3& p = PositionAt(firstPosition, stride, i);
+    low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+  }
+  *min = low;
+  *max = high;
   return S_OK;
 }
