@@ -28,6 +28,7 @@ SEED = ["--seed", "7"]
 # and object counts, and the line under them that only a view mode shows.
 COUNT_LINES = (10, 36, 260, 62)
 MODE_LINE = (10, 62, 400, 76)
+MODE_NAME = (10, 62, 80, 76)  # "Culling: " and the first letters of the name, not the time
 HELP_BLOCK = (10, 110, 330, 245)
 INSET = (320, 240, 10)  # width, height, margin from the right and bottom edges
 SETTLE_SECONDS = 1.5
@@ -183,8 +184,8 @@ class LiveKeys(unittest.TestCase):
                     image = program.shot("cycled-" + name)
                     self.assertSameRegion(image, starts[name], COUNT_LINES,
                                           "the counts are not those of the strategy C reached")
-                    self.assertSameRegion(image, starts[name], MODE_LINE,
-                                          "the line is not that of the strategy C reached")
+                    self.assertSameRegion(image, starts[name], MODE_NAME,
+                                          "the line does not name the strategy C reached")
                     shows_line = fraction(image, is_white, MODE_LINE) > 0.01
                     self.assertEqual(shows_line, name != "queries")
 
