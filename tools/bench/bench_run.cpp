@@ -35,12 +35,19 @@ bool Lags(Mode mode) {
 
 // A lagging strategy comes to the pose as the program would: LeadInFrames
 // frames along the path at the program's 60 FPS step, the last one step
-// before the pose. They are neither timed nor recorded.
-void LeadIn(Mode mode, float share, const ProgramStep& step) {
+// before the pose, all moved aside as far as the pose was (moved each on
+// its own, a dense forest could put them far apart). They are neither timed
+// nor recorded.
+void LeadIn(Mode mode, float share, const Pose& pose, const ProgramStep& step) {
   const float frame = FrameShareAt(share, step);
+  const D3DXVECTOR3 on = PoseAlong(share).position;
+  const D3DXVECTOR3 aside{pose.position.x - on.x, pose.position.y - on.y, pose.position.z - on.z};
   VisibilityStep = mode->Step;
   for (int k = LeadInFrames; k >= 1; --k) {
-    PlaceCamera(OutsideTrees(PoseAlong(std::max(0.0f, share - static_cast<float>(k) * frame))));
+    Pose before = PoseAlong(std::max(0.0f, share - static_cast<float>(k) * frame));
+    before.position = {before.position.x + aside.x, before.position.y + aside.y,
+                       before.position.z + aside.z};
+    PlaceCamera(before);
     RenderFrame();
   }
 }
@@ -118,7 +125,7 @@ std::vector<FrameRecord> RunPath(const BenchOptions& options) {
     const size_t first = records.size();
     VisibilityReference reference;
     for (Mode mode : options.modes) {
-      if (Lags(mode)) LeadIn(mode, ShareOf(index, options.frames), step);
+      if (Lags(mode)) LeadIn(mode, ShareOf(index, options.frames), pose, step);
       records.push_back(RenderPose(options, mode, index, pose));
       CompareWithPose(records.back(), reference);
       if (compare) pictures[mode] = ReadBackBuffer();

@@ -17,6 +17,7 @@ import matplotlib
 
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402  (after the backend is chosen)
+from matplotlib import ticker  # noqa: E402
 
 PHASE_SHADES = {"walk": "#f2f2f2", "climb": "#dde8f3", "flight": "#f6eedd"}
 
@@ -57,6 +58,9 @@ def plot(modes, phases, column, label, title, out):
         axes.plot([p for p, _ in values], [v for _, v in values], label=mode, linewidth=1.4,
                   color=f"C{index}")  # the same colour for a mode in every plot
     axes.set_yscale("log")
+    axes.yaxis.set_major_locator(ticker.LogLocator(subs=(1.0, 2.0, 5.0)))
+    axes.yaxis.set_major_formatter(ticker.FuncFormatter(lambda value, _: f"{value:g}"))
+    axes.yaxis.set_minor_formatter(ticker.NullFormatter())
     axes.set_xlabel("pose along the path")
     axes.set_ylabel(label)
     axes.set_xlim(min(phases) - 0.5, max(phases) + 0.5)
