@@ -23,5 +23,6 @@ enum class FrameStep { Camera, Visibility, Scene, Overlay, Present };
 extern void (*FrameStepEnded)(FrameStep step);
 
 // The camera, the visibility step, the sky box, terrain and visible trees,
-// the overlay, Present and the frame count, in that order. Always S_OK.
+// what the view modes draw, the overlay, Present and the frame count, in that
+// order. Always S_OK.
 HRESULT RenderFrame();
