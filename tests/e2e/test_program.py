@@ -124,8 +124,15 @@ class RunningProgram(unittest.TestCase):
     def saved_buffer_against_screen(self):
         """Holds M, then compares buffer.bmp with the screen: counts of screen
         points at sky and at trees, and of buffer pixels grey or not there."""
+        # The program may lag behind the keys under load: the buffer it writes
+        # anew, once it has seen M, is what the screen then shows.
         buffer = os.path.join(self.folder, "buffer.bmp")
+        if os.path.exists(buffer):
+            os.remove(buffer)
         self.session.hold_key(self.window, "m", 0.8)
+        deadline = time.monotonic() + 30
+        while not os.path.exists(buffer) and time.monotonic() < deadline:
+            time.sleep(0.1)
         time.sleep(0.3)
         image = read_image(buffer)
         self.assertEqual(image[:2], (320, 240))
