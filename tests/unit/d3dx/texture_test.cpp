@@ -131,7 +131,7 @@ TEST_F(TextureFromFile, FailsNamingTheFileAndWhy) {
       {"missing.png", E_FAIL, "missing.png: cannot open: No such file or directory"},
       {"empty.png", D3DXERR_INVALIDDATA, "empty.png: not an image (empty file)"},
       {"notes.png", D3DXERR_INVALIDDATA, "notes.png: not an image (stb: "},
-      {"truncated.png", D3DXERR_INVALIDDATA, "truncated.png: not an image (stb: "},
+      {"truncated.png", D3DXERR_INVALIDDATA, "truncated.png: not an image (libpng: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
