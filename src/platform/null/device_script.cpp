@@ -17,6 +17,7 @@ struct Script {
   std::deque<DWORD> occlusionCounts;
   DWORD occlusionCount = 1;
   int pendingPolls = 0;
+  bool compressedTextures = true;
 };
 
 Script Current;
@@ -39,6 +40,10 @@ int PendingPolls() { return Current.pendingPolls; }
 void ResetDeviceScript() { Current = Script{}; }
 
 void SetMaxTextureWidth(DWORD width) { Current.caps.MaxTextureWidth = width; }
+
+void SetCompressedTextures(bool supported) { Current.compressedTextures = supported; }
+
+bool CompressedTextures() { return Current.compressedTextures; }
 
 void SetDisplayMode(const D3DDISPLAYMODE& mode) { Current.displayMode = mode; }
 
