@@ -17,6 +17,10 @@ bool DecodeJpeg(const std::vector<uint8_t>& bytes, ImageLimits limits, DecodedIm
                 std::string& reason);
 bool DecodePng(const std::vector<uint8_t>& bytes, ImageLimits limits, DecodedImage& image,
                std::string& reason);
+// Portable float maps, told by "PF" or "Pf" and a whitespace byte.
+bool IsPfm(const std::vector<uint8_t>& bytes);
+bool DecodePfm(const std::vector<uint8_t>& bytes, ImageLimits limits, DecodedImage& image,
+               std::string& reason);
 // BMP, TGA, Radiance HDR and the PNM family.
 bool DecodeWithStb(const std::vector<uint8_t>& bytes, ImageLimits limits, DecodedImage& image,
                    std::string& reason);

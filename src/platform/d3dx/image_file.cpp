@@ -58,5 +58,6 @@ bool DecodeImage(const std::vector<uint8_t>& bytes, uint32_t maxWidth, uint32_t 
   if (StartsWith(bytes, {0xFF, 0xD8})) return DecodeJpeg(bytes, limits, image, reason);
   if (StartsWith(bytes, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}))
     return DecodePng(bytes, limits, image, reason);
+  if (IsPfm(bytes)) return DecodePfm(bytes, limits, image, reason);
   return DecodeWithStb(bytes, limits, image, reason);
 }

@@ -3,6 +3,8 @@
 #include <stb_image_write.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 #include <filesystem>
 #include <vector>
 
@@ -104,6 +106,46 @@ TEST_F(TextureFromFile, ReadsAJpeg) {
   EXPECT_NEAR(static_cast<int>((texel >> 8) & 0xFF), 120, 8);
   EXPECT_NEAR(static_cast<int>(texel & 0xFF), 0, 8);
   texture->Release();
+}
+
+// A portable float map of 1 by 2 texels, bottom row first, in either byte order.
+std::string FloatMap(const char* signature, const std::vector<float>& values, bool littleEndian) {
+  std::string file = std::string(signature) + "\n1 2\n" + (littleEndian ? "-1.0" : "1.0") + "\n";
+  for (const float value : values) {
+    char bytes[4];
+    std::memcpy(bytes, &value, 4);
+    if (!littleEndian) std::swap(bytes[0], bytes[3]), std::swap(bytes[1], bytes[2]);
+    file.append(bytes, 4);
+  }
+  return file;
+}
+
+TEST_F(TextureFromFile, ReadsFloatMapsTopRowLastWithHdrGamma) {
+  struct Case {
+    const char* file;
+    std::string bytes;
+    D3DCOLOR top, bottom;
+  };
+  // 0.5 maps to 255 * 0.5^(1/2.2) = 186.6, 2.0 clamps to 255.
+  const Case cases[] = {
+      {"little.pfm", FloatMap("PF", {0, 0, 0.5f, 2.0f, 0, 0}, true), 0xFFFF0000, 0xFF0000BA},
+      {"big.pfm", FloatMap("PF", {0, 0, 0.5f, 2.0f, 0, 0}, false), 0xFFFF0000, 0xFF0000BA},
+      {"grey.pfm", FloatMap("Pf", {0.5f, 1.0f}, true), 0xFFFFFFFF, 0xFFBABABA},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteText(c.file, c.bytes);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileA(device, c.file, &texture), S_OK) << FailureText();
+    EXPECT_EQ(Texel(texture, 0, 0, 0), c.top);
+    EXPECT_EQ(Texel(texture, 0, 0, 1), c.bottom);
+    texture->Release();
+  }
+  WriteText("short.pfm", FloatMap("PF", {0, 0, 0.5f}, true));
+  IDirect3DTexture9* texture = nullptr;
+  EXPECT_EQ(D3DXCreateTextureFromFileA(device, "short.pfm", &texture), D3DXERR_INVALIDDATA);
+  EXPECT_EQ(FailureText(),
+            "short.pfm: not an image (PFM: the file ends after 24 bytes, but a 1x2 map needs 36)");
 }
 
 TEST_F(TextureFromFile, FindsTheFileThroughABackslashPathInAnotherLetterCase) {
