@@ -23,6 +23,9 @@ bool DecodePng(const std::vector<uint8_t>& bytes, ImageLimits limits, DecodedIma
     return false;
   }
   if (!CheckImageSize(read.image.width, read.image.height, limits, reason)) return false;
+  // 16-bit samples with no gAMA or sRGB chunk are taken as encoded the way
+  // 8-bit ones are, not as linear light, as image editors write them.
+  read.image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   // A tRNS chunk counts as alpha, as it does for libpng.
   image.hasAlpha = (read.image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
   read.image.format = PNG_FORMAT_BGRA;

@@ -1,11 +1,13 @@
 // Textures from image files: format, size, the mip chain and its texels, and
 // the failures, each naming the file and why.
+#include <png.h>
 #include <stb_image_write.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
-#include <filesystem>
 #include <vector>
 
 #include "device_fixture.h"
@@ -77,6 +79,35 @@ TEST_F(TextureFromFile, TakesFormatSizeAndTexelsFromTheFile) {
     EXPECT_EQ(Texel(texture, 0, 2, 0), c.thirdTexel);
     texture->Release();
   }
+}
+
+// A 16-bit grey PNG with no gAMA chunk, written with libpng.
+void WriteSixteenBitGrey(const char* name, const std::vector<uint16_t>& samples) {
+  std::FILE* file = std::fopen(name, "wb");
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(samples.size()), 1, 16, PNG_COLOR_TYPE_GRAY,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<uint8_t> row;
+  for (const uint16_t sample : samples) row.insert(row.end(), {uint8_t(sample >> 8), uint8_t(sample)});
+  png_write_row(png, row.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+}
+
+// Their samples scale to 8 bits as they stand, as 8-bit ones are taken.
+TEST_F(TextureFromFile, ReadsSixteenBitPngSamplesAsEncodedLikeEightBitOnes) {
+  WriteSixteenBitGrey("grey16.png", {0x8080, 0x4040, 0xFFFF, 0x0000});
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(D3DXCreateTextureFromFileA(device, "grey16.png", &texture), S_OK) << FailureText();
+  EXPECT_EQ(Texel(texture, 0, 0, 0), 0xFF808080u);
+  EXPECT_EQ(Texel(texture, 0, 1, 0), 0xFF404040u);
+  EXPECT_EQ(Texel(texture, 0, 2, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(Texel(texture, 0, 3, 0), 0xFF000000u);
+  texture->Release();
 }
 
 TEST_F(TextureFromFile, FillsEachMipLevelWithTheBoxFilteredLevelAbove) {
