@@ -58,8 +58,8 @@ DdsHeader DdsHeaderFor(D3DFORMAT format, uint32_t width, uint32_t height, uint32
 
 std::vector<uint8_t> DdsBytes(const DdsHeader& h, const std::vector<uint8_t>& levels) {
   std::vector<uint8_t> out = {'D', 'D', 'S', ' '};
-  for (uint32_t word : {h.size, h.flags, h.height, h.width, h.pitchOrLinearSize, h.depth,
-                        h.mipMapCount})
+  for (uint32_t word :
+       {h.size, h.flags, h.height, h.width, h.pitchOrLinearSize, h.depth, h.mipMapCount})
     PutWord(out, word);
   for (int i = 0; i < 11; ++i) PutWord(out, 0);
   for (uint32_t word : {h.formatSize, h.formatFlags, h.fourCC, h.bitCount, h.redMask, h.greenMask,

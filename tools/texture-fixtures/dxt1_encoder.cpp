@@ -26,7 +26,8 @@ std::array<const uint8_t*, 16> BlockTexels(uint32_t width, uint32_t height,
                                            uint32_t by) {
   std::array<const uint8_t*, 16> texels;
   for (uint32_t i = 0; i < 16; ++i) {
-    const uint32_t x = std::min(bx * 4 + i % 4, width - 1), y = std::min(by * 4 + i / 4, height - 1);
+    const uint32_t x = std::min(bx * 4 + i % 4, width - 1),
+                   y = std::min(by * 4 + i / 4, height - 1);
     texels[i] = bgra.data() + (size_t{y} * width + x) * 4;
   }
   return texels;
@@ -65,7 +66,8 @@ void EncodeBlock(const std::array<const uint8_t*, 16>& texels, std::vector<uint8
 std::vector<uint8_t> EncodeDxt1(uint32_t width, uint32_t height, const std::vector<uint8_t>& bgra) {
   std::vector<uint8_t> out;
   for (uint32_t by = 0; by * 4 < height; ++by)
-    for (uint32_t bx = 0; bx * 4 < width; ++bx) EncodeBlock(BlockTexels(width, height, bgra, bx, by), out);
+    for (uint32_t bx = 0; bx * 4 < width; ++bx)
+      EncodeBlock(BlockTexels(width, height, bgra, bx, by), out);
   return out;
 }
 

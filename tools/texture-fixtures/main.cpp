@@ -41,7 +41,8 @@ std::vector<uint8_t> Dxt1Dds(const std::vector<uint8_t>& image, bool cube, std::
     width = halfWidth;
     height = halfHeight;
   }
-  fixtures::DdsHeader header = fixtures::DdsHeaderFor(D3DFMT_DXT1, decoded.width, decoded.height, count);
+  fixtures::DdsHeader header =
+      fixtures::DdsHeaderFor(D3DFMT_DXT1, decoded.width, decoded.height, count);
   std::vector<uint8_t> faces = levels;
   if (cube) {
     header.caps |= 0x8;
@@ -65,9 +66,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "texture-fixtures: %s\n", error.c_str());
     return 1;
   }
-  const std::vector<uint8_t> output = command == "dxt1-dds"
-                                          ? Dxt1Dds(input, cube, error)
-                                          : fixtures::WithStrayBytes(fixtures::ProgressiveJpeg(input));
+  const std::vector<uint8_t> output =
+      command == "dxt1-dds" ? Dxt1Dds(input, cube, error)
+                            : fixtures::WithStrayBytes(fixtures::ProgressiveJpeg(input));
   if (output.empty()) {
     std::fprintf(stderr, "texture-fixtures: %s: %s\n", argv[2], error.c_str());
     return 1;

@@ -1,8 +1,8 @@
-// (jpeglib.h needs size_t and FILE declared before it.)
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
+// After the standard headers: it needs size_t and FILE declared.
 #include <jpeglib.h>
 
 #include "texture_fixtures.h"
@@ -88,7 +88,8 @@ std::vector<uint8_t> WithStrayBytes(const std::vector<uint8_t>& jpeg) {
   const std::vector<uint8_t> stray = {0x00, 0x12, 0x34, 0x56, 0x78};
   std::vector<uint8_t> out = jpeg;
   // The later place first, so that the earlier one's offset stays.
-  out.insert(out.begin() + static_cast<ptrdiff_t>(MarkerAt(jpeg, 0xDA, 2)), stray.begin(), stray.end());
+  out.insert(out.begin() + static_cast<ptrdiff_t>(MarkerAt(jpeg, 0xDA, 2)), stray.begin(),
+             stray.end());
   const size_t frame = MarkerAt(jpeg, 0xC2, 1);
   out.insert(out.begin() + static_cast<ptrdiff_t>(frame), stray.begin(), stray.end());
   return out;

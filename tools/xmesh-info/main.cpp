@@ -63,10 +63,14 @@ int main(int argc, char** argv) {
     }
     if ((argument == "--json" || argument == "--check") && mode != Mode::Text)
       return BadCommandLine("--json and --check go one at a time");
-    if (argument == "--json") mode = Mode::Json;
-    else if (argument == "--check") mode = Mode::Check;
-    else if (argument.size() > 1 && argument[0] == '-') return BadCommandLine("unknown option " + argument);
-    else files.push_back(argument);
+    if (argument == "--json")
+      mode = Mode::Json;
+    else if (argument == "--check")
+      mode = Mode::Check;
+    else if (argument.size() > 1 && argument[0] == '-')
+      return BadCommandLine("unknown option " + argument);
+    else
+      files.push_back(argument);
   }
   if (files.empty()) return BadCommandLine("no file");
   int status = 0;

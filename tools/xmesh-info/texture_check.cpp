@@ -36,15 +36,24 @@ IDirect3DDevice9* Device() {
 
 const char* FormatName(D3DFORMAT format) {
   switch (format) {
-    case D3DFMT_A8R8G8B8: return "A8R8G8B8";
-    case D3DFMT_X8R8G8B8: return "X8R8G8B8";
-    case D3DFMT_R5G6B5: return "R5G6B5";
-    case D3DFMT_A1R5G5B5: return "A1R5G5B5";
-    case D3DFMT_A4R4G4B4: return "A4R4G4B4";
-    case D3DFMT_DXT1: return "DXT1";
-    case D3DFMT_DXT3: return "DXT3";
-    case D3DFMT_DXT5: return "DXT5";
-    default: return "?";
+    case D3DFMT_A8R8G8B8:
+      return "A8R8G8B8";
+    case D3DFMT_X8R8G8B8:
+      return "X8R8G8B8";
+    case D3DFMT_R5G6B5:
+      return "R5G6B5";
+    case D3DFMT_A1R5G5B5:
+      return "A1R5G5B5";
+    case D3DFMT_A4R4G4B4:
+      return "A4R4G4B4";
+    case D3DFMT_DXT1:
+      return "DXT1";
+    case D3DFMT_DXT3:
+      return "DXT3";
+    case D3DFMT_DXT5:
+      return "DXT5";
+    default:
+      return "?";
   }
 }
 

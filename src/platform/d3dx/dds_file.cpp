@@ -29,8 +29,8 @@ uint32_t Word(const std::vector<uint8_t>& bytes, size_t at) {
 
 Header ReadHeader(const std::vector<uint8_t>& bytes) {
   auto at = [&](size_t offset) { return Word(bytes, 4 + offset); };
-  return {at(0),  at(4),  at(8),   at(12),  at(16),  at(20),  at(24),  at(72),
-          at(76), at(80), at(84),  at(88),  at(92),  at(96),  at(100), at(108)};
+  return {at(0),  at(4),  at(8),  at(12), at(16), at(20), at(24),  at(72),
+          at(76), at(80), at(84), at(88), at(92), at(96), at(100), at(108)};
 }
 
 struct PlainLayout {
@@ -129,8 +129,8 @@ bool CheckShape(const Header& h, std::string& reason) {
     return false;
   }
   if (h.width == 0 || h.height == 0) {
-    reason = "the header gives a size of " + std::to_string(h.width) + "x" +
-             std::to_string(h.height);
+    reason =
+        "the header gives a size of " + std::to_string(h.width) + "x" + std::to_string(h.height);
     return false;
   }
   return true;

@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstdio>
 
+// After the standard headers: it needs size_t and FILE declared.
 #include <jpeglib.h>
 
 #include "platform/d3dx/image_decoders.h"

@@ -17,7 +17,8 @@ namespace {
 std::string Word(const std::vector<uint8_t>& bytes, size_t& at) {
   while (at < bytes.size() && std::isspace(bytes[at])) ++at;
   std::string word;
-  while (at < bytes.size() && !std::isspace(bytes[at]) && word.size() < 32) word += char(bytes[at++]);
+  while (at < bytes.size() && !std::isspace(bytes[at]) && word.size() < 32)
+    word += char(bytes[at++]);
   if (at < bytes.size()) ++at;
   return word;
 }
@@ -85,7 +86,8 @@ bool DecodePfm(const std::vector<uint8_t>& bytes, ImageLimits limits, DecodedIma
       uint8_t* out = image.bgra.data() + (y * width + x) * 4;
       for (int c = 0; c < 3; ++c) {
         const int channel = channels == 3 ? c : 0;
-        out[2 - c] = ToByte(std::fabs(scale) * FloatAt(row + (x * channels + channel) * 4, scale < 0));
+        out[2 - c] =
+            ToByte(std::fabs(scale) * FloatAt(row + (x * channels + channel) * 4, scale < 0));
       }
       out[3] = 255;
     }

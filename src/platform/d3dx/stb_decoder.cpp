@@ -1,8 +1,8 @@
 // The formats with no reference decoder at hand, through stb_image.
+#include <stb_image.h>
+
 #include <climits>
 #include <memory>
-
-#include <stb_image.h>
 
 #include "platform/d3dx/hdr_scanlines.h"
 #include "platform/d3dx/image_decoders.h"

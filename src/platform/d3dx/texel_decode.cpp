@@ -98,8 +98,10 @@ void InterpolatedAlpha(const uint8_t* block, std::array<Bgra, 16>& texels) {
 std::array<Bgra, 16> Block(D3DFORMAT format, const uint8_t* block) {
   if (format == D3DFMT_DXT1) return ColourBlock(block, true);
   std::array<Bgra, 16> texels = ColourBlock(block + 8, false);
-  if (format == D3DFMT_DXT3) ExplicitAlpha(block, texels);
-  else InterpolatedAlpha(block, texels);
+  if (format == D3DFMT_DXT3)
+    ExplicitAlpha(block, texels);
+  else
+    InterpolatedAlpha(block, texels);
   return texels;
 }
 

@@ -14,8 +14,14 @@ int Channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift
 // palette entries 0 to 3 and the other rows entry `rest`.
 void RedBlueBlock(uint8_t* block, uint32_t rest) {
   const uint32_t indices = 0xE4 | (rest * 0x55) << 8 | (rest * 0x55) << 16 | (rest * 0x55) << 24;
-  const uint8_t bytes[8] = {0x00, 0xF8, 0x1F, 0x00, uint8_t(indices), uint8_t(indices >> 8),
-                            uint8_t(indices >> 16), uint8_t(indices >> 24)};
+  const uint8_t bytes[8] = {0x00,
+                            0xF8,
+                            0x1F,
+                            0x00,
+                            uint8_t(indices),
+                            uint8_t(indices >> 8),
+                            uint8_t(indices >> 16),
+                            uint8_t(indices >> 24)};
   std::memcpy(block, bytes, 8);
 }
 

@@ -14,8 +14,9 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 void WriteBytes(const std::string& name, const Bytes& bytes) {
-  std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 void WriteDds(const std::string& name, D3DFORMAT format, UINT width, UINT height, UINT levels,
@@ -51,8 +52,8 @@ Bytes LevelBytes(IDirect3DTexture9* texture, UINT level, D3DFORMAT format, UINT 
 // known colours.
 struct Layout {
   D3DFORMAT format;
-  Bytes first;                 // the 4x4 block (DXT) or the row of 4 texels
-  D3DCOLOR texels[4];          // (0, 0) to (3, 0), decoded
+  Bytes first;         // the 4x4 block (DXT) or the row of 4 texels
+  D3DCOLOR texels[4];  // (0, 0) to (3, 0), decoded
   D3DFORMAT decodedFormat;
 };
 
@@ -66,29 +67,50 @@ Bytes Joined(Bytes a, const Bytes& b) {
 }
 
 const Layout kLayouts[] = {
-    {D3DFMT_A8R8G8B8, {0x10, 0x20, 0x30, 0x40, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4},
-     {0x40302010, 0x00000000, 0xFFFFFFFF, 0x04030201}, D3DFMT_A8R8G8B8},
-    {D3DFMT_X8R8G8B8, {0x10, 0x20, 0x30, 0x40, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4},
-     {0xFF302010, 0xFF000000, 0xFFFFFFFF, 0xFF030201}, D3DFMT_X8R8G8B8},
-    {D3DFMT_R8G8B8, {0x10, 0x20, 0x30, 0, 0, 0, 0xFF, 0xFF, 0xFF, 1, 2, 3},
-     {0xFF302010, 0xFF000000, 0xFFFFFFFF, 0xFF030201}, D3DFMT_X8R8G8B8},
+    {D3DFMT_A8R8G8B8,
+     {0x10, 0x20, 0x30, 0x40, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4},
+     {0x40302010, 0x00000000, 0xFFFFFFFF, 0x04030201},
+     D3DFMT_A8R8G8B8},
+    {D3DFMT_X8R8G8B8,
+     {0x10, 0x20, 0x30, 0x40, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4},
+     {0xFF302010, 0xFF000000, 0xFFFFFFFF, 0xFF030201},
+     D3DFMT_X8R8G8B8},
+    {D3DFMT_R8G8B8,
+     {0x10, 0x20, 0x30, 0, 0, 0, 0xFF, 0xFF, 0xFF, 1, 2, 3},
+     {0xFF302010, 0xFF000000, 0xFFFFFFFF, 0xFF030201},
+     D3DFMT_X8R8G8B8},
     // 0x8410: 5-bit 16, 6-bit 32, 5-bit 16, widened by repeating the high bits.
-    {D3DFMT_R5G6B5, {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0x10, 0x84},
-     {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF848284}, D3DFMT_X8R8G8B8},
-    {D3DFMT_A1R5G5B5, {0x00, 0xFC, 0x1F, 0x00, 0xE0, 0x83, 0xFF, 0x7F},
-     {0xFFFF0000, 0x000000FF, 0xFF00FF00, 0x00FFFFFF}, D3DFMT_A8R8G8B8},
-    {D3DFMT_A4R4G4B4, {0x21, 0x84, 0x00, 0xF0, 0xFF, 0x0F, 0x0F, 0x00},
-     {0x88442211, 0xFF000000, 0x00FFFFFF, 0x000000FF}, D3DFMT_A8R8G8B8},
-    {D3DFMT_DXT1, kRedBlueColours, {0xFFFF0000, 0xFF0000FF, 0xFFAA0055, 0xFF5500AA}, D3DFMT_A8R8G8B8},
+    {D3DFMT_R5G6B5,
+     {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0x10, 0x84},
+     {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF848284},
+     D3DFMT_X8R8G8B8},
+    {D3DFMT_A1R5G5B5,
+     {0x00, 0xFC, 0x1F, 0x00, 0xE0, 0x83, 0xFF, 0x7F},
+     {0xFFFF0000, 0x000000FF, 0xFF00FF00, 0x00FFFFFF},
+     D3DFMT_A8R8G8B8},
+    {D3DFMT_A4R4G4B4,
+     {0x21, 0x84, 0x00, 0xF0, 0xFF, 0x0F, 0x0F, 0x00},
+     {0x88442211, 0xFF000000, 0x00FFFFFF, 0x000000FF},
+     D3DFMT_A8R8G8B8},
+    {D3DFMT_DXT1,
+     kRedBlueColours,
+     {0xFFFF0000, 0xFF0000FF, 0xFFAA0055, 0xFF5500AA},
+     D3DFMT_A8R8G8B8},
     // Endpoints blue, red: the three-colour mode, its last entry transparent black.
-    {D3DFMT_DXT1, {0x1F, 0x00, 0x00, 0xF8, 0xE4, 0x00, 0x00, 0x00},
-     {0xFF0000FF, 0xFFFF0000, 0xFF7F007F, 0x00000000}, D3DFMT_A8R8G8B8},
+    {D3DFMT_DXT1,
+     {0x1F, 0x00, 0x00, 0xF8, 0xE4, 0x00, 0x00, 0x00},
+     {0xFF0000FF, 0xFFFF0000, 0xFF7F007F, 0x00000000},
+     D3DFMT_A8R8G8B8},
     // Alphas F, 0, 8, 4 for the first row.
-    {D3DFMT_DXT3, Joined({0x0F, 0x48, 0, 0, 0, 0, 0, 0}, kRedBlueColours),
-     {0xFFFF0000, 0x000000FF, 0x88AA0055, 0x445500AA}, D3DFMT_A8R8G8B8},
+    {D3DFMT_DXT3,
+     Joined({0x0F, 0x48, 0, 0, 0, 0, 0, 0}, kRedBlueColours),
+     {0xFFFF0000, 0x000000FF, 0x88AA0055, 0x445500AA},
+     D3DFMT_A8R8G8B8},
     // Alpha endpoints 255 and 0, indices 0, 1, 2, 7: 255, 0, 6/7 of 255, 1/7 of it.
-    {D3DFMT_DXT5, Joined({0xFF, 0x00, 0x88, 0x0E, 0, 0, 0, 0}, kRedBlueColours),
-     {0xFFFF0000, 0x000000FF, 0xDAAA0055, 0x245500AA}, D3DFMT_A8R8G8B8},
+    {D3DFMT_DXT5,
+     Joined({0xFF, 0x00, 0x88, 0x0E, 0, 0, 0, 0}, kRedBlueColours),
+     {0xFFFF0000, 0x000000FF, 0xDAAA0055, 0x245500AA},
+     D3DFMT_A8R8G8B8},
 };
 
 // A level of the layout of width x height whose every block or row of four
@@ -180,7 +202,10 @@ TEST_F(DdsFile, RefusesHeadersThatLieNamingTheFileAndWhat) {
     size_t dataBytes;
     const char* reason;
   };
-  auto with = [](DdsHeader h, auto change) { change(h); return h; };
+  auto with = [](DdsHeader h, auto change) {
+    change(h);
+    return h;
+  };
   const Case cases[] = {
       {"header size", with(dxt1, [](DdsHeader& h) { h.size = 100; }), dxt1Bytes,
        "the header says it is 100 bytes with a 32-byte pixel format, not 124 and 32"},
@@ -200,12 +225,23 @@ TEST_F(DdsFile, RefusesHeadersThatLieNamingTheFileAndWhat) {
        "the header gives the first level 64 bytes, but 8x8 texels take 32"},
       {"compression", with(dxt1, [](DdsHeader& h) { h.fourCC = 0x30315844; }), dxt1Bytes,
        "the compression \"DX10\" is not read (only DXT1, DXT3, DXT5)"},
-      {"masks", with(rgba, [](DdsHeader& h) { h.redMask = 0xFF; h.blueMask = 0xFF0000; }),
-       rgbaBytes, "the pixel format (32 bits, masks 0x000000FF 0x0000FF00 0x00FF0000 0xFF000000) is not read"},
+      {"masks",
+       with(rgba,
+            [](DdsHeader& h) {
+              h.redMask = 0xFF;
+              h.blueMask = 0xFF0000;
+            }),
+       rgbaBytes,
+       "the pixel format (32 bits, masks 0x000000FF 0x0000FF00 0x00FF0000 0xFF000000) is not read"},
       {"cube map", with(dxt1, [](DdsHeader& h) { h.caps2 = 0xFE00; }), 6 * dxt1Bytes,
        "a cube map; only 2D textures are read"},
-      {"volume", with(dxt1, [](DdsHeader& h) { h.flags |= 0x800000; h.depth = 4; }), 4 * dxt1Bytes,
-       "a volume texture; only 2D textures are read"},
+      {"volume",
+       with(dxt1,
+            [](DdsHeader& h) {
+              h.flags |= 0x800000;
+              h.depth = 4;
+            }),
+       4 * dxt1Bytes, "a volume texture; only 2D textures are read"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+// After the standard headers: it needs size_t and FILE declared.
 #include <jpeglib.h>
 
 #include "device_fixture.h"
@@ -24,8 +25,9 @@ Bytes ReadBytes(const std::string& path) {
 }
 
 void WriteBytes(const std::string& name, const Bytes& bytes) {
-  std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 int Warnings = 0;
@@ -135,9 +137,13 @@ TEST_F(JpegFile, FailsWithLibjpegsReason) {
   };
   const Case cases[] = {
       // The start of image and nothing more: libjpeg supplies the end, and finds no image.
-      {"start.jpg", {0xFF, 0xD8}, "start.jpg: not an image (libjpeg: JPEG datastream contains no image)"},
+      {"start.jpg",
+       {0xFF, 0xD8},
+       "start.jpg: not an image (libjpeg: JPEG datastream contains no image)"},
       // A frame header whose length runs past its marker.
-      {"bad-length.jpg", {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x01}, "bad-length.jpg: not an image (libjpeg: "},
+      {"bad-length.jpg",
+       {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x01},
+       "bad-length.jpg: not an image (libjpeg: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
