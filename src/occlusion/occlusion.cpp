@@ -94,6 +94,6 @@ HRESULT RenderOcclusion() {
   DrawDepthPass();
   DrawQueryPass();
   OcclusionTarget.RenderToSurface->EndScene(0);
-  if (KeyStateTable['M']) SaveBuffer();
+  if (KeyStateTable[static_cast<unsigned char>('M')]) SaveBuffer();
   return 0;
 }
