@@ -55,6 +55,8 @@ HRESULT GlTexture::Create(GlDevice* device, UINT width, UINT height, UINT levels
   const HRESULT valid = Validate(width, height, levels, usage, pool, maxSize);
   if (FAILED(valid)) return valid;
   GlFormat glFormat{};
+  if (IsCompressed(format) && (usage & D3DUSAGE_RENDERTARGET))
+    return Fail(D3DERR_INVALIDCALL, Where(width, height) + "a render target cannot be DXT");
   if (IsCompressed(format) && !CompressedFormatsSampled()) {
     return Fail(D3DERR_NOTAVAILABLE,
                 Where(width, height) + "this GL has no EXT_texture_compression_s3tc for DXT");
