@@ -54,13 +54,12 @@ void CmykToBgra(DecodedImage& image) {
 }
 
 // The decoding between setjmp and the jump back: it touches only the
-// decoder and the caller's objects, none of this frame's own.
+// decoder and the caller's objects, none of this frame's own (a string
+// built here could be lost to the jump). False with libjpeg's message in
+// errors, or with the reason from the size check.
 bool Decode(jpeg_decompress_struct& info, JpegErrors& errors, const std::vector<uint8_t>& bytes,
             ImageLimits limits, DecodedImage& image, std::string& reason) {
-  if (setjmp(errors.jump)) {
-    reason = NotAnImage("libjpeg", errors.message);
-    return false;
-  }
+  if (setjmp(errors.jump)) return false;
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&info, TRUE);
@@ -94,6 +93,7 @@ bool DecodeJpeg(const std::vector<uint8_t>& bytes, ImageLimits limits, DecodedIm
   progress.progress_monitor = LimitScans;
   info.progress = &progress;
   const bool decoded = Decode(info, errors, bytes, limits, image, reason);
+  if (!decoded && errors.message[0]) reason = NotAnImage("libjpeg", errors.message);
   jpeg_destroy_decompress(&info);
   return decoded;
 }
