@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench_run.h"
+#include "program_step.h"
 
 struct Machine {
   int cpus;              // the processors this process may run on
@@ -16,6 +17,7 @@ struct Machine {
   int trees;
   int frames;
   int warmup;
+  ProgramStep step;  // the program's camera step at 60 FPS, for the lead-in frames
 };
 
 struct Spread {
@@ -24,7 +26,8 @@ struct Spread {
 
 struct ModeSummary {
   Mode mode;
-  Spread frame, occlusion, scene, overlay, present, trees, vertices, popping, needless, missing;
+  Spread frame, occlusion, scene, overlay, present, trees, vertices, queries, popping, needless,
+      missing;
   bool compared;  // popping was measured against the all frames
 };
 

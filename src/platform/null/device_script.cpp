@@ -18,6 +18,7 @@ struct Script {
   DWORD occlusionCount = 1;
   int pendingPolls = 0;
   bool compressedTextures = true;
+  UINT64 elapsedNanoseconds = 0;
 };
 
 Script Current;
@@ -37,6 +38,8 @@ DWORD NextOcclusionCount() {
 
 int PendingPolls() { return Current.pendingPolls; }
 
+UINT64 ElapsedNanoseconds() { return Current.elapsedNanoseconds; }
+
 void ResetDeviceScript() { Current = Script{}; }
 
 void SetMaxTextureWidth(DWORD width) { Current.caps.MaxTextureWidth = width; }
@@ -54,5 +57,7 @@ void ScriptOcclusionCounts(std::vector<DWORD> counts) {
 void SetOcclusionCount(DWORD count) { Current.occlusionCount = count; }
 
 void SetPendingPolls(int polls) { Current.pendingPolls = polls; }
+
+void SetElapsedTime(UINT64 nanoseconds) { Current.elapsedNanoseconds = nanoseconds; }
 
 }  // namespace null_platform
