@@ -43,16 +43,29 @@ constexpr DWORD D3DCREATE_FPU_PRESERVE = 0x02;
 constexpr DWORD D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x20;
 constexpr DWORD D3DCREATE_HARDWARE_VERTEXPROCESSING = 0x40;
 
+constexpr uint32_t MAKEFOURCC(char a, char b, char c, char d) {
+  return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 |
+         uint32_t(uint8_t(d)) << 24;
+}
+
+// The DXT formats are 4x4 blocks of texels: 8 bytes a block for DXT1, 16 for
+// DXT3 and DXT5. A locked level of one of them is rows of blocks, Pitch
+// bytes apart. A device that cannot sample them refuses CreateTexture with
+// D3DERR_NOTAVAILABLE.
 enum D3DFORMAT : uint32_t {
   D3DFMT_UNKNOWN = 0,
   D3DFMT_R8G8B8 = 20,
   D3DFMT_A8R8G8B8 = 21,
   D3DFMT_X8R8G8B8 = 22,
   D3DFMT_R5G6B5 = 23,
+  D3DFMT_A1R5G5B5 = 25,
   D3DFMT_A4R4G4B4 = 26,
   D3DFMT_D16 = 80,
   D3DFMT_INDEX16 = 101,
   D3DFMT_INDEX32 = 102,
+  D3DFMT_DXT1 = MAKEFOURCC('D', 'X', 'T', '1'),
+  D3DFMT_DXT3 = MAKEFOURCC('D', 'X', 'T', '3'),
+  D3DFMT_DXT5 = MAKEFOURCC('D', 'X', 'T', '5'),
 };
 
 enum D3DPOOL : uint32_t {

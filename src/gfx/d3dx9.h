@@ -72,8 +72,11 @@ HRESULT D3DXLoadMeshFromXA(const char* fileName, DWORD options, IDirect3DDevice9
                            ID3DXBuffer** adjacency, ID3DXBuffer** materials,
                            ID3DXBuffer** effectInstances, DWORD* numMaterials, ID3DXMesh** mesh);
 
-// An image file into a D3DPOOL_MANAGED texture with a full mip chain:
-// D3DFMT_A8R8G8B8 where the image has alpha, D3DFMT_X8R8G8B8 where not.
+// An image file (told by its contents: JPEG, PNG, BMP, TGA, DDS, PPM, HDR,
+// PFM) into a D3DPOOL_MANAGED texture with a full mip chain: D3DFMT_A8R8G8B8
+// where the image has alpha, D3DFMT_X8R8G8B8 where not. A DDS file with mip
+// levels keeps them and its format (DXT1/3/5 compressed where the device
+// samples it, decoded to 32 bits where not).
 HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, const char* fileName,
                                    IDirect3DTexture9** texture);
 

@@ -69,7 +69,7 @@ bool BeginOcclusionScene() {
 
 void EndOcclusionScene() {
   OcclusionTarget.RenderToSurface->EndScene(0);
-  if (KeyStateTable['M']) SaveBuffer();
+  if (KeyStateTable[static_cast<unsigned char>('M')]) SaveBuffer();
 }
 
 HRESULT CreateOcclusionTarget() {

@@ -22,6 +22,8 @@ from xsession import WINDOW_TITLE, XSession, read_image  # noqa: E402
 
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(ROOT, "build", "bin",
                                                                  "occlusion-culling")
+FIXTURES = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(ROOT, "build", "bin",
+                                                                  "texture-fixtures")
 MESHES = ("terrain.x", "skybox.x", "tree.x", "tree_bounding.x")
 START_UP_SECONDS = 60
 
@@ -100,6 +102,15 @@ def truncate(folder, name):
     os.truncate(path, os.path.getsize(path) // 2)
 
 
+def fixture(folder, kind, source, target, *options):
+    """A texture made by the fixture tool from one of ours, in place of the
+    tree's texture `source`: tree.x names the new file."""
+    materials = os.path.join(folder, "Materials")
+    subprocess.run([FIXTURES, kind, os.path.join(materials, source),
+                    os.path.join(materials, target), *options], check=True)
+    replace_text(folder, "tree.x", b'"' + source.encode() + b'"', b'"' + target.encode() + b'"')
+
+
 def move(folder, old, new):
     target = os.path.join(folder, "Materials", new)
     os.makedirs(os.path.dirname(target), exist_ok=True)
@@ -140,6 +151,14 @@ CASES += [
     ("texture named with control characters",
      lambda f: replace_text(f, "tree.x", b'"bark.jpg"', b'"bark\x1b[2J\rx.jpg"'),
      "bark\\x1B[2J\\x0Dx.jpg", "No such file"),
+    # As image editors save them: progressive, bytes between two segments
+    # (libjpeg warns and decodes); a DXT1 DDS with its mip levels.
+    ("textures as users have them: a progressive JPEG with stray bytes, DXT1 DDS with mips",
+     lambda f: (fixture(f, "progressive-jpeg", "bark.jpg", "bark_progressive.jpg"),
+                fixture(f, "dxt1-dds", "needles.png", "needles.dds")), None, None),
+    ("texture a cube-map DDS",
+     lambda f: fixture(f, "dxt1-dds", "needles.png", "needles.dds", "--cube"), "needles.dds",
+     "a cube map"),
     ("texture named with backslashes and sub-folders",
      lambda f: (replace_text(f, "tree.x", b'"bark.jpg"', b'"Bark\\\\Wood\\\\bark.jpg"'),
                 move(f, "bark.jpg", "bark/wood/Bark.jpg")), None, None),

@@ -1,10 +1,13 @@
 // Writes the seeds the fixtures and Materials lack:
 //   fuzz-seeds <mesh-dir> <image-dir> <mesh.x>...
 // every given text or binary mesh again in its compressed encoding (tzip or
-// bzip), the cube with 64-bit floats, and small images in each format stb
-// writes, at sizes that end mip chains oddly (1 by 1, 3 by 5, 17 by 2).
+// bzip), the cube with 64-bit floats, small images in each format stb
+// writes, at sizes that end mip chains oddly (1 by 1, 3 by 5, 17 by 2), a
+// progressive JPEG with stray bytes, and DDS files of each layout the
+// reader takes, with one level and with all.
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,8 @@
 #include <vector>
 
 #include "../unit/xfile/xfile_test_util.h"
+#include "gfx/format_layout.h"
+#include "texture_fixtures.h"
 
 namespace {
 
@@ -64,6 +69,22 @@ void WriteImages(const fs::path& folder) {
   }
 }
 
+void WriteDdsFiles(const fs::path& folder) {
+  const D3DFORMAT formats[] = {D3DFMT_DXT1,     D3DFMT_DXT3,     D3DFMT_DXT5,
+                               D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R8G8B8,
+                               D3DFMT_R5G6B5,   D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4};
+  for (const D3DFORMAT format : formats) {
+    for (const uint32_t levels : {1u, 5u}) {  // one, and the whole chain of 17 by 2
+      size_t bytes = 0;
+      for (uint32_t level = 0; level < levels; ++level)
+        bytes += size_t{RowBytes(format, std::max(1u, 17u >> level))} * RowCount(format, std::max(1u, 2u >> level));
+      const std::vector<uint8_t> file =
+          fixtures::DdsBytes(fixtures::DdsHeaderFor(format, 17, 2, levels), Pattern(int(bytes), 1, 1));
+      Write(folder / ("17x2-" + std::to_string(format) + "-" + std::to_string(levels) + ".dds"), file);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,5 +98,8 @@ int main(int argc, char** argv) {
   for (int i = 3; i < argc; ++i) WriteCompressed(argv[i], meshes);
   Write(meshes / "cube_bin64.x", xtest::BinaryCube("xof 0303bin 0064"));
   WriteImages(images);
+  Write(images / "17x2-3-progressive.jpg",
+        fixtures::WithStrayBytes(fixtures::ProgressiveJpeg(Read(images / "17x2-3.jpg"))));
+  WriteDdsFiles(images);
   return 0;
 }

@@ -1,5 +1,6 @@
-// Decoding of image files (BMP, PNG, JPEG, TGA, GIF, PSD, HDR, PIC, PNM)
-// into 32-bit pixels.
+// Decoding of image files into 32-bit pixels: JPEG (libjpeg), PNG (libpng)
+// and PFM (ours) told by their signatures, anything else through stb_image
+// (BMP, TGA, Radiance HDR, PPM and PGM among others).
 #pragma once
 
 #include <cstdint>

@@ -1,34 +1,17 @@
 // D3DXCreateTexture and D3DXCreateTextureFromFileA: an image file decoded
-// into a managed texture with its full mip chain.
+// into a managed texture with its full mip chain, or a DDS file's levels.
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "gfx/d3dx9.h"
-#include "platform/d3dx/image_file.h"
+#include "platform/d3dx/dds_file.h"
 #include "platform/d3dx/mip_chain.h"
 #include "platform/d3dx/ref.h"
+#include "platform/d3dx/texture_file.h"
 #include "platform/file_path.h"
 
 namespace {
-
-HRESULT Fail(HRESULT result, const std::string& text) {
-  SetFailureText(text);
-  return result;
-}
-
-HRESULT WriteLevel(IDirect3DTexture9* texture, UINT level, const std::vector<uint8_t>& bgra,
-                   UINT width, UINT height) {
-  D3DLOCKED_RECT locked{};
-  const HRESULT result = texture->LockRect(level, &locked, nullptr, 0);
-  if (FAILED(result)) return result;
-  const size_t rowBytes = size_t{width} * 4;
-  for (UINT row = 0; row < height; ++row)
-    std::memcpy(static_cast<uint8_t*>(locked.pBits) + ptrdiff_t{locked.Pitch} * row,
-                bgra.data() + row * rowBytes, rowBytes);
-  return texture->UnlockRect(level);
-}
 
 // Level 0 is the image; each further level is the one above halved.
 HRESULT FillLevels(IDirect3DTexture9* texture, DecodedImage image) {
@@ -40,13 +23,42 @@ HRESULT FillLevels(IDirect3DTexture9* texture, DecodedImage image) {
     if (level > 0) image.bgra = HalveImage(width, height, image.bgra, desc.Width, desc.Height);
     width = desc.Width;
     height = desc.Height;
-    result = WriteLevel(texture, level, image.bgra, width, height);
+    result = WriteLevel(texture, level, image.bgra.data(), size_t{width} * 4, height);
     if (FAILED(result)) return result;
   }
   return S_OK;
 }
 
 }  // namespace
+
+HRESULT TextureFailure(HRESULT result, const std::string& text) {
+  SetFailureText(text);
+  return result;
+}
+
+HRESULT WriteLevel(IDirect3DTexture9* texture, UINT level, const uint8_t* data, size_t rowBytes,
+                   UINT rows) {
+  D3DLOCKED_RECT locked{};
+  const HRESULT result = texture->LockRect(level, &locked, nullptr, 0);
+  if (FAILED(result)) return result;
+  for (UINT row = 0; row < rows; ++row)
+    std::memcpy(static_cast<uint8_t*>(locked.pBits) + ptrdiff_t{locked.Pitch} * row,
+                data + row * rowBytes, rowBytes);
+  return texture->UnlockRect(level);
+}
+
+HRESULT CreateTextureFromImage(IDirect3DDevice9* device, const std::string& path,
+                               DecodedImage image, IDirect3DTexture9** texture) {
+  Ref<IDirect3DTexture9> created;
+  HRESULT result = D3DXCreateTexture(device, image.width, image.height, 0, 0,
+                                     image.hasAlpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8,
+                                     D3DPOOL_MANAGED, created.Out());
+  if (SUCCEEDED(result)) result = FillLevels(created.Get(), std::move(image));
+  if (FAILED(result))
+    return TextureFailure(result, path + ": cannot create its texture: " + ResultText(result));
+  *texture = created.Detach();
+  return S_OK;
+}
 
 HRESULT D3DXCreateTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT mipLevels,
                           DWORD usage, D3DFORMAT format, D3DPOOL pool,
@@ -61,21 +73,15 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, const char* fileNam
   const std::string path = HostPath(fileName);
   std::vector<uint8_t> bytes;
   std::string reason;
-  if (!ReadWholeFile(path, bytes, reason)) return Fail(E_FAIL, reason);
+  if (!ReadWholeFile(path, bytes, reason)) return TextureFailure(E_FAIL, reason);
   D3DCAPS9 caps{};
   const HRESULT capsResult = device->GetDeviceCaps(&caps);
   if (FAILED(capsResult))
-    return Fail(capsResult, path + ": cannot read the device's texture limits");
+    return TextureFailure(capsResult, path + ": cannot read the device's texture limits");
+  const ImageLimits limits{caps.MaxTextureWidth, caps.MaxTextureHeight};
+  if (IsDds(bytes)) return CreateTextureFromDds(device, path, bytes, limits, texture);
   DecodedImage image;
-  if (!DecodeImage(bytes, caps.MaxTextureWidth, caps.MaxTextureHeight, image, reason))
-    return Fail(D3DXERR_INVALIDDATA, path + ": " + reason);
-  Ref<IDirect3DTexture9> created;
-  HRESULT result = D3DXCreateTexture(device, image.width, image.height, 0, 0,
-                                     image.hasAlpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8,
-                                     D3DPOOL_MANAGED, created.Out());
-  if (SUCCEEDED(result)) result = FillLevels(created.Get(), std::move(image));
-  if (FAILED(result))
-    return Fail(result, path + ": cannot create its texture: " + ResultText(result));
-  *texture = created.Detach();
-  return S_OK;
+  if (!DecodeImage(bytes, limits.maxWidth, limits.maxHeight, image, reason))
+    return TextureFailure(D3DXERR_INVALIDDATA, path + ": " + reason);
+  return CreateTextureFromImage(device, path, std::move(image), texture);
 }

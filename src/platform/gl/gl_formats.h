@@ -10,9 +10,12 @@ namespace occgl {
 struct GlFormat {
   GLenum internalFormat;
   GLenum format;  // pixel transfer format and type: the bytes as Direct3D lays them out
-  GLenum type;
+  GLenum type;    // (both 0 for the DXT formats, uploaded compressed as they are)
   UINT bytesPerPixel;
 };
+
+// Whether the GL samples the DXT formats (EXT_texture_compression_s3tc).
+bool CompressedFormatsSampled();
 
 // False for a format a texture or render target cannot have. X8R8G8B8 has
 // no alpha channel in GL either, so its alpha reads as 1.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "gfx/format_layout.h"
 #include "platform/gl/gl_check.h"
 #include "platform/gl/gl_fail.h"
 #include "platform/gl/gl_lock.h"
@@ -54,6 +55,12 @@ HRESULT GlTexture::Create(GlDevice* device, UINT width, UINT height, UINT levels
   const HRESULT valid = Validate(width, height, levels, usage, pool, maxSize);
   if (FAILED(valid)) return valid;
   GlFormat glFormat{};
+  if (IsCompressed(format) && (usage & D3DUSAGE_RENDERTARGET))
+    return Fail(D3DERR_INVALIDCALL, Where(width, height) + "a render target cannot be DXT");
+  if (IsCompressed(format) && !CompressedFormatsSampled()) {
+    return Fail(D3DERR_NOTAVAILABLE,
+                Where(width, height) + "this GL has no EXT_texture_compression_s3tc for DXT");
+  }
   if (!ColorFormatOf(format, &glFormat)) {
     return Fail(D3DERR_INVALIDCALL,
                 Where(width, height) + "format " + std::to_string(format) + " is not supported");
@@ -75,12 +82,18 @@ GlTexture::GlTexture(GlDevice* device, const D3DSURFACE_DESC& desc, const GlForm
     Level& entry = levels_[level];
     entry.width = std::max<UINT>(1, desc.Width >> level);
     entry.height = std::max<UINT>(1, desc.Height >> level);
-    if (Lockable())
-      entry.pixels.assign(size_t{entry.width} * entry.height * format.bytesPerPixel, 0);
-    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level),
-                 static_cast<GLint>(format.internalFormat), static_cast<GLsizei>(entry.width),
-                 static_cast<GLsizei>(entry.height), 0, format.format, format.type,
-                 entry.pixels.empty() ? nullptr : entry.pixels.data());
+    if (Lockable()) entry.pixels.assign(LevelBytes(level), 0);
+    if (IsCompressed(desc.Format)) {
+      glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), format.internalFormat,
+                             static_cast<GLsizei>(entry.width), static_cast<GLsizei>(entry.height),
+                             0, static_cast<GLsizei>(LevelBytes(level)),
+                             entry.pixels.empty() ? nullptr : entry.pixels.data());
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level),
+                   static_cast<GLint>(format.internalFormat), static_cast<GLsizei>(entry.width),
+                   static_cast<GLsizei>(entry.height), 0, format.format, format.type,
+                   entry.pixels.empty() ? nullptr : entry.pixels.data());
+    }
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
 }
@@ -91,6 +104,14 @@ GlTexture::~GlTexture() {
   device_->Cache().ForgetTexture(texture_);
   glDeleteTextures(1, &texture_);
   CheckGlErrors("texture Release");
+}
+
+// Rows of texels, or of blocks for DXT.
+size_t GlTexture::LevelBytes(UINT level) const {
+  const Level& entry = levels_[level];
+  if (IsCompressed(desc_.Format))
+    return size_t{RowBytes(desc_.Format, entry.width)} * RowCount(desc_.Format, entry.height);
+  return size_t{entry.width} * entry.height * format_.bytesPerPixel;
 }
 
 DWORD GlTexture::GetLevelCount() { return static_cast<DWORD>(levels_.size()); }
@@ -130,10 +151,14 @@ HRESULT GlTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect
   if (!Lockable()) return Fail(D3DERR_INVALIDCALL, "LockRect: this texture has no memory to lock");
   if (entry.locked) return Fail(D3DERR_INVALIDCALL, "LockRect: the level is locked already");
   size_t offset = 0;
-  if (!LockOffset(rect, entry.width, entry.height, format_.bytesPerPixel, &offset)) {
+  if (IsCompressed(desc_.Format)) {
+    if (rect) return Fail(D3DERR_INVALIDCALL, "LockRect: a DXT level locks whole");
+    locked->Pitch = static_cast<INT>(RowBytes(desc_.Format, entry.width));
+  } else if (!LockOffset(rect, entry.width, entry.height, format_.bytesPerPixel, &offset)) {
     return Fail(D3DERR_INVALIDCALL, "LockRect: the rectangle is not inside the level");
+  } else {
+    locked->Pitch = static_cast<INT>(entry.width * format_.bytesPerPixel);
   }
-  locked->Pitch = static_cast<INT>(entry.width * format_.bytesPerPixel);
   locked->pBits = entry.pixels.data() + offset;
   entry.locked = true;
   entry.readOnly = (flags & D3DLOCK_READONLY) != 0;
@@ -152,9 +177,15 @@ HRESULT GlTexture::UnlockRect(UINT level) {
 void GlTexture::Upload(UINT level) {
   const Level& entry = levels_[level];
   device_->Cache().BindTexture(texture_);
-  glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(entry.width),
-                  static_cast<GLsizei>(entry.height), format_.format, format_.type,
-                  entry.pixels.data());
+  const auto width = static_cast<GLsizei>(entry.width), height = static_cast<GLsizei>(entry.height);
+  if (IsCompressed(desc_.Format)) {
+    glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, width, height,
+                              format_.internalFormat, static_cast<GLsizei>(entry.pixels.size()),
+                              entry.pixels.data());
+  } else {
+    glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, width, height, format_.format,
+                    format_.type, entry.pixels.data());
+  }
   CheckGlErrors("UnlockRect");
 }
 

@@ -40,6 +40,7 @@ class GlTexture final : public DeviceChild<IDirect3DTexture9> {
   ~GlTexture() override;
   D3DSURFACE_DESC LevelDesc(UINT level) const;
   bool Lockable() const;
+  size_t LevelBytes(UINT level) const;
   void Upload(UINT level);
 
   D3DSURFACE_DESC desc_;  // of level 0

@@ -1,4 +1,5 @@
 // The resource creation of the recording device.
+#include "gfx/format_layout.h"
 #include "platform/null/device_script.h"
 #include "platform/null/log_format.h"
 #include "platform/null/null_buffer.h"
@@ -21,8 +22,8 @@ bool UsageFits(DWORD usage, D3DPOOL pool) {
 bool TextureFits(UINT width, UINT height, DWORD usage, D3DFORMAT format) {
   const D3DCAPS9 caps = Caps();
   return width > 0 && height > 0 && width <= caps.MaxTextureWidth &&
-         height <= caps.MaxTextureHeight && format != D3DFMT_D16 && BytesPerPixel(format) != 0 &&
-         !(usage & D3DUSAGE_DEPTHSTENCIL);
+         height <= caps.MaxTextureHeight && LayoutOf(format).blockBytes != 0 &&
+         !(usage & D3DUSAGE_DEPTHSTENCIL) && !(IsCompressed(format) && (usage & D3DUSAGE_RENDERTARGET));
 }
 
 }  // namespace
@@ -33,6 +34,8 @@ HRESULT NullDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD us
   CallRecord call(DeviceName, "CreateTexture",
                   Args(width, height, levels, Hex{usage}, format, pool));
   if (auto injected = call.Injected()) return call.Return(*injected);
+  if (texture && IsCompressed(format) && !CompressedTextures())
+    return call.Return(D3DERR_NOTAVAILABLE);
   if (!texture || shared || !TextureFits(width, height, usage, format) || !UsageFits(usage, pool) ||
       levels > FullChainLength(width, height)) {
     return call.Return(D3DERR_INVALIDCALL);

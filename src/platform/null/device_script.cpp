@@ -17,6 +17,7 @@ struct Script {
   std::deque<DWORD> occlusionCounts;
   DWORD occlusionCount = 1;
   int pendingPolls = 0;
+  bool compressedTextures = true;
   UINT64 elapsedNanoseconds = 0;
 };
 
@@ -42,6 +43,10 @@ UINT64 ElapsedNanoseconds() { return Current.elapsedNanoseconds; }
 void ResetDeviceScript() { Current = Script{}; }
 
 void SetMaxTextureWidth(DWORD width) { Current.caps.MaxTextureWidth = width; }
+
+void SetCompressedTextures(bool supported) { Current.compressedTextures = supported; }
+
+bool CompressedTextures() { return Current.compressedTextures; }
 
 void SetDisplayMode(const D3DDISPLAYMODE& mode) { Current.displayMode = mode; }
 

@@ -8,6 +8,7 @@ namespace null_platform {
 
 D3DCAPS9 Caps();
 D3DDISPLAYMODE DisplayMode();
+bool CompressedTextures();
 // The count the next ended occlusion query delivers.
 DWORD NextOcclusionCount();
 int PendingPolls();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gfx/format_layout.h"
+
 namespace null_platform {
 
 UINT BytesPerPixel(D3DFORMAT format) {
@@ -23,8 +25,10 @@ UINT BytesPerPixel(D3DFORMAT format) {
 
 Image::Image(const D3DSURFACE_DESC& desc)
     : desc_(desc),
-      pitch_(desc.Width * BytesPerPixel(desc.Format)),
-      bytes_(size_t{pitch_} * desc.Height) {}
+      pitch_(LayoutOf(desc.Format).blockBytes ? RowBytes(desc.Format, desc.Width)
+                                              : desc.Width * BytesPerPixel(desc.Format)),
+      bytes_(size_t{pitch_} * (IsCompressed(desc.Format) ? RowCount(desc.Format, desc.Height)
+                                                         : desc.Height)) {}
 
 namespace {
 
@@ -45,7 +49,7 @@ HRESULT Image::Lock(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
   if (!locked || locked_ || !Lockable(desc_, flags)) return D3DERR_INVALIDCALL;
   RECT whole{0, 0, static_cast<int32_t>(desc_.Width), static_cast<int32_t>(desc_.Height)};
   const RECT& area = rect ? *rect : whole;
-  if (!Inside(area, desc_)) return D3DERR_INVALIDCALL;
+  if (!Inside(area, desc_) || (rect && IsCompressed(desc_.Format))) return D3DERR_INVALIDCALL;
   locked_ = true;
   locked->Pitch = static_cast<INT>(pitch_);
   locked->pBits =

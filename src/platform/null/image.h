@@ -18,8 +18,9 @@ class Image {
 
   const D3DSURFACE_DESC& Desc() const { return desc_; }
   // Refuses (D3DERR_INVALIDCALL) a second lock, a rectangle outside the
-  // image, a render target locked for writing, and a D3DPOOL_DEFAULT image
-  // that is neither dynamic nor a render target.
+  // image, any rectangle of a DXT image (those lock whole), a render target
+  // locked for writing, and a D3DPOOL_DEFAULT image that is neither dynamic
+  // nor a render target. A DXT image's rows are rows of blocks.
   HRESULT Lock(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
   HRESULT Unlock();
   // The pixels of the rectangle that lie in the image take the colour;

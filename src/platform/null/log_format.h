@@ -61,7 +61,11 @@ std::string Args(const T&... values) {
 // A record's fields, space-separated in braces.
 template <class... T>
 std::string Fields(const T&... values) {
-  return "{" + Joined(" ", values...) + "}";
+  // Appended rather than "{" + ...: GCC 12 at -O3 warns falsely (-Wrestrict)
+  // about the inlined insert at the front of a string.
+  std::string text = "{";
+  text += Joined(" ", values...);
+  return text += '}';
 }
 
 }  // namespace null_platform

@@ -1,9 +1,13 @@
 // Textures from image files: format, size, the mip chain and its texels, and
 // the failures, each naming the file and why.
+#include <png.h>
 #include <stb_image_write.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "device_fixture.h"
@@ -77,6 +81,35 @@ TEST_F(TextureFromFile, TakesFormatSizeAndTexelsFromTheFile) {
   }
 }
 
+// A 16-bit grey PNG with no gAMA chunk, written with libpng.
+void WriteSixteenBitGrey(const char* name, const std::vector<uint16_t>& samples) {
+  std::FILE* file = std::fopen(name, "wb");
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(samples.size()), 1, 16, PNG_COLOR_TYPE_GRAY,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<uint8_t> row;
+  for (const uint16_t sample : samples) row.insert(row.end(), {uint8_t(sample >> 8), uint8_t(sample)});
+  png_write_row(png, row.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+}
+
+// Their samples scale to 8 bits as they stand, as 8-bit ones are taken.
+TEST_F(TextureFromFile, ReadsSixteenBitPngSamplesAsEncodedLikeEightBitOnes) {
+  WriteSixteenBitGrey("grey16.png", {0x8080, 0x4040, 0xFFFF, 0x0000});
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(D3DXCreateTextureFromFileA(device, "grey16.png", &texture), S_OK) << FailureText();
+  EXPECT_EQ(Texel(texture, 0, 0, 0), 0xFF808080u);
+  EXPECT_EQ(Texel(texture, 0, 1, 0), 0xFF404040u);
+  EXPECT_EQ(Texel(texture, 0, 2, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(Texel(texture, 0, 3, 0), 0xFF000000u);
+  texture->Release();
+}
+
 TEST_F(TextureFromFile, FillsEachMipLevelWithTheBoxFilteredLevelAbove) {
   WriteImage("rgba.png", 4);
   IDirect3DTexture9* texture = nullptr;
@@ -106,6 +139,46 @@ TEST_F(TextureFromFile, ReadsAJpeg) {
   texture->Release();
 }
 
+// A portable float map of 1 by 2 texels, bottom row first, in either byte order.
+std::string FloatMap(const char* signature, const std::vector<float>& values, bool littleEndian) {
+  std::string file = std::string(signature) + "\n1 2\n" + (littleEndian ? "-1.0" : "1.0") + "\n";
+  for (const float value : values) {
+    char bytes[4];
+    std::memcpy(bytes, &value, 4);
+    if (!littleEndian) std::swap(bytes[0], bytes[3]), std::swap(bytes[1], bytes[2]);
+    file.append(bytes, 4);
+  }
+  return file;
+}
+
+TEST_F(TextureFromFile, ReadsFloatMapsTopRowLastWithHdrGamma) {
+  struct Case {
+    const char* file;
+    std::string bytes;
+    D3DCOLOR top, bottom;
+  };
+  // 0.5 maps to 255 * 0.5^(1/2.2) = 186.6, 2.0 clamps to 255.
+  const Case cases[] = {
+      {"little.pfm", FloatMap("PF", {0, 0, 0.5f, 2.0f, 0, 0}, true), 0xFFFF0000, 0xFF0000BA},
+      {"big.pfm", FloatMap("PF", {0, 0, 0.5f, 2.0f, 0, 0}, false), 0xFFFF0000, 0xFF0000BA},
+      {"grey.pfm", FloatMap("Pf", {0.5f, 1.0f}, true), 0xFFFFFFFF, 0xFFBABABA},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteText(c.file, c.bytes);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileA(device, c.file, &texture), S_OK) << FailureText();
+    EXPECT_EQ(Texel(texture, 0, 0, 0), c.top);
+    EXPECT_EQ(Texel(texture, 0, 0, 1), c.bottom);
+    texture->Release();
+  }
+  WriteText("short.pfm", FloatMap("PF", {0, 0, 0.5f}, true));
+  IDirect3DTexture9* texture = nullptr;
+  EXPECT_EQ(D3DXCreateTextureFromFileA(device, "short.pfm", &texture), D3DXERR_INVALIDDATA);
+  EXPECT_EQ(FailureText(),
+            "short.pfm: not an image (PFM: the file ends after 24 bytes, but a 1x2 map needs 36)");
+}
+
 TEST_F(TextureFromFile, FindsTheFileThroughABackslashPathInAnotherLetterCase) {
   std::filesystem::create_directories("materials");
   WriteImage("materials/bark.png", 3);
@@ -131,7 +204,7 @@ TEST_F(TextureFromFile, FailsNamingTheFileAndWhy) {
       {"missing.png", E_FAIL, "missing.png: cannot open: No such file or directory"},
       {"empty.png", D3DXERR_INVALIDDATA, "empty.png: not an image (empty file)"},
       {"notes.png", D3DXERR_INVALIDDATA, "notes.png: not an image (stb: "},
-      {"truncated.png", D3DXERR_INVALIDDATA, "truncated.png: not an image (stb: "},
+      {"truncated.png", D3DXERR_INVALIDDATA, "truncated.png: not an image (libpng: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -11,7 +11,7 @@ namespace {
 // kind of record the generated files use.
 Mesh SmallMesh() {
     Mesh mesh;
-    mesh.name = "T";
+    mesh.name = std::string("T");  // not = "T": GCC 12 at -O3 warns falsely (-Wrestrict)
     mesh.positions = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
     mesh.faces = {{0, 1, 2}};
     mesh.colors = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
