@@ -64,12 +64,16 @@ void JsonSpread(std::ostream& out, const char* name, const Spread& spread, bool 
       << ", \"p95\": " << spread.p95 << ", \"max\": " << spread.max << "}" << (last ? "\n" : ",\n");
 }
 
+std::string ThreadCount(int threads) { return threads < 0 ? "none" : std::to_string(threads); }
+
+std::string JsonThreadCount(int threads) { return threads < 0 ? "null" : std::to_string(threads); }
+
 }  // namespace
 
-Machine DescribeMachine(const BenchOptions& options, const std::string& userThreads) {
+Machine DescribeMachine(const BenchOptions& options, const DisplayThreads& threads) {
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   return Machine{UsableCpus(),  CpuModel(),     renderer ? renderer : "unknown",
-                 userThreads,   options.trees,  options.frames,
+                 threads,       options.trees,  options.frames,
                  options.warmup};
 }
 
@@ -100,7 +104,9 @@ std::vector<ModeSummary> Summarize(const std::vector<Mode>& modes,
 void WriteTable(std::ostream& out, const Machine& machine, const std::vector<ModeSummary>& modes) {
   out << machine.trees << " trees, " << machine.frames << " poses, 1024x768; " << machine.cpus
       << " CPUs (" << machine.cpuModel << "); " << machine.renderer
-      << "; LP_NUM_THREADS " << machine.rasterizerThreads << "\n";
+      << "; rasterizer threads: scene display " << ThreadCount(machine.threads.scene)
+      << ", occlusion display " << ThreadCount(machine.threads.occlusion)
+      << (machine.threads.setByUser ? " (LP_NUM_THREADS)" : " (the program's)") << "\n";
   out << "times in ms: median / 95th percentile (frame), median (steps)\n";
   out << std::left << std::setw(9) << "mode" << std::right << std::setw(16) << "frame"
       << std::setw(11) << "occlusion" << std::setw(8) << "scene" << std::setw(9) << "overlay"
@@ -144,7 +150,10 @@ void WriteJson(std::ostream& out, const Machine& machine, const std::vector<Mode
   out << "{\n  \"machine\": {\"cpus\": " << machine.cpus
       << ", \"cpu_model\": " << JsonText(machine.cpuModel)
       << ", \"renderer\": " << JsonText(machine.renderer)
-      << ", \"lp_num_threads\": " << JsonText(machine.rasterizerThreads) << "},\n";
+      << ", \"rasterizer_threads\": {\"scene_display\": " << JsonThreadCount(machine.threads.scene)
+      << ", \"occlusion_display\": " << JsonThreadCount(machine.threads.occlusion)
+      << ", \"chosen_by\": " << JsonText(machine.threads.setByUser ? "LP_NUM_THREADS" : "program")
+      << "}},\n";
   out << "  \"trees\": " << machine.trees << ", \"frames\": " << machine.frames
       << ", \"warmup\": " << machine.warmup << ", \"back_buffer\": [1024, 768],\n";
   out << "  \"units\": {\"times\": \"ms\", \"popping\": \"percent of pixels outside the overlay\"},\n";

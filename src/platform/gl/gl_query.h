@@ -1,5 +1,7 @@
 // Occlusion queries on GL_SAMPLES_PASSED. GL runs one at a time: beginning a
 // query while another is building ends the other, which is then issued.
+// A query counts on the context that draws into the render target current
+// when it begins; it has a GL query there, and is read there.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -21,6 +23,7 @@ class GlQuery final : public DeviceChild<IDirect3DQuery9> {
   ~GlQuery() override;
   void Begin();
 
+  GlContext* context_ = nullptr;  // where it last began
   GLuint query_ = 0;
   Phase phase_ = Phase::Signaled;
   GLuint samples_ = 0;
