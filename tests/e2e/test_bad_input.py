@@ -106,6 +106,11 @@ def move(folder, old, new):
     os.rename(os.path.join(folder, "Materials", old), target)
 
 
+# What a mesh cut in half says: the binary terrain finds a count that the rest
+# cannot hold, the text meshes run out in the middle of a number list.
+TRUNCATED = {mesh: "expected a number, found end of file" for mesh in MESHES}
+TRUNCATED["terrain.x"] = "larger than the rest of the data can hold"
+
 # (what, how to spoil a copy of Materials/, the file the line must name or
 # None when the program must start, a piece of the reason)
 CASES = []
@@ -113,7 +118,7 @@ for mesh in MESHES:
     CASES += [
         (f"{mesh} missing", lambda f, m=mesh: remove(f, m), mesh, "No such file"),
         (f"{mesh} empty", lambda f, m=mesh: write(f, m, b""), mesh, "empty file"),
-        (f"{mesh} truncated", lambda f, m=mesh: truncate(f, m), mesh, ""),
+        (f"{mesh} truncated", lambda f, m=mesh: truncate(f, m), mesh, TRUNCATED[mesh]),
         (f"{mesh} garbage", lambda f, m=mesh: write(f, m, garbage()), mesh, "not a .X file"),
         (f"{mesh} text with a syntax error",
          lambda f, m=mesh: write(f, m, TEXT_SYNTAX_ERROR), mesh, "line "),

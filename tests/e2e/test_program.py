@@ -121,27 +121,47 @@ class RunningProgram(unittest.TestCase):
         views = (before, moved, turned)
         self.assertTrue(any(fraction(view, is_sky) > 0.01 for view in views), "no sky seen")
 
-    def test_3_m_writes_the_occlusion_buffer(self):
-        # Where the screen shows sky there is no tree, so no bounding mesh:
-        # the buffer, the same view at 320 by 240, is grey there.
+    def saved_buffer_against_screen(self):
+        """Holds M, then compares buffer.bmp with the screen: counts of screen
+        points at sky and at trees, and of buffer pixels grey or not there."""
         buffer = os.path.join(self.folder, "buffer.bmp")
-        self.session.hold_key(self.window, "i", 2.0)
         self.session.hold_key(self.window, "m", 0.8)
         time.sleep(0.3)
         image = read_image(buffer)
         self.assertEqual(image[:2], (320, 240))
-        screen = self.shot("saved")
-        width, height, data = screen
-        sky = grey = 0
-        for y in range(80, height - 75, 4):
+        width, height, data = self.shot("saved")
+        counts = dict(sky=0, grey_at_sky=0, tree=0, mesh_at_tree=0)
+        for y in range(80, height * 3 // 5, 4):
             for x in range(0, width, 4):
                 offset = 3 * (y * width + x)
-                if is_sky(*data[offset:offset + 3]):
-                    sky += 1
-                    grey += pixel(image, x * 320 // width, y * 240 // height) == (200, 200, 200)
-        if sky:
-            self.assertGreater(grey / sky, 0.95, "not grey where the screen shows sky")
-        self.session.hold_key(self.window, "k", 2.0)
+                at_sky = is_sky(*data[offset:offset + 3])
+                grey = pixel(image, x * 320 // width, y * 240 // height) == (200, 200, 200)
+                counts["sky" if at_sky else "tree"] += 1
+                if at_sky and grey:
+                    counts["grey_at_sky"] += 1
+                if not at_sky and not grey:
+                    counts["mesh_at_tree"] += 1
+        return counts
+
+    def test_3_m_writes_the_occlusion_buffer(self):
+        # Looking up, whatever is not sky in the upper part of the view is a
+        # tree (the hills at the edge of the terrain stay below it). The buffer is the same view
+        # at 320 by 240: grey where the screen shows sky, and the bounding
+        # meshes, which lie inside the trees, over much of the trees. The view
+        # turns round, and walks on after each full turn, until a tree is in it.
+        self.session.hold_key(self.window, "i", 1.0)
+        for turn in range(36):
+            counts = self.saved_buffer_against_screen()
+            if counts["sky"]:
+                self.assertGreater(counts["grey_at_sky"] / counts["sky"], 0.95,
+                                   "not grey where the screen shows sky")
+            if counts["tree"] > 100:
+                break
+            self.session.hold_key(self.window, "w" if turn % 12 == 11 else "j", 1.0)
+        self.assertGreater(counts["tree"], 100, "no tree came into view while looking round")
+        self.assertGreater(counts["mesh_at_tree"] / counts["tree"], 0.5,
+                           "no bounding meshes where the trees are")
+        self.session.hold_key(self.window, "k", 1.0)
 
     def test_4_maximising_and_restoring_keep_the_picture_filling_the_window(self):
         for maximised in (True, False):

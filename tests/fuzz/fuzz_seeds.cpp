@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   fs::create_directories(meshes);
   fs::create_directories(images);
   for (int i = 3; i < argc; ++i) WriteCompressed(argv[i], meshes);
-  Write(meshes / "cube_bin64.x", xtest::ExampleB("xof 0303bin 0064"));
+  Write(meshes / "cube_bin64.x", xtest::BinaryCube("xof 0303bin 0064"));
   WriteImages(images);
   return 0;
 }

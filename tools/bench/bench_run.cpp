@@ -12,6 +12,7 @@
 #include "render/frame.h"
 #include "scene/scene.h"
 #include "tree_shape.h"
+#include "visibility_reference.h"
 
 namespace {
 
@@ -33,8 +34,18 @@ FrameRecord RenderPose(Mode mode, int index, const Pose& pose) {
   PlaceCamera(pose);
   VisibilityStep = VisibilityStepOf(mode);
   FrameRecord record{mode, index, pose, TimeOneFrame(), FrameStats.ObjectsRendered,
-                     FrameStats.VertsRendered, -1.0};
+                     FrameStats.VertsRendered, -1.0, 0, 0};
   return record;
+}
+
+// The frame's Visible flags against the reference of its pose, which the
+// first frame at that pose measures (after it the device holds the pose's
+// view and projection).
+void CompareWithPose(FrameRecord& record, VisibilityReference& reference) {
+  if (reference.samples.empty()) MeasureVisibilityReference(&reference);
+  const VisibilityErrors errors = CompareWithReference(reference);
+  record.needless = static_cast<int>(errors.needless.size());
+  record.missing = static_cast<int>(errors.missing.size());
 }
 
 }  // namespace
@@ -74,8 +85,10 @@ std::vector<FrameRecord> RunPath(const BenchOptions& options) {
     const Pose pose = PathPose(index, options.frames);
     std::map<Mode, Picture> pictures;
     const size_t first = records.size();
+    VisibilityReference reference;
     for (Mode mode : options.modes) {
       records.push_back(RenderPose(mode, index, pose));
+      CompareWithPose(records.back(), reference);
       if (compare) pictures[mode] = ReadBackBuffer();
     }
     if (!compare) continue;

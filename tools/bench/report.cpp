@@ -96,6 +96,8 @@ std::vector<ModeSummary> Summarize(const std::vector<Mode>& modes,
     summary.vertices = SpreadOf(own, [](const FrameRecord& r) { return double(r.vertices); });
     summary.compared = !own.empty() && own.front().popping >= 0.0;
     summary.popping = SpreadOf(own, [](const FrameRecord& r) { return 100.0 * r.popping; });
+    summary.needless = SpreadOf(own, [](const FrameRecord& r) { return double(r.needless); });
+    summary.missing = SpreadOf(own, [](const FrameRecord& r) { return double(r.missing); });
     summaries.push_back(summary);
   }
   return summaries;
@@ -111,28 +113,32 @@ void WriteTable(std::ostream& out, const Machine& machine, const std::vector<Mod
   out << std::left << std::setw(9) << "mode" << std::right << std::setw(16) << "frame"
       << std::setw(11) << "occlusion" << std::setw(8) << "scene" << std::setw(9) << "overlay"
       << std::setw(9) << "present" << std::setw(7) << "trees" << std::setw(10) << "vertices"
-      << std::setw(18) << "popping % med/max" << "\n";
+      << std::setw(18) << "popping % med/max" << std::setw(18) << "needless med/max"
+      << std::setw(17) << "missing med/max" << "\n";
   out << std::fixed;
   for (const ModeSummary& m : modes) {
-    std::ostringstream frame, popping;
+    std::ostringstream frame, popping, needless, missing;
     frame << std::fixed << std::setprecision(2) << m.frame.median << " / " << m.frame.p95;
     if (m.compared) {
       popping << std::fixed << std::setprecision(3) << m.popping.median << " / " << m.popping.max;
     } else {
       popping << "-";
     }
+    needless << m.needless.median << " / " << m.needless.max;
+    missing << m.missing.median << " / " << m.missing.max;
     out << std::left << std::setw(9) << ModeName(m.mode) << std::right << std::setw(16)
         << frame.str() << std::setprecision(2) << std::setw(11) << m.occlusion.median
         << std::setw(8) << m.scene.median << std::setw(9) << m.overlay.median << std::setw(9)
         << m.present.median << std::setprecision(0) << std::setw(7) << m.trees.median
-        << std::setw(10) << m.vertices.median << std::setw(18) << popping.str() << "\n";
+        << std::setw(10) << m.vertices.median << std::setw(18) << popping.str() << std::setw(18)
+        << needless.str() << std::setw(17) << missing.str() << "\n";
   }
   out.unsetf(std::ios::floatfield);
 }
 
 void WriteCsv(std::ostream& out, const std::vector<FrameRecord>& records) {
   out << "mode,pose,x,y,z,pitch,yaw,frame_ms,camera_ms,occlusion_ms,scene_ms,overlay_ms,"
-         "present_ms,trees,vertices,popping\n";
+         "present_ms,trees,vertices,popping,needless,missing\n";
   out << std::setprecision(6);
   for (const FrameRecord& r : records) {
     out << ModeName(r.mode) << ',' << r.pose << ',' << r.camera.position.x << ','
@@ -141,7 +147,7 @@ void WriteCsv(std::ostream& out, const std::vector<FrameRecord>& records) {
         << r.times.occlusion << ',' << r.times.scene << ',' << r.times.overlay << ','
         << r.times.present << ',' << r.trees << ',' << r.vertices << ',';
     if (r.popping >= 0.0) out << r.popping;
-    out << '\n';
+    out << ',' << r.needless << ',' << r.missing << '\n';
   }
 }
 
@@ -156,7 +162,9 @@ void WriteJson(std::ostream& out, const Machine& machine, const std::vector<Mode
       << "}},\n";
   out << "  \"trees\": " << machine.trees << ", \"frames\": " << machine.frames
       << ", \"warmup\": " << machine.warmup << ", \"back_buffer\": [1024, 768],\n";
-  out << "  \"units\": {\"times\": \"ms\", \"popping\": \"percent of pixels outside the overlay\"},\n";
+  out << "  \"units\": {\"times\": \"ms\", \"popping\": \"percent of pixels outside the overlay\",\n"
+         "            \"needless_trees\": \"trees kept with no frontmost sample\",\n"
+         "            \"missing_trees\": \"trees hidden with a frontmost sample\"},\n";
   out << "  \"modes\": {\n";
   for (size_t i = 0; i < modes.size(); ++i) {
     const ModeSummary& m = modes[i];
@@ -167,7 +175,9 @@ void WriteJson(std::ostream& out, const Machine& machine, const std::vector<Mode
     JsonSpread(out, "overlay_ms", m.overlay);
     JsonSpread(out, "present_ms", m.present);
     JsonSpread(out, "trees", m.trees);
-    JsonSpread(out, "vertices", m.vertices, !m.compared);
+    JsonSpread(out, "vertices", m.vertices);
+    JsonSpread(out, "needless_trees", m.needless);
+    JsonSpread(out, "missing_trees", m.missing, !m.compared);
     if (m.compared) JsonSpread(out, "popping_percent", m.popping, true);
     out << "    }" << (i + 1 < modes.size() ? ",\n" : "\n");
   }

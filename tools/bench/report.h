@@ -32,7 +32,7 @@ struct Spread {
 
 struct ModeSummary {
   Mode mode;
-  Spread frame, occlusion, scene, overlay, present, trees, vertices, popping;
+  Spread frame, occlusion, scene, overlay, present, trees, vertices, popping, needless, missing;
   bool compared;  // popping was measured against the all frames
 };
 

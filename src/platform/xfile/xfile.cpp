@@ -1,5 +1,5 @@
-// The .X reader: header, parser of the standard templates (driven by their known layouts, xfile-format.md §6)
-// over a token Source, and the build of one merged mesh (§7.3).
+// The .X reader: header, parser of the standard templates (driven by their known layouts) over a token
+// Source, and the build of one merged mesh from every mesh of the file, each under its frames' transforms.
 #include "platform/xfile/xfile.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
-// Binary encoding of .X bodies (xfile-format.md §4): little-endian WORD tokens, some followed by records.
-// Integer and float values are read as streams across INTEGER_LIST / FLOAT_LIST records (§4.5); every record
+// Binary encoding of .X bodies: little-endian WORD tokens, some followed by records.
+// Integer and float values are read as streams across INTEGER_LIST / FLOAT_LIST records; every record
 // is checked against the bytes that remain before it is used.
 #include <cmath>
 #include <cstring>
@@ -263,7 +263,7 @@ class BinarySource final : public Source {
   }
 
   // After a STRING record: a WORD ';' or ',' terminator, possibly followed by the zero upper half of the
-  // documented DWORD form (§4.3). Neither is required.
+  // DWORD form some writers use. Neither is required.
   void SkipStringTerminator() {
     if (n_ - pos_ >= 2) {
       const uint16_t t = Word16(pos_);

@@ -1,4 +1,4 @@
-// tzip / bzip bodies (xfile-format.md §5): a DWORD total size (of the uncompressed file including its 16-byte
+// tzip / bzip bodies: a DWORD total size (of the uncompressed file including its 16-byte
 // header), then blocks of WORD uncompressed size, WORD compressed size (2 + deflate length), "CK" and raw
 // deflate data. The 32 KiB history window carries over from block to block (MSZIP), so each block is
 // inflated with the output so far (its last 32 KiB) as the preset dictionary.

@@ -31,7 +31,7 @@ enum class Tok {
 };
 
 // A stream of tokens over one body. Separators (',' and ';') never reach the parser: they are skipped
-// everywhere (xfile-format.md §3.4), so separators never change what is read.
+// everywhere, so separators never change what is read.
 // Every failing operation throws ParseError with "<name>: <where>: <message>".
 class Source {
  public:

@@ -1,4 +1,4 @@
-// Text encoding of .X bodies (xfile-format.md §3): a lexer of words, strings and punctuation, with
+// Text encoding of .X bodies: a lexer of words, strings and punctuation, with
 // whitespace, ',' and ';' all treated as separators, and '//' or '#' starting a comment only at a token start.
 #include <charconv>
 #include <cmath>
@@ -10,7 +10,7 @@ namespace xfile::detail {
 namespace {
 
 bool IsSpace(uint8_t c) {
-  // Separators are whitespace for this reader (§3.4): they never change what is read.
+  // Separators are whitespace for this reader: they never change what is read.
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == 0 || c == ',' ||
          c == ';';
 }

@@ -3,11 +3,15 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <string>
 
 #include "occlusion/occlusion.h"
 #include "scene_fixture.h"
+#include "visibility_reference.h"
 
 std::vector<SceneObject> ProgramScene::LoadedTrees;
+std::filesystem::path ProgramScene::StartFolder, ProgramScene::Folder;
 
 std::vector<uint32_t> ProgramScene::ReadBackBuffer(UINT* width, UINT* height) {
   IDirect3DSurface9* backBuffer = nullptr;
@@ -91,33 +95,122 @@ HRESULT MarkAllHidden() {
 
 using Culling = ProgramScene;
 
-TEST_F(Culling, ATreeWhollyBehindAnotherIsHiddenUntilAPixelOfItIsFrontmost) {
-  ObjectList = {Tree(0.0f, 30.0f), Tree(0.0f, 60.0f)};
-  RenderFrame();
-  RenderFrame();
-  EXPECT_TRUE(ObjectList[0].Visible);
-  EXPECT_FALSE(ObjectList[1].Visible);
-  PlaceCamera({14.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
-  RenderFrame();
-  RenderFrame();
-  EXPECT_TRUE(ObjectList[0].Visible);
-  EXPECT_TRUE(ObjectList[1].Visible);
+// The trees the pass kept against the reference, in both directions.
+void ExpectAgreesWithReference(const char* where) {
+  VisibilityReference reference;
+  ASSERT_TRUE(SUCCEEDED(MeasureVisibilityReference(&reference))) << FailureText();
+  const VisibilityErrors errors = CompareWithReference(reference);
+  const auto list = [](const std::vector<int>& trees) {
+    std::string text;
+    for (int tree : trees) text += " " + std::to_string(tree);
+    return text;
+  };
+  EXPECT_TRUE(errors.needless.empty()) << where << ": kept with no frontmost sample:"
+                                       << list(errors.needless);
+  EXPECT_TRUE(errors.missing.empty()) << where << ": hidden with a frontmost sample:"
+                                      << list(errors.missing);
 }
 
-TEST_F(Culling, BoundingMeshesAtEqualDepthBothCount) {
-  ObjectList = {Tree(0.0f, 40.0f), Tree(0.0f, 40.0f)};
-  RenderFrame();
-  RenderFrame();
-  EXPECT_TRUE(ObjectList[0].Visible);
-  EXPECT_TRUE(ObjectList[1].Visible);
+// A back buffer of another size for one case; the created size comes back.
+class BackBufferSize {
+ public:
+  BackBufferSize(UINT width, UINT height)
+      : width_(PresentParams.BackBufferWidth), height_(PresentParams.BackBufferHeight) {
+    Resize(width ? width : width_, height ? height : height_);
+  }
+  ~BackBufferSize() { Resize(width_, height_); }
+
+ private:
+  static void Resize(UINT width, UINT height) {
+    if (PresentParams.BackBufferWidth == width && PresentParams.BackBufferHeight == height) return;
+    PresentParams.BackBufferWidth = width;
+    PresentParams.BackBufferHeight = height;
+    ASSERT_TRUE(SUCCEEDED(ResetDevice())) << FailureText();
+  }
+  const UINT width_, height_;
+};
+
+struct CullingCase {
+  const char* name;
+  std::vector<std::pair<float, float>> trees;  // x, z
+  D3DXVECTOR3 position, rotation;
+  UINT width, height;  // the back buffer; 0 keeps the created size
+  std::vector<bool> visible;
+};
+
+// Half the horizontal field of view is 0.505 rad at 4:3 and 0.691 at 2:1; at
+// 100 units a tree spans about 0.06 rad either side of its angle, so a tree
+// at 0.6 rad lies outside a 4:3 view and inside a 2:1 one.
+const float Wide = 0.6f;
+
+const CullingCase CullingCases[] = {
+    {"the occluder first in the list", {{0.0f, 30.0f}, {0.0f, 60.0f}},
+     {0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0, 0, {true, false}},
+    {"the occluder second in the list", {{0.0f, 60.0f}, {0.0f, 30.0f}},
+     {0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0, 0, {false, true}},
+    {"both seen from the side", {{0.0f, 30.0f}, {0.0f, 60.0f}},
+     {14.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0, 0, {true, true}},
+    {"two trees at equal depth", {{0.0f, 40.0f}, {0.0f, 40.0f}},
+     {0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0, 0, {true, true}},
+    {"a tree behind the camera", {{0.0f, -60.0f}, {0.0f, 60.0f}},
+     {0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0, 0, {false, true}},
+    {"beside a 4:3 view", {{100.0f * std::sin(Wide), 100.0f * std::cos(Wide)}},
+     {0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0, 0, {false}},
+    {"at the edge of a 2:1 window", {{100.0f * std::sin(Wide), 100.0f * std::cos(Wide)}},
+     {0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 1000, 500, {true}},
+};
+
+TEST_F(Culling, EachCaseKeepsExactlyTheTreesWithAFrontmostSample) {
+  for (const CullingCase& c : CullingCases) {
+    SCOPED_TRACE(c.name);
+    BackBufferSize size(c.width, c.height);
+    ObjectList.clear();
+    for (const auto& [x, z] : c.trees) ObjectList.push_back(Tree(x, z));
+    PlaceCamera(c.position, c.rotation);
+    RenderFrame();
+    for (size_t i = 0; i < c.visible.size(); ++i)
+      EXPECT_EQ(ObjectList[i].Visible, c.visible[i]) << "tree " << i;
+    ExpectAgreesWithReference(c.name);
+  }
 }
 
-TEST_F(Culling, ATreeOutsideTheViewIsHidden) {
-  ObjectList = {Tree(0.0f, -60.0f), Tree(0.0f, 60.0f)};
-  RenderFrame();
-  RenderFrame();
-  EXPECT_FALSE(ObjectList[0].Visible);
-  EXPECT_TRUE(ObjectList[1].Visible);
+// The camera rises behind a near tree until the top of the far one, a little
+// to the side, shows above it: first as one sample, then two, then four.
+// Finds, in steps of 0.01, the heights where the reference first counts
+// exactly 0 (the last before it shows), 1, 2 and 4 samples of tree far.
+std::map<DWORD, float> HeightsShowing(size_t far) {
+  std::map<DWORD, float> heights;
+  for (int step = 0; step < 300 && heights.size() < 4; ++step) {
+    const float y = 24.0f + 0.01f * static_cast<float>(step);
+    ProgramScene::PlaceCamera({0.0f, y, 0.0f}, {0.0f, 0.0f, 0.0f});
+    UpdateCamera();
+    VisibilityReference reference;
+    if (FAILED(MeasureVisibilityReference(&reference))) break;
+    const DWORD samples = reference.samples[far];
+    if (samples == 0) heights[0] = y;
+    if ((samples == 1 || samples == 2 || samples == 4) && !heights.count(samples))
+      heights[samples] = y;
+  }
+  return heights;
+}
+
+TEST_F(Culling, AFarTreeIsKeptForOneFrontmostSampleAndHiddenForNone) {
+  const SceneObject near = Tree(0.0f, 30.0f), far = Tree(0.37f, 60.0f);
+  for (const bool occluderFirst : {true, false}) {
+    SCOPED_TRACE(occluderFirst ? "the occluder first" : "the occluder second");
+    ObjectList = occluderFirst ? std::vector<SceneObject>{near, far}
+                               : std::vector<SceneObject>{far, near};
+    const size_t farIndex = occluderFirst ? 1 : 0;
+    const std::map<DWORD, float> heights = HeightsShowing(farIndex);
+    ASSERT_EQ(heights.size(), 4u) << "the sweep found no height for some count";
+    for (const auto& [samples, y] : heights) {
+      PlaceCamera({0.0f, y, 0.0f}, {0.0f, 0.0f, 0.0f});
+      RenderFrame();
+      EXPECT_EQ(ObjectList[farIndex].Visible, samples != 0)
+          << samples << " frontmost samples at height " << y;
+      EXPECT_TRUE(ObjectList[1 - farIndex].Visible);
+    }
+  }
 }
 
 TEST_F(Culling, AnEmptyListSavesAPlainGreyBuffer) {
@@ -130,29 +223,47 @@ TEST_F(Culling, AnEmptyListSavesAPlainGreyBuffer) {
     for (int x = 0; x < 320; ++x) ASSERT_TRUE(IsGrey(bitmap, x, y)) << x << "," << y;
 }
 
+// "buffer.bmp" against the reference's own render of the depth pass at the
+// frame's pose: the bounding meshes where it puts them, grey elsewhere.
+void ExpectSavedBufferMatchesReference() {
+  const Bitmap saved = ReadBmp("buffer.bmp");
+  ASSERT_EQ(saved.width, 320);
+  ASSERT_EQ(saved.height, 240);
+  VisibilityReference reference;
+  ASSERT_TRUE(SUCCEEDED(MeasureVisibilityReference(&reference))) << FailureText();
+  size_t meshPixels = 0, unlike = 0;
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const uint32_t expected = reference.image[size_t(y) * 320 + x];
+      const uint8_t* p = &saved.rgb[(size_t(y) * 320 + x) * 3];
+      const int rgb[3] = {int(expected >> 16 & 0xFF), int(expected >> 8 & 0xFF), int(expected & 0xFF)};
+      meshPixels += (expected & 0xFFFFFF) != 0xC8C8C8;
+      bool differs = false;
+      for (int c = 0; c < 3; ++c) differs |= std::abs(rgb[c] - p[c]) > 8;
+      unlike += differs;
+    }
+  }
+  EXPECT_GT(meshPixels, 320u * 240u / 50u) << "too few bounding-mesh pixels for the check to mean much";
+  EXPECT_LE(unlike, 320u * 240u / 1000u) << unlike << " pixels unlike the reference's depth pass";
+}
+
+TEST_F(Culling, TheSavedBufferShowsTheDepthPassOfTheFrame) {
+  SeedRandom(20261221);
+  ObjectList.clear();
+  PlaceTrees(TreeCount);
+  PlaceCamera({-40.0f, 8.0f, -60.0f}, {0.05f, 0.6f, 0.0f});
+  SaveOneFrame();
+  ExpectSavedBufferMatchesReference();
+}
+
 // A tree at the right edge of a 2:1 view lies outside a 4:3 one: after a
 // reset to 2:1 the 320 by 240 buffer still holds the whole, wider view.
 TEST_F(Culling, AfterAResizeTheBufferShowsTheWholeWiderView) {
-  // Half the horizontal field of view is 0.505 rad at 4:3 and 0.691 at 2:1;
-  // at 100 units the tree spans about 0.06 rad either side of its angle.
-  const float angle = 0.6f;
-  ObjectList = {Tree(100.0f * std::sin(angle), 100.0f * std::cos(angle))};
-  RenderFrame();
-  RenderFrame();
-  EXPECT_FALSE(ObjectList[0].Visible);
-  const UINT width = PresentParams.BackBufferWidth, height = PresentParams.BackBufferHeight;
-  PresentParams.BackBufferWidth = 1000;
-  PresentParams.BackBufferHeight = 500;
-  ASSERT_TRUE(SUCCEEDED(ResetDevice()));
+  BackBufferSize size(1000, 500);
+  ObjectList = {Tree(100.0f * std::sin(Wide), 100.0f * std::cos(Wide)), Tree(0.0f, 30.0f)};
   SaveOneFrame();
-  RenderFrame();
   EXPECT_TRUE(ObjectList[0].Visible);
-  const Bitmap bitmap = ReadBmp("buffer.bmp");
-  EXPECT_EQ(bitmap.width, 320);
-  EXPECT_EQ(bitmap.height, 240);
-  PresentParams.BackBufferWidth = width;
-  PresentParams.BackBufferHeight = height;
-  ASSERT_TRUE(SUCCEEDED(ResetDevice()));
+  ExpectSavedBufferMatchesReference();
 }
 
 TEST_F(Culling, TheStatsCountOnlyTheTreesDrawn) {
@@ -191,7 +302,9 @@ double PoppingError() {
   return static_cast<double>(differing) / static_cast<double>(counted);
 }
 
-TEST_F(Culling, CulledFramesMatchFramesWithEveryTreeDrawn) {
+// In a forest the pass keeps exactly the trees with a frontmost sample, and
+// the frame looks as it would with every tree drawn.
+TEST_F(Culling, InTheForestCulledFramesKeepTheFrontmostTreesAndMatchEveryTreeDrawn) {
   struct Pose {
     D3DXVECTOR3 position, rotation;
   };
@@ -207,7 +320,9 @@ TEST_F(Culling, CulledFramesMatchFramesWithEveryTreeDrawn) {
   PlaceTrees(TreeCount);
   for (const Pose& pose : poses) {
     PlaceCamera(pose.position, pose.rotation);
-    RenderFrame();  // builds the camera matrix for this pose
+    VisibilityStep = RenderOcclusion;
+    RenderFrame();
+    ExpectAgreesWithReference("the forest");
     const double error = PoppingError();
     std::printf("pose (%g, %g, %g): %.4f%% of pixels differ\n", pose.position.x, pose.position.y,
                 pose.position.z, 100.0 * error);

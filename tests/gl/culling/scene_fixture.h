@@ -25,24 +25,35 @@ class ProgramScene : public ::testing::Test {
  public:
   // The back buffer's pixels (B, G, R, X per pixel), top row first.
   static std::vector<uint32_t> ReadBackBuffer(UINT* width, UINT* height);
+  // The camera at a pose, with the matrix of the previous frame already
+  // built so that the next frame starts from exactly that pose.
+  static void PlaceCamera(D3DXVECTOR3 position, D3DXVECTOR3 rotation) {
+    CameraPosition = position;
+    CameraRotation = rotation;
+    CameraMatrix = {};
+  }
 
  protected:
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("occlusion-gl-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    if (!fs::exists(folder / "Materials"))
-      fs::create_directory_symlink(fs::path(OCC_SOURCE_DIR) / "Materials", folder / "Materials");
-    fs::current_path(folder);
+    StartFolder = fs::current_path();
+    Folder = fs::temp_directory_path() / ("occlusion-gl-" + std::to_string(getpid()));
+    fs::create_directories(Folder);
+    if (!fs::exists(Folder / "Materials"))
+      fs::create_directory_symlink(fs::path(OCC_SOURCE_DIR) / "Materials", Folder / "Materials");
+    fs::current_path(Folder);
     MainWindow = OpenTestWindow(WindowClassName, WndProc);
     ASSERT_TRUE(SUCCEEDED(InitDevice())) << FailureText();
     ASSERT_TRUE(SUCCEEDED(LoadScene())) << FailureText();
     LoadedTrees = ObjectList;
   }
 
+  // Leaves nothing behind: the scratch folder goes, Materials/ only as a link.
   static void TearDownTestSuite() {
     CloseTestWindow(MainWindow, WindowClassName);
+    std::filesystem::current_path(StartFolder);
+    std::filesystem::remove_all(Folder);
   }
 
   void SetUp() override {
@@ -52,17 +63,10 @@ class ProgramScene : public ::testing::Test {
     PlaceCamera({0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
   }
 
-  // The camera at a pose, with the matrix of the previous frame already
-  // built so that the next frame starts from exactly that pose.
-  static void PlaceCamera(D3DXVECTOR3 position, D3DXVECTOR3 rotation) {
-    CameraPosition = position;
-    CameraRotation = rotation;
-    CameraMatrix = {};
-  }
-
   static SceneObject Tree(float x, float z) {
     return SceneObject{TreeMesh, TreeBoundingMesh, {x, 12.0f, z}, {}, false};
   }
 
   static std::vector<SceneObject> LoadedTrees;
+  static std::filesystem::path StartFolder, Folder;
 };

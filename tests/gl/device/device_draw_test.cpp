@@ -69,6 +69,7 @@ TEST_F(DrawTest, PretransformedQuadMapsTexelsToPixels) {
 }
 
 struct SamplingCase {
+  const char* name;
   DWORD filter;
   DWORD address;
   float uEnd;      // u runs 0..uEnd across the target
@@ -95,19 +96,21 @@ TEST_P(SamplingTest, FilterAndAddressingDecideTheTexel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SamplingTest,
-    ::testing::Values(SamplingCase{D3DTEXF_POINT, D3DTADDRESS_WRAP, 2, 3, 0, 0},
-                      SamplingCase{D3DTEXF_POINT, D3DTADDRESS_WRAP, 2, 4, 255, 0},
-                      SamplingCase{D3DTEXF_POINT, D3DTADDRESS_WRAP, 2, 8, 0, 0},
-                      SamplingCase{D3DTEXF_POINT, D3DTADDRESS_CLAMP, 2, 8, 255, 0},
-                      SamplingCase{D3DTEXF_POINT, D3DTADDRESS_MIRROR, 2, 8, 255, 0},
+    ::testing::Values(SamplingCase{"PointWrapBlack", D3DTEXF_POINT, D3DTADDRESS_WRAP, 2, 3, 0, 0},
+                      SamplingCase{"PointWrapWhite", D3DTEXF_POINT, D3DTADDRESS_WRAP, 2, 4, 255, 0},
+                      SamplingCase{"PointWrapRepeats", D3DTEXF_POINT, D3DTADDRESS_WRAP, 2, 8, 0, 0},
+                      SamplingCase{"PointClampHoldsTheEdge", D3DTEXF_POINT, D3DTADDRESS_CLAMP, 2, 8, 255, 0},
+                      SamplingCase{"PointMirrorReflects", D3DTEXF_POINT, D3DTADDRESS_MIRROR, 2, 8, 255, 0},
                       // u = 1/32: texel position -0.4375, between the wrapped white and black
-                      SamplingCase{D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 1, 0, 112, 2},
-                      SamplingCase{D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 1, 0, 0, 0},
+                      SamplingCase{"LinearWrapBlendsAcrossTheSeam", D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 1, 0, 112, 2},
+                      SamplingCase{"LinearClampHoldsBlack", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 1, 0, 0, 0},
                       // u = 15/32: texel position 0.4375
-                      SamplingCase{D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 1, 7, 112, 2},
-                      SamplingCase{D3DTEXF_POINT, D3DTADDRESS_CLAMP, 1, 7, 0, 0}));
+                      SamplingCase{"LinearClampBlendsInside", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 1, 7, 112, 2},
+                      SamplingCase{"PointClampInside", D3DTEXF_POINT, D3DTADDRESS_CLAMP, 1, 7, 0, 0}),
+    CaseName());
 
 struct FormatCase {
+  const char* name;
   D3DFORMAT format;
   uint32_t texel;     // ARGB, stored in the format
   uint32_t expected;  // what the A8R8G8B8 back buffer receives
@@ -126,12 +129,14 @@ TEST_P(FormatTest, TexelsReadAsTheirDirect3DLayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FormatTest,
-                         ::testing::Values(FormatCase{D3DFMT_A8R8G8B8, 0x80FF4020, 0x80FF4020},
-                                           FormatCase{D3DFMT_X8R8G8B8, 0x00FF4020, 0xFFFF4020},
-                                           FormatCase{D3DFMT_A4R4G4B4, 0x80FF4020, 0x88FF4422},
-                                           FormatCase{D3DFMT_R5G6B5, 0xFFFF0000, 0xFFFF0000}));
+                         ::testing::Values(FormatCase{"A8R8G8B8", D3DFMT_A8R8G8B8, 0x80FF4020, 0x80FF4020},
+                                           FormatCase{"X8R8G8B8", D3DFMT_X8R8G8B8, 0x00FF4020, 0xFFFF4020},
+                                           FormatCase{"A4R4G4B4", D3DFMT_A4R4G4B4, 0x80FF4020, 0x88FF4422},
+                                           FormatCase{"R5G6B5", D3DFMT_R5G6B5, 0xFFFF0000, 0xFFFF0000}),
+    CaseName());
 
 struct CullCase {
+  const char* name;
   bool pretransformed;
   bool clockwise;
   DWORD cull;
@@ -161,16 +166,18 @@ TEST_P(CullTest, CullModeRemovesFacesOfItsWinding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CullTest,
-                         ::testing::Values(CullCase{false, true, D3DCULL_CCW, true},
-                                           CullCase{false, false, D3DCULL_CCW, false},
-                                           CullCase{false, true, D3DCULL_CW, false},
-                                           CullCase{false, false, D3DCULL_CW, true},
-                                           CullCase{false, false, D3DCULL_NONE, true},
-                                           CullCase{true, true, D3DCULL_CCW, true},
-                                           CullCase{true, false, D3DCULL_CCW, false},
-                                           CullCase{true, true, D3DCULL_CW, false}));
+                         ::testing::Values(CullCase{"CcwKeepsClockwise", false, true, D3DCULL_CCW, true},
+                                           CullCase{"CcwCullsCounterClockwise", false, false, D3DCULL_CCW, false},
+                                           CullCase{"CwCullsClockwise", false, true, D3DCULL_CW, false},
+                                           CullCase{"CwKeepsCounterClockwise", false, false, D3DCULL_CW, true},
+                                           CullCase{"NoneKeepsBoth", false, false, D3DCULL_NONE, true},
+                                           CullCase{"ScreenCcwKeepsClockwise", true, true, D3DCULL_CCW, true},
+                                           CullCase{"ScreenCcwCullsCounterClockwise", true, false, D3DCULL_CCW, false},
+                                           CullCase{"ScreenCwCullsClockwise", true, true, D3DCULL_CW, false}),
+    CaseName());
 
 struct AlphaCase {
+  const char* name;
   uint32_t texelAlpha;
   bool blend;
   uint32_t expected;
@@ -203,10 +210,11 @@ TEST_P(AlphaTest, AlphaTestDiscardsAndBlendingMixes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AlphaTest,
-    ::testing::Values(AlphaCase{7, false, 0x0000FF},   // below the reference: discarded
-                      AlphaCase{8, false, 0xFFFF00},   // passes, written as it is
-                      AlphaCase{128, true, 0x80807F},  // yellow half over blue
-                      AlphaCase{255, true, 0xFFFF00}));
+    ::testing::Values(AlphaCase{"BelowTheReferenceDiscarded", 7, false, 0x0000FF},   // below the reference: discarded
+                      AlphaCase{"AtTheReferenceWritten", 8, false, 0xFFFF00},   // passes, written as it is
+                      AlphaCase{"HalfBlended", 128, true, 0x80807F},  // yellow half over blue
+                      AlphaCase{"OpaqueBlended", 255, true, 0xFFFF00}),
+    CaseName());
 
 // One pass of the occlusion buffer: a render-target texture with a depth
 // buffer of its own; equal depths both count under D3DCMP_LESSEQUAL.

@@ -4,10 +4,29 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "app/win32.h"
 #include "gfx/d3d9.h"
+
+// Parameterised cases carry a name, by which ctest lists them and a failure
+// prints them, rather than by their bytes.
+struct CaseName {
+  template <class Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+    return info.param.name;
+  }
+};
+// In the unnamed namespace of the including file, where its case types are,
+// so that the printer finds it beside them.
+namespace {
+template <class Case>
+auto operator<<(std::ostream& out, const Case& c) -> decltype(c.name, out) {
+  return out << c.name;
+}
+}  // namespace
 
 // D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1: the font's vertex.
 struct ScreenVertex {

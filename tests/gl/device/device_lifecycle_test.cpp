@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return surface;
                     },
                     true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A size of 0 follows the client area and is written back; every state
 // returns to its default and the back buffer, its depth buffer and the

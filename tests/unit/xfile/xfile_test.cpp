@@ -61,8 +61,8 @@ void ExpectSameMesh(const xfile::Mesh& a, const xfile::Mesh& b) {
   }
 }
 
-// Checks the result that xfile-format.md §9 gives for the cube of examples A and B.
-void ExpectExampleCube(const xfile::Mesh& m) {
+// Checks what the reader must make of the cube, in either encoding: its vertices, faces, normals and material.
+void ExpectCube(const xfile::Mesh& m) {
   EXPECT_TRUE(m.hasNormals);
   EXPECT_TRUE(m.hasTextureCoords);
   EXPECT_FALSE(m.hasColors);
@@ -114,15 +114,15 @@ std::string Triangle(const std::string& children = "", const std::string& header
 
 // ---- Worked examples ----
 
-TEST(XFileExamples, TextCubeExampleA) {
+TEST(XFileCube, TextCube) {
   xfile::Mesh m = MustRead(xtest::ReadFixture("cube.x"));
-  ExpectExampleCube(m);
+  ExpectCube(m);
 }
 
-TEST(XFileExamples, BinaryCubeExampleBMatchesTheDocumentByteForByte) {
-  const std::vector<uint8_t> b = xtest::ExampleB();
+TEST(XFileCube, BinaryCubeHasTheEncodingsBytes) {
+  const std::vector<uint8_t> b = xtest::BinaryCube();
   ASSERT_EQ(b.size(), 1360u);
-  // Spot checks against the listing of §10.
+  // Spot checks of the encoding: the header, tokens and records where they must be.
   auto at = [&](size_t off, std::vector<uint8_t> expect) {
     EXPECT_EQ(std::vector<uint8_t>(b.begin() + off, b.begin() + off + expect.size()), expect) << "offset " << off;
   };
@@ -141,21 +141,21 @@ TEST(XFileExamples, BinaryCubeExampleBMatchesTheDocumentByteForByte) {
   EXPECT_EQ(xtest::ReadFixture("cube_bin.x"), b);
 }
 
-TEST(XFileExamples, BinaryCubeExampleBReadsAsExampleA) {
+TEST(XFileCube, BinaryCubeReadsAsTheTextCube) {
   xfile::Mesh bin = MustRead(xtest::ReadFixture("cube_bin.x"));
-  ExpectExampleCube(bin);
+  ExpectCube(bin);
   ExpectSameMesh(bin, MustRead(xtest::ReadFixture("cube.x")));
 }
 
-TEST(XFileExamples, BinaryCubeWith64BitFloats) {
-  std::vector<uint8_t> b = xtest::ExampleB("xof 0303bin 0064");
+TEST(XFileCube, BinaryCubeWith64BitFloats) {
+  std::vector<uint8_t> b = xtest::BinaryCube("xof 0303bin 0064");
   EXPECT_EQ(b.size(), 1360u + 4u * (11 + 16 + 72 + 18 + 48 + 11));
   xfile::Mesh m = MustRead(b);
-  ExpectExampleCube(m);
+  ExpectCube(m);
   ExpectSameMesh(m, MustRead(xtest::ReadFixture("cube.x")));
 }
 
-TEST(XFileExamples, DoublesAreNarrowedToFloat) {
+TEST(XFileCube, DoublesAreNarrowedToFloat) {
   BinWriter w("xof 0302bin 0064");
   w.Name("Mesh").Open().Ints({3}).Floats({0.1, 0, 0, 1e-3, 0, 0, 0, 123456.789, 0}).Ints({1, 3, 0, 1, 2}).Close();
   xfile::Mesh m = MustRead(w.bytes());
@@ -165,8 +165,8 @@ TEST(XFileExamples, DoublesAreNarrowedToFloat) {
   EXPECT_EQ(m.vertices[2].position[1], 123456.789f);
 }
 
-TEST(XFileExamples, BzipCube) {
-  std::vector<uint8_t> z = xtest::Compress(xtest::ExampleB(), "bzip");
+TEST(XFileCube, BzipCube) {
+  std::vector<uint8_t> z = xtest::Compress(xtest::BinaryCube(), "bzip");
   EXPECT_EQ(std::string(z.begin(), z.begin() + 16), "xof 0303bzip0032");
   EXPECT_EQ(z[16], 0x50);  // DWORD 1360: the whole uncompressed file
   EXPECT_EQ(z[17], 0x05);
@@ -175,15 +175,15 @@ TEST(XFileExamples, BzipCube) {
   EXPECT_EQ(z[24], 'C');
   EXPECT_EQ(z[25], 'K');
   xfile::Mesh m = MustRead(z);
-  ExpectExampleCube(m);
+  ExpectCube(m);
 }
 
-TEST(XFileExamples, TzipCube) {
+TEST(XFileCube, TzipCube) {
   std::vector<uint8_t> z = xtest::Compress(xtest::ReadFixture("cube.x"), "tzip");
   ExpectSameMesh(MustRead(z), MustRead(xtest::ReadFixture("cube.x")));
 }
 
-TEST(XFileExamples, TzipErrorsGiveTextLines) {
+TEST(XFileCube, TzipErrorsGiveTextLines) {
   std::vector<uint8_t> text = Bytes("xof 0303txt 0032\n\nMesh {\n 3;\n 0;0;0;, 1;0;0;, 0;1;0;;\n 1;\n 3;0,1,x;;\n}\n");
   std::string error = ErrorOf(xtest::Compress(text, "tzip"));
   EXPECT_NE(error.find("test.x: line 7: expected a vertex index"), std::string::npos) << error;
@@ -191,7 +191,7 @@ TEST(XFileExamples, TzipErrorsGiveTextLines) {
 
 // A text mesh larger than one 32 KiB block, compressed in several blocks whose later blocks refer back into
 // the earlier blocks' window.
-TEST(XFileExamples, MultiBlockCompressionCarriesTheDictionary) {
+TEST(XFileCube, MultiBlockCompressionCarriesTheDictionary) {
   std::string text = "xof 0303txt 0032\nMesh Grid {\n";
   const int n = 60;
   text += std::to_string(n * n) + ";\n";
@@ -238,7 +238,7 @@ TEST(XFileExamples, MultiBlockCompressionCarriesTheDictionary) {
   // (no back references across blocks) read the same with the carried dictionary.
   ExpectSameMesh(MustRead(xtest::Compress(file, "tzip", 20000, false)), plain);
   // Binary multi-block: the cube repeated in many blocks of 100 bytes.
-  ExpectSameMesh(MustRead(xtest::Compress(xtest::ExampleB(), "bzip", 100, true)), MustRead(xtest::ExampleB()));
+  ExpectSameMesh(MustRead(xtest::Compress(xtest::BinaryCube(), "bzip", 100, true)), MustRead(xtest::BinaryCube()));
 }
 
 // ---- Structure ----
@@ -666,7 +666,7 @@ std::vector<BadCase> BadCases() {
                    "byte offset 18: expected a token, found a single trailing byte"});
   // Compressed.
   {
-    std::vector<uint8_t> z = xtest::Compress(xtest::ExampleB(), "bzip");
+    std::vector<uint8_t> z = xtest::Compress(xtest::BinaryCube(), "bzip");
     std::vector<uint8_t> bad = z;
     bad[24] = 'X';
     cases.push_back({"bzip without CK", bad, "test.x: byte offset 24: expected the 'CK' signature of compressed block 0"});
@@ -688,9 +688,9 @@ std::vector<BadCase> BadCases() {
     cases.push_back({"bzip absurd total size", bad, "decompressed size 2147483647 is too large"});
   }
   {
-    std::vector<uint8_t> z = xtest::Compress(xtest::ExampleB(), "bzip");
+    std::vector<uint8_t> z = xtest::Compress(xtest::BinaryCube(), "bzip");
     // Decompressed body, then a parse error in it: byte offsets count in the uncompressed file.
-    std::vector<uint8_t> bin = xtest::ExampleB();
+    std::vector<uint8_t> bin = xtest::BinaryCube();
     bin[0x054A] = 0x99;
     cases.push_back({"bzip body error", xtest::Compress(bin, "bzip"), "test.x: byte offset 1354: unknown token 0x0099"});
   }
@@ -724,7 +724,7 @@ TEST(XFileErrors, ReadMeshReadsAFile) {
   xfile::Mesh mesh;
   std::string error;
   ASSERT_TRUE(xfile::ReadMesh(std::string(XFILE_FIXTURES) + "/cube_bin.x", mesh, error)) << error;
-  ExpectExampleCube(mesh);
+  ExpectCube(mesh);
 }
 
 // Every prefix of every fixture fails cleanly (one line naming the file) or succeeds; never crashes or hangs.
@@ -732,9 +732,9 @@ TEST(XFileErrors, TruncationSweep) {
   std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
       {"text", xtest::ReadFixture("cube.x")},
       {"binary", xtest::ReadFixture("cube_bin.x")},
-      {"binary64", xtest::ExampleB("xof 0303bin 0064")},
-      {"bzip", xtest::Compress(xtest::ExampleB(), "bzip")},
-      {"bzip-multi", xtest::Compress(xtest::ExampleB(), "bzip", 200)},
+      {"binary64", xtest::BinaryCube("xof 0303bin 0064")},
+      {"bzip", xtest::Compress(xtest::BinaryCube(), "bzip")},
+      {"bzip-multi", xtest::Compress(xtest::BinaryCube(), "bzip", 200)},
       {"tzip", xtest::Compress(xtest::ReadFixture("cube.x"), "tzip", 500)},
   };
   for (const auto& [label, file] : files) {
@@ -781,8 +781,8 @@ TEST(XFileErrors, ByteFlipSweep) {
 // Random byte mutations, insertions and deletions of all encodings (fixed seed): clean failures only.
 TEST(XFileErrors, RandomMutations) {
   const std::vector<std::vector<uint8_t>> seeds = {
-      xtest::ReadFixture("cube.x"), xtest::ReadFixture("cube_bin.x"), xtest::ExampleB("xof 0303bin 0064"),
-      xtest::Compress(xtest::ExampleB(), "bzip", 300), xtest::Compress(xtest::ReadFixture("cube.x"), "tzip", 700)};
+      xtest::ReadFixture("cube.x"), xtest::ReadFixture("cube_bin.x"), xtest::BinaryCube("xof 0303bin 0064"),
+      xtest::Compress(xtest::BinaryCube(), "bzip", 300), xtest::Compress(xtest::ReadFixture("cube.x"), "tzip", 700)};
   const int iterations = std::getenv("XFILE_FUZZ_ITERATIONS") ? std::atoi(std::getenv("XFILE_FUZZ_ITERATIONS")) : 2000;
   uint64_t state = 0x9E3779B97F4A7C15ull;
   auto next = [&]() {

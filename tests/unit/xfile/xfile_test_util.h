@@ -1,6 +1,6 @@
 // Helpers for the .X reader tests: a binary token writer, a tzip/bzip compressor (zlib raw deflate with the
-// dictionary carried across blocks, as the format's readers expect) and the worked examples of
-// xfile-format.md built from them.
+// dictionary carried across blocks, as the format's readers expect) and the cube of fixtures/cube.x
+// written in binary with them.
 #pragma once
 
 #include <zlib.h>
@@ -135,8 +135,8 @@ inline std::vector<uint8_t> Compress(const std::vector<uint8_t>& file, const cha
   return out;
 }
 
-// Worked example B of xfile-format.md §10: the cube of example A in binary (1,360 bytes with 32-bit floats).
-inline std::vector<uint8_t> ExampleB(const std::string& header = "xof 0303bin 0032") {
+// The cube of fixtures/cube.x in binary (1,360 bytes with 32-bit floats).
+inline std::vector<uint8_t> BinaryCube(const std::string& header = "xof 0303bin 0032") {
   BinWriter w(header);
   w.Name("Material").Name("RedPaint").Open();
   w.Floats({1, 0, 0, 1, 20, 1, 1, 1, 0, 0, 0});

@@ -1,0 +1,29 @@
+// What the occlusion pass ought to find, measured apart from it: every tree's
+// bounding mesh drawn into a 320 by 240 target of its own with the device's
+// current view and projection, then each tree drawn once more, alone, inside
+// an occlusion query with depth writes off, against that full depth pass. A
+// tree ought to be kept exactly when its count is not zero: then one of its
+// samples is frontmost (or tied) among all the bounding meshes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gfx/d3dx9.h"
+
+struct VisibilityReference {
+  std::vector<DWORD> samples;   // per tree of ObjectList, in list order
+  std::vector<uint32_t> image;  // the depth pass's colours (B, G, R, X), top row first
+};
+
+// Measures the trees of ObjectList with the device's state as it stands;
+// leaves every state as it found it. E_FAIL with FailureText when the device
+// cannot make the target or the query, or a count never comes.
+HRESULT MeasureVisibilityReference(VisibilityReference* reference);
+
+// Trees whose Visible flag disagrees with the reference, by index.
+struct VisibilityErrors {
+  std::vector<int> needless;  // kept, though no sample of theirs is frontmost
+  std::vector<int> missing;   // hidden, though a sample of theirs is frontmost
+};
+VisibilityErrors CompareWithReference(const VisibilityReference& reference);
