@@ -98,12 +98,12 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   HRESULT EndStateBlock(IDirect3DStateBlock9** block) override;
 
   // For the device's own objects.
-  // The context the device used last, made current.
-  GlContext& UseCurrentContext() { return Use(*current_); }
   // The context that draws into the current render target, made current.
   GlContext& UseDrawingContext() { return Use(ContextFor(renderTarget_)); }
   // The context that draws into the surface, made current.
   GlContext& UseContextOf(const GlSurface* surface) { return Use(ContextFor(surface)); }
+  // Makes the context current; a change of context leaves every state to be
+  // applied afresh at the next draw.
   GlContext& Use(GlContext& context);
   GLint MaxTextureSize() const { return maxTextureSize_; }
   const DeviceStates& States() const { return states_; }
@@ -111,7 +111,8 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   // Objects that must be gone before Reset: default-pool resources, depth
   // surfaces, queries and state blocks.
   void CountResetBlocker(int change) { resetBlockers_ += change; }
-  // A destroyed object leaves every binding and cache entry that names it.
+  // A destroyed object leaves every binding and cache entry that names it,
+  // and its GL objects go from each context.
   void Forget(GlTexture* texture);
   void Forget(GlVertexBuffer* buffer);
   void Forget(GlIndexBuffer* buffer);
@@ -129,11 +130,12 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
 
   HRESULT Initialize(D3DPRESENT_PARAMETERS* params);
   bool PrepareContext(GlContext& context);
+  // The back buffer is drawn on the window's context, every other target on
+  // the targets' context where there is one.
   GlContext& ContextFor(const GlSurface* target) {
     return targets_ && target != backBuffer_ ? *targets_ : *scene_;
   }
-  // Every GL object named in the device's context records, on each context.
-  void ForgetEverywhere(const void* resource);
+
   HRESULT CreateBackBuffer(D3DPRESENT_PARAMETERS* params);
   void ReleaseTargets();
   void InstallDefaults();
