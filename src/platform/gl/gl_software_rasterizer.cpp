@@ -6,8 +6,8 @@
 namespace occgl {
 namespace {
 
-// Chosen by the benchmark: of 4, 8 and 15 on 15 processors, 8 gave the
-// fastest frame; on 2 processors 8 threads cost no more than 2.
+// Chosen with the benchmark: of 0, 2, 4, 8 and 15 on 15 processors, 8 gave
+// the fastest frame; on 2 processors 2 and 8 did not differ beyond the noise.
 constexpr int SceneRasterizerThreads = 8;
 constexpr int TargetsRasterizerThreads = 0;
 constexpr const char* ThreadsVariable = "LP_NUM_THREADS";
