@@ -60,7 +60,8 @@ EGLContext CreateCoreContext(EGLDisplay display) {
 
 }  // namespace
 
-GlContext::GlContext(int threads) : fences(threads > 0) {}
+// A count not known (-1) may be any: its fences are held too.
+GlContext::GlContext(int threads) : fences(threads != 0) {}
 
 GlContext::GlContext(SDL_Window* window, SDL_GLContext context, int threads)
     : GlContext(threads) {
