@@ -252,7 +252,7 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
   context.cache.Scissor(GlRect{0, 0, width, height});
   glBlitFramebuffer(0, 0, GLint(backBuffer_->Desc().Width), GLint(backBuffer_->Desc().Height), 0,
                     height, width, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  context.fences.Mark();
+  context.fences.EndFrame();
   SDL_GL_SwapWindow(window_);
   CheckGlErrors("Present");
   return S_OK;

@@ -34,7 +34,17 @@ void FenceHold::Mark() {
     return;
   }
   held_.push_back(sync);
+  ++marks_;
   if (held_.size() > HeldFences) ReleaseOldest();
+}
+
+void FenceHold::EndFrame() {
+  Mark();
+  if (!hold_) return;
+  const size_t age = marks_ - lastFrame_;  // of the last frame's sync, in marks
+  if (lastFrame_ != 0 && age < held_.size())
+    glWaitSync(held_[held_.size() - 1 - age], 0, GL_TIMEOUT_IGNORED);
+  lastFrame_ = marks_;
 }
 
 void FenceHold::CountTriangles(size_t triangles) {

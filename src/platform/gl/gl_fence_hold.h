@@ -40,6 +40,12 @@ class FenceHold {
   void Mark();
   // Counts triangles queued; marks once a scene holds enough of them.
   void CountTriangles(size_t triangles);
+  // Marks the end of a frame, then waits (taking the fence's lock) until the
+  // frame before it is rasterized: the rasterizer threads never fall more
+  // than a frame behind, so llvmpipe keeps no more scenes, and no more
+  // memory, when the machine is loaded. (Without holding there is no sync
+  // left to wait on, and no wait.)
+  void EndFrame();
 
  private:
   void ReleaseOldest();
@@ -48,6 +54,9 @@ class FenceHold {
   bool hold_;
   size_t triangles_ = 0;
   std::deque<GLsync> held_;
+  size_t marks_ = 0;      // syncs held so far
+  size_t lastFrame_ = 0;  // marks_ at the end of the last frame; 0 before the first
+
 };
 
 }  // namespace occgl
