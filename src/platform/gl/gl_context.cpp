@@ -96,14 +96,15 @@ std::unique_ptr<GlContext> GlContext::OnDisplayOfItsOwn() {
         new GlContext(RasterizerThreadsOf(RasterizerDisplay::Targets)));
     context->handles_.display = display;
     context->handles_.ownDisplay = true;
-    context->handles_.context = CreateCoreContext(display);
-    if (context->handles_.context == EGL_NO_CONTEXT ||
-        !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context->handles_.context)) {
-      context.reset();
-      if (Current) Current->Use();
+    EGLContext& made = context->handles_.context;
+    made = CreateCoreContext(display);
+    if (Current && made != EGL_NO_CONTEXT) Current->fences.Mark();
+    if (made == EGL_NO_CONTEXT ||
+        !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, made)) {
+      if (made != EGL_NO_CONTEXT) eglDestroyContext(display, made);
+      made = EGL_NO_CONTEXT;  // the window's context stays current
       continue;
     }
-    if (Current) Current->fences.Mark();
     Current = context.get();
     return context;
   }
