@@ -14,7 +14,8 @@ extern uint8_t KeyStateTable[256];
 
 constexpr const char* WindowClassName = "Occlusion Culling";
 
-// Key messages keep KeyStateTable; size changes (restored or maximised) and
+// Key messages keep KeyStateTable, and a key's first key-down runs PressKey;
+// size changes (restored or maximised) and
 // the end of a move or size drag run CheckResize; WM_DESTROY runs Cleanup and
 // requests the quit, without the default handling.
 LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

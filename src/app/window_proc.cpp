@@ -1,5 +1,6 @@
 #include "app/window.h"
 
+#include "app/live_keys.h"
 #include "gfx/device.h"
 
 HWND MainWindow = nullptr;
@@ -24,6 +25,8 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) CheckResize();
       break;
     case WM_KEYDOWN:
+      // A key already held is repeating.
+      if (wParam < sizeof KeyStateTable && !KeyStateTable[wParam]) PressKey(wParam);
       SetKeyState(wParam, 1);
       break;
     case WM_KEYUP:

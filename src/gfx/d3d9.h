@@ -11,6 +11,7 @@
 
 using DWORD = uint32_t;
 using UINT = uint32_t;
+using UINT64 = uint64_t;
 using INT = int32_t;
 using BOOL = int32_t;
 using WORD = uint16_t;
@@ -93,7 +94,15 @@ constexpr DWORD D3DCLEAR_TARGET = 1;
 constexpr DWORD D3DCLEAR_ZBUFFER = 2;
 constexpr DWORD D3DCLEAR_STENCIL = 4;
 
-enum D3DQUERYTYPE : uint32_t { D3DQUERYTYPE_EVENT = 8, D3DQUERYTYPE_OCCLUSION = 9 };
+enum D3DQUERYTYPE : uint32_t {
+  D3DQUERYTYPE_EVENT = 8,
+  D3DQUERYTYPE_OCCLUSION = 9,
+  // Not a Direct3D 9 type but our addition, which a device may refuse
+  // (D3DERR_NOTAVAILABLE): the device's time between Issue(D3DISSUE_BEGIN)
+  // and Issue(D3DISSUE_END), delivered by GetData as a 64-bit count of
+  // nanoseconds.
+  D3DQUERYTYPE_TIMEELAPSED = 0x100,
+};
 constexpr DWORD D3DISSUE_END = 1;
 constexpr DWORD D3DISSUE_BEGIN = 2;
 constexpr DWORD D3DGETDATA_FLUSH = 1;

@@ -47,6 +47,12 @@ class ID3DXMesh : public IUnknown {
   virtual DWORD GetNumVertices() = 0;
   virtual DWORD GetNumFaces() = 0;
   virtual DWORD GetFVF() = 0;
+  virtual DWORD GetNumBytesPerVertex() = 0;
+  // The vertex buffer's bytes: GetNumVertices() records of
+  // GetNumBytesPerVertex() bytes, each beginning with its position. Only
+  // D3DLOCK_READONLY is meant for a loaded mesh; unlock before drawing it.
+  virtual HRESULT LockVertexBuffer(DWORD flags, void** data) = 0;
+  virtual HRESULT UnlockVertexBuffer() = 0;
 };
 
 class ID3DXRenderToSurface : public IUnknown {
@@ -83,6 +89,17 @@ HRESULT D3DXCreateRenderToSurface(IDirect3DDevice9* device, UINT width, UINT hei
 HRESULT D3DXSaveSurfaceToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format,
                                IDirect3DSurface9* surface, const PALETTEENTRY* palette,
                                const RECT* rect);
+
+// The sphere round numVertices positions, the first at firstPosition and
+// each next one stride bytes further: its centre is their mean, its radius the
+// largest distance of one from it. D3DERR_INVALIDCALL without a position or
+// an out argument.
+HRESULT D3DXComputeBoundingSphere(const D3DXVECTOR3* firstPosition, DWORD numVertices,
+                                  DWORD stride, D3DXVECTOR3* center, float* radius);
+// The axis-aligned box round the same run of positions: the least and the
+// greatest coordinate on each axis.
+HRESULT D3DXComputeBoundingBox(const D3DXVECTOR3* firstPosition, DWORD numVertices, DWORD stride,
+                               D3DXVECTOR3* min, D3DXVECTOR3* max);
 
 // Math. Each returns its out argument.
 D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* out);

@@ -5,6 +5,7 @@
 #include "app/window.h"
 #include "gfx/release.h"
 #include "occlusion/occlusion.h"
+#include "render/view_modes.h"
 #include "scene/scene.h"
 #include "text/texture_font.h"
 
@@ -74,6 +75,7 @@ HRESULT SetDefaultRenderStates() {
 
 HRESULT ResetDevice() {
   ReleaseOcclusionTarget();
+  ReleaseViewModeResources();
   assert(OverlayFont && "a reset only follows a complete start-up");
   OverlayFont->ReleaseDrawResources();
   if (FAILED(Device->Reset(&PresentParams))) return E_FAIL;
@@ -107,6 +109,7 @@ HRESULT Cleanup() {
     OverlayFont = nullptr;
   }
   ReleaseOcclusionTarget();
+  ReleaseViewModeResources();
   ReleaseObject(Device);
   ReleaseObject(Direct3D);
   return S_OK;

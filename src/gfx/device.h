@@ -22,6 +22,6 @@ HRESULT SetDefaultRenderStates();
 HRESULT ResetDevice();
 // Resets the device when the client area differs from the back buffer.
 HRESULT CheckResize();
-// Releases the meshes, the font, the occlusion resources, the device and
-// Direct3D, in that order; always S_OK.
+// Releases the meshes, the font, the occlusion resources, what the view
+// modes made, the device and Direct3D, in that order; always S_OK.
 HRESULT Cleanup();

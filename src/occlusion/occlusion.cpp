@@ -5,6 +5,8 @@
 #include "app/window.h"
 #include "gfx/device.h"
 #include "gfx/release.h"
+#include "occlusion/visibility_strategy.h"
+#include "render/frame.h"
 #include "scene/scene.h"
 
 OcclusionTargetRecord OcclusionTarget{};
@@ -14,29 +16,20 @@ namespace {
 constexpr D3DCOLOR ClearGrey = 0xFFC8C8C8;
 constexpr const char* BufferFileName = "buffer.bmp";
 
-void DrawBoundingMesh(SceneObject& object) { object.BoundingMesh->Render(Device, object.World); }
-
-void DrawDepthPass() {
-  for (size_t i = 0; i < ObjectList.size(); ++i) DrawBoundingMesh(ObjectList[i]);
-}
-
 // One query serves every tree in turn: each count is awaited before the next
 // tree is issued. A query that fails without a count leaves the tree hidden.
 void DrawQueryPass() {
   IDirect3DQuery9* query = OcclusionTarget.Query;
   for (size_t i = 0; i < ObjectList.size(); ++i) {
     query->Issue(D3DISSUE_BEGIN);
-    DrawBoundingMesh(ObjectList[i]);
+    DrawTreeBounds(ObjectList[i]);
     query->Issue(D3DISSUE_END);
+    FrameStats.QueriesIssued += 1;
     DWORD samples = 0;
     while (query->GetData(&samples, sizeof samples, D3DGETDATA_FLUSH) == S_FALSE) {
     }
     ObjectList[i].Visible = samples != 0;
   }
-}
-
-void MarkAllVisible() {
-  for (size_t i = 0; i < ObjectList.size(); ++i) ObjectList[i].Visible = true;
 }
 
 // A file that cannot be written is said once, not every frame; the frame
@@ -55,6 +48,29 @@ void SaveBuffer() {
 }
 
 }  // namespace
+
+HRESULT MarkEveryTreeVisible() {
+  for (size_t i = 0; i < ObjectList.size(); ++i) ObjectList[i].Visible = true;
+  return S_OK;
+}
+
+void DrawTreeBounds(const SceneObject& tree) { tree.BoundingMesh->Render(Device, tree.World); }
+
+void DrawEveryTreesBounds() {
+  for (size_t i = 0; i < ObjectList.size(); ++i) DrawTreeBounds(ObjectList[i]);
+}
+
+bool BeginOcclusionScene() {
+  if (FAILED(OcclusionTarget.RenderToSurface->BeginScene(OcclusionTarget.Surface, nullptr)))
+    return false;
+  Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, ClearGrey, 1.0f, 0);
+  return true;
+}
+
+void EndOcclusionScene() {
+  OcclusionTarget.RenderToSurface->EndScene(0);
+  if (KeyStateTable['M']) SaveBuffer();
+}
 
 HRESULT CreateOcclusionTarget() {
   Device->CreateQuery(D3DQUERYTYPE_OCCLUSION, &OcclusionTarget.Query);
@@ -77,6 +93,7 @@ void ReleaseOcclusionTarget() {
   ReleaseObject(OcclusionTarget.Surface);
   ReleaseObject(OcclusionTarget.RenderToSurface);
   ReleaseObject(OcclusionTarget.Query);
+  ReleaseStrategyQueries();
 }
 
 bool OcclusionTargetComplete() {
@@ -86,14 +103,12 @@ bool OcclusionTargetComplete() {
 
 HRESULT RenderOcclusion() {
   if (!OcclusionTargetComplete()) {
-    MarkAllVisible();
+    MarkEveryTreeVisible();
     return 0;
   }
-  if (FAILED(OcclusionTarget.RenderToSurface->BeginScene(OcclusionTarget.Surface, nullptr))) return 0;
-  Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, ClearGrey, 1.0f, 0);
-  DrawDepthPass();
+  if (!BeginOcclusionScene()) return 0;
+  DrawEveryTreesBounds();
   DrawQueryPass();
-  OcclusionTarget.RenderToSurface->EndScene(0);
-  if (KeyStateTable['M']) SaveBuffer();
+  EndOcclusionScene();
   return 0;
 }

@@ -4,6 +4,7 @@
 #include "camera/camera.h"
 #include "gfx/device.h"
 #include "occlusion/occlusion.h"
+#include "render/view_modes.h"
 #include "scene/scene.h"
 #include "text/stats_overlay.h"
 
@@ -41,6 +42,7 @@ void DrawScene() {
   SetTextureAddressing(D3DTADDRESS_WRAP);
   TerrainMesh->RenderAt(Device, 0.0f, 0.0f, 0.0f);
   DrawVisibleTrees();
+  DrawViewModes();
   StepEnded(FrameStep::Scene);
   DrawStats();
   StepEnded(FrameStep::Overlay);
@@ -52,7 +54,7 @@ HRESULT RenderFrame() {
   FrameStats = {};
   UpdateCamera();
   StepEnded(FrameStep::Camera);
-  VisibilityStep();
+  RunVisibilityStep();
   StepEnded(FrameStep::Visibility);
   if (SUCCEEDED(Device->BeginScene())) {
     DrawScene();

@@ -8,6 +8,7 @@
 struct FrameStatsRecord {
   uint32_t VertsRendered;   // the VertexCount of every tree drawn this frame, summed
   int32_t ObjectsRendered;  // the trees drawn this frame
+  uint32_t QueriesIssued;   // the occlusion queries the visibility step issued
 };
 extern FrameStatsRecord FrameStats;
 
@@ -22,5 +23,6 @@ enum class FrameStep { Camera, Visibility, Scene, Overlay, Present };
 extern void (*FrameStepEnded)(FrameStep step);
 
 // The camera, the visibility step, the sky box, terrain and visible trees,
-// the overlay, Present and the frame count, in that order. Always S_OK.
+// what the view modes draw, the overlay, Present and the frame count, in that
+// order. Always S_OK.
 HRESULT RenderFrame();

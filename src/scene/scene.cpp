@@ -12,6 +12,7 @@ MeshModel* SkyboxMesh = nullptr;
 MeshModel* TreeMesh = nullptr;
 MeshModel* TreeBoundingMesh = nullptr;
 TextureFont* OverlayFont = nullptr;
+ForestSettingsRecord ForestSettings{TreeCount, false, 0};
 
 namespace {
 
@@ -56,8 +57,9 @@ HRESULT LoadScene() {
   if (FAILED(LoadModel(SkyboxMesh, "Materials\\skybox.x"))) return E_FAIL;
   if (FAILED(LoadModel(TreeMesh, "Materials\\tree.x"))) return E_FAIL;
   if (FAILED(LoadModel(TreeBoundingMesh, "Materials\\tree_bounding.x"))) return E_FAIL;
-  SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
-  PlaceTrees(TreeCount);
+  SeedRandom(ForestSettings.SeedChosen ? ForestSettings.Seed
+                                       : static_cast<uint32_t>(std::time(nullptr)));
+  PlaceTrees(ForestSettings.Trees);
   CameraPosition = {0.0f, 10.0f, 0.0f};
   OverlayFont = new TextureFont("Verdana", 8, 0);
   if (FAILED(OverlayFont->BuildAtlas(Device))) return E_FAIL;

@@ -29,6 +29,16 @@ extern TextureFont* OverlayFont;
 
 constexpr int TreeCount = 300;
 
+// What LoadScene places: the number of trees, and the generator's seed when
+// one was chosen (so that a view can be reproduced); without one the seed is
+// the calendar time. The command line may change them before start-up.
+struct ForestSettingsRecord {
+  int Trees;
+  bool SeedChosen;
+  uint32_t Seed;
+};
+extern ForestSettingsRecord ForestSettings;
+
 // Loads the four models, places the trees, puts the camera at its start and
 // builds the overlay font. E_FAIL at the first model that fails, leaving the
 // ones before it loaded, or when the font cannot be built.

@@ -2,11 +2,15 @@
 
 #include <cassert>
 #include <charconv>
+#include <cstdio>
 
 #include "app/frame_timer.h"
+#include "app/live_keys.h"
 #include "camera/camera.h"
 #include "gfx/device.h"
 #include "render/frame.h"
+#include "render/pass_timer.h"
+#include "render/view_modes.h"
 #include "scene/scene.h"
 #include "text/texture_font.h"
 
@@ -19,6 +23,8 @@ constexpr float StatsTop = 10.0f;
 constexpr UINT ControlsAboveBottom = 65;
 constexpr D3DCOLOR StatsColour = 0xF5FFFFFF;     // white, alpha 245
 constexpr D3DCOLOR ControlsColour = 0xFFE6F014;  // yellow
+constexpr float HelpTop = 110.0f;                // below the statistics and their extra line
+constexpr D3DCOLOR HelpColour = 0xFFA0E6FF;      // light blue
 constexpr int SignificantDigits = 6;
 constexpr size_t ExponentDigits = 3;
 
@@ -32,6 +38,18 @@ void WriteStats() {
               << " )\n"
               << "Verts Rendered:  " << FrameStats.VertsRendered << "\n"
               << "Objects Rendered:  " << FrameStats.ObjectsRendered << "\n";
+}
+
+// The line under the statistics while a view mode is on: the strategy, the
+// visibility step's time and by what it was measured, and a frozen camera.
+void WriteViewModeLine() {
+  const char* strategy = VisibilityStrategyName();
+  char time[32];
+  std::snprintf(time, sizeof time, "%.2f", static_cast<double>(PassTime.Milliseconds));
+  StatsStream << "Culling: " << (strategy ? strategy : "(another step)") << ", pass " << time
+              << " ms " << (PassTime.OnDevice ? "(GPU)" : "(CPU)");
+  if (ViewModes.CullingCameraFrozen) StatsStream << ", culling camera frozen";
+  StatsStream << "\n";
 }
 
 void DrawComposed(float x, float y, D3DCOLOR colour) {
@@ -60,6 +78,7 @@ std::string GeneralNumber(double value) {
 HRESULT DrawStats() {
   StatsStream.str("");
   WriteStats();
+  if (AnyViewModeOn()) WriteViewModeLine();
   DrawComposed(TextLeft, StatsTop, StatsColour);
 
   StatsStream.str("");
@@ -68,5 +87,11 @@ HRESULT DrawStats() {
   // the screen rather than onto its top.
   const UINT controlsTop = PresentParams.BackBufferHeight - ControlsAboveBottom;
   DrawComposed(TextLeft, static_cast<float>(controlsTop), ControlsColour);
+
+  if (ViewModes.Help) {
+    StatsStream.str("");
+    StatsStream << "Keys:\n" << KeyHelpText;
+    DrawComposed(TextLeft, HelpTop, HelpColour);
+  }
   return 0;
 }

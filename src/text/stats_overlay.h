@@ -1,5 +1,6 @@
 // The statistics overlay: the frame rate, the camera position and what the
-// frame drew, top left; the key controls, bottom left.
+// frame drew, top left, with one more line while a view mode is on; the key
+// controls, bottom left; and the help block while it is on.
 #pragma once
 
 #include <sstream>
@@ -10,7 +11,7 @@
 // Where the overlay texts are composed; default formatting throughout.
 extern std::ostringstream StatsStream;
 
-// Draws both texts with OverlayFont; called once per frame inside the scene,
+// Draws the texts with OverlayFont; called once per frame inside the scene,
 // after the trees. Always 0.
 HRESULT DrawStats();
 

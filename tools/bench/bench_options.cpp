@@ -5,8 +5,11 @@
 
 const char* const BenchUsage =
     "usage: occlusion-bench [--frames N] [--warmup N] [--trees N] [--modes a,b,...]\n"
-    "                       [--csv FILE] [--json FILE] [--plot FILE.png]\n"
-    "  modes: queries (the program), all (every tree), frustum (CPU sphere test)\n"
+    "                       [--csv FILE] [--json FILE]\n"
+    "  modes (all by default): queries (the program), frustum (CPU sphere test),\n"
+    "    all (every tree), async (queries read a frame later), chc (coherent\n"
+    "    hierarchical culling)\n"
+    "  plots: tools/bench/plot_bench.py FILE.csv (matplotlib)\n"
     "  run from the directory that holds Materials/\n";
 
 namespace {
@@ -24,14 +27,20 @@ bool ParseModes(const std::string& text, std::vector<Mode>* modes) {
   std::istringstream list(text);
   std::string name;
   while (std::getline(list, name, ',')) {
-    Mode mode{};
-    if (!ModeByName(name, &mode)) return false;
+    const Mode mode = FindVisibilityStrategy(name.c_str());
+    if (!mode) return false;
     modes->push_back(mode);
   }
   return !modes->empty();
 }
 
 }  // namespace
+
+std::vector<Mode> EveryStrategy() {
+  std::vector<Mode> modes;
+  for (int i = 0; i < VisibilityStrategyCount; ++i) modes.push_back(&VisibilityStrategies[i]);
+  return modes;
+}
 
 bool ParseOptions(int argc, char** argv, BenchOptions* options, std::string* error) {
   for (int i = 1; i < argc; ++i) {
@@ -58,8 +67,6 @@ bool ParseOptions(int argc, char** argv, BenchOptions* options, std::string* err
       options->csvPath = value;
     } else if (flag == "--json") {
       options->jsonPath = value;
-    } else if (flag == "--plot") {
-      options->plotPath = value;
     } else {
       *error = "unknown argument " + flag;
       return false;

@@ -6,12 +6,15 @@
 
 #include "visibility_modes.h"
 
+// The registry's strategies in its order.
+std::vector<Mode> EveryStrategy();
+
 struct BenchOptions {
   int frames = 300;  // poses along the path, each rendered once per mode
   int warmup = 20;   // frames per mode before the first pose, not recorded
   int trees = 300;
-  std::vector<Mode> modes = {Mode::Queries, Mode::All, Mode::Frustum};
-  std::string csvPath, jsonPath, plotPath;
+  std::vector<Mode> modes = EveryStrategy();
+  std::string csvPath, jsonPath;
   bool help = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "app/win32.h"
@@ -9,6 +10,7 @@
 #include "camera/camera.h"
 #include "gfx/device.h"
 #include "pixel_diff.h"
+#include "program_step.h"
 #include "render/frame.h"
 #include "scene/scene.h"
 #include "tree_shape.h"
@@ -26,15 +28,48 @@ void PlaceCamera(const Pose& pose) {
 
 Pose PathPose(int index, int count) { return OutsideTrees(PoseAt(index, count)); }
 
+// The strategies that carry visibility from one frame to the next.
+bool Lags(Mode mode) {
+  return std::strcmp(mode->Name, "async") == 0 || std::strcmp(mode->Name, "chc") == 0;
+}
+
+// A lagging strategy comes to the pose as the program would: LeadInFrames
+// frames along the path at the program's 60 FPS step, the last one step
+// before the pose, all moved aside as far as the pose was (moved each on
+// its own, a dense forest could put them far apart). They are neither timed
+// nor recorded.
+void LeadIn(Mode mode, float share, const Pose& pose, const ProgramStep& step) {
+  const float frame = FrameShareAt(share, step);
+  const D3DXVECTOR3 on = PoseAlong(share).position;
+  const D3DXVECTOR3 aside{pose.position.x - on.x, pose.position.y - on.y, pose.position.z - on.z};
+  VisibilityStep = mode->Step;
+  for (int k = LeadInFrames; k >= 1; --k) {
+    Pose before = PoseAlong(std::max(0.0f, share - static_cast<float>(k) * frame));
+    before.position = {before.position.x + aside.x, before.position.y + aside.y,
+                       before.position.z + aside.z};
+    PlaceCamera(before);
+    RenderFrame();
+  }
+}
+
 bool Has(const std::vector<Mode>& modes, Mode mode) {
   return std::find(modes.begin(), modes.end(), mode) != modes.end();
 }
 
-FrameRecord RenderPose(Mode mode, int index, const Pose& pose) {
+FrameRecord RenderPose(const BenchOptions& options, Mode mode, int index, const Pose& pose) {
   PlaceCamera(pose);
-  VisibilityStep = VisibilityStepOf(mode);
-  FrameRecord record{mode, index, pose, TimeOneFrame(), FrameStats.ObjectsRendered,
-                     FrameStats.VertsRendered, -1.0, 0, 0};
+  VisibilityStep = mode->Step;
+  FrameRecord record{mode,
+                     index,
+                     PhaseAlong(ShareOf(index, options.frames)),
+                     pose,
+                     TimeOneFrame(),
+                     FrameStats.ObjectsRendered,
+                     FrameStats.VertsRendered,
+                     FrameStats.QueriesIssued,
+                     -1.0,
+                     0,
+                     0};
   return record;
 }
 
@@ -75,11 +110,19 @@ bool StartProgram(int trees, std::string* error) {
   return true;
 }
 
+void StopProgram() {
+  DestroyWindow(MainWindow);
+  MainWindow = nullptr;
+}
+
 std::vector<FrameRecord> RunPath(const BenchOptions& options) {
   for (Mode mode : options.modes) {
-    for (int i = 0; i < options.warmup; ++i) RenderPose(mode, 0, PathPose(0, options.frames));
+    for (int i = 0; i < options.warmup; ++i)
+      RenderPose(options, mode, 0, PathPose(0, options.frames));
   }
-  const bool compare = Has(options.modes, Mode::All);
+  const ProgramStep step = MeasureProgramStep();
+  const Mode all = FindVisibilityStrategy("all");
+  const bool compare = Has(options.modes, all);
   std::vector<FrameRecord> records;
   for (int index = 0; index < options.frames; ++index) {
     const Pose pose = PathPose(index, options.frames);
@@ -87,13 +130,14 @@ std::vector<FrameRecord> RunPath(const BenchOptions& options) {
     const size_t first = records.size();
     VisibilityReference reference;
     for (Mode mode : options.modes) {
-      records.push_back(RenderPose(mode, index, pose));
+      if (Lags(mode)) LeadIn(mode, ShareOf(index, options.frames), pose, step);
+      records.push_back(RenderPose(options, mode, index, pose));
       CompareWithPose(records.back(), reference);
       if (compare) pictures[mode] = ReadBackBuffer();
     }
     if (!compare) continue;
     for (size_t i = first; i < records.size(); ++i) {
-      records[i].popping = DifferingShare(pictures[records[i].mode], pictures[Mode::All]);
+      records[i].popping = DifferingShare(pictures[records[i].mode], pictures[all]);
     }
   }
   return records;

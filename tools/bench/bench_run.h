@@ -13,10 +13,12 @@
 struct FrameRecord {
   Mode mode;
   int pose;
+  PathPhase phase;
   Pose camera;
   FrameTimes times;
   int32_t trees;       // ObjectsRendered
   uint32_t vertices;   // VertsRendered
+  uint32_t queries;    // QueriesIssued
   double popping;      // share of pixels unlike the all frame's; negative when not compared
   int needless;        // trees kept with no frontmost sample (the visibility reference)
   int missing;         // trees hidden with a frontmost sample
@@ -26,6 +28,14 @@ struct FrameRecord {
 // placed anew with a fixed seed. False with a reason when start-up fails.
 bool StartProgram(int trees, std::string* error);
 
-// Warm-up frames per mode, then per pose one frame of each mode, each
-// compared with the visibility reference measured at that pose.
+// Closes the window as the program does at its end, whose Cleanup releases
+// every device object (the strategies' queries among them).
+void StopProgram();
+
+// Frames of async and chc led in to each pose at the program's 60 FPS step.
+constexpr int LeadInFrames = 3;
+
+// Warm-up frames per mode, then per pose one frame of each mode (async and
+// chc each after its lead-in frames), each compared with the visibility
+// reference measured at that pose.
 std::vector<FrameRecord> RunPath(const BenchOptions& options);

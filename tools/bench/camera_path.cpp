@@ -54,12 +54,35 @@ bool ClearOfTrees(const D3DXVECTOR3& eye) {
 
 }  // namespace
 
-Pose PoseAt(int index, int count) {
-  const float t = count > 1 ? static_cast<float>(index) / static_cast<float>(count) : 0.0f;
-  if (t < WalkShare) return Walk(t / WalkShare);
-  if (t < WalkShare + ClimbShare) return Climb((t - WalkShare) / ClimbShare);
+PathPhase PhaseAlong(float share) {
+  if (share < WalkShare) return PathPhase::Walk;
+  if (share < WalkShare + ClimbShare) return PathPhase::Climb;
+  return PathPhase::Flight;
+}
+
+const char* PhaseName(PathPhase phase) {
+  switch (phase) {
+    case PathPhase::Walk: return "walk";
+    case PathPhase::Climb: return "climb";
+    case PathPhase::Flight: return "flight";
+  }
+  return "walk";
+}
+
+Pose PoseAlong(float t) {
+  switch (PhaseAlong(t)) {
+    case PathPhase::Walk: return Walk(t / WalkShare);
+    case PathPhase::Climb: return Climb((t - WalkShare) / ClimbShare);
+    case PathPhase::Flight: break;
+  }
   return Flight((t - WalkShare - ClimbShare) / (1.0f - WalkShare - ClimbShare));
 }
+
+float ShareOf(int index, int count) {
+  return count > 1 ? static_cast<float>(index) / static_cast<float>(count) : 0.0f;
+}
+
+Pose PoseAt(int index, int count) { return PoseAlong(ShareOf(index, count)); }
 
 Pose OutsideTrees(const Pose& pose) {
   const float sideX = std::cos(pose.rotation.y), sideZ = -std::sin(pose.rotation.y);

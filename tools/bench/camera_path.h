@@ -9,7 +9,15 @@ struct Pose {
   D3DXVECTOR3 rotation;  // pitch, yaw, roll as CameraRotation holds them
 };
 
-// Pose index of count (index < count), evenly spaced along the path.
+enum class PathPhase { Walk, Climb, Flight };
+
+// The pose at a share of the path's length in time, 0 <= share < 1.
+Pose PoseAlong(float share);
+PathPhase PhaseAlong(float share);
+const char* PhaseName(PathPhase phase);
+// The share of pose index of count (index < count), evenly spaced.
+float ShareOf(int index, int count);
+// Pose index of count: PoseAlong(ShareOf(index, count)).
 Pose PoseAt(int index, int count);
 
 // The pose moved sideways by the fewest whole units that put the camera clear

@@ -1,5 +1,5 @@
 // occlusion-bench: the program's frame measured along a scripted camera path,
-// with the program's visibility step and with two stand-ins, side by side.
+// with each of the program's visibility strategies, side by side.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -8,7 +8,6 @@
 #include "bench_options.h"
 #include "bench_run.h"
 #include "platform/gl/gl_software_rasterizer.h"
-#include "plot.h"
 #include "report.h"
 
 namespace {
@@ -45,6 +44,7 @@ int main(int argc, char** argv) {
                                occgl::RasterizerThreadsSetByUser()};
   const std::vector<FrameRecord> records = RunPath(options);
   const Machine machine = DescribeMachine(options, threads);
+  StopProgram();
   const std::vector<ModeSummary> summaries = Summarize(options.modes, records);
   WriteTable(std::cout, machine, summaries);
   bool written = true;
@@ -53,14 +53,6 @@ int main(int argc, char** argv) {
   if (!options.jsonPath.empty()) {
     written &= WriteFile(options.jsonPath,
                          [&](std::ostream& out) { WriteJson(out, machine, summaries); });
-  }
-  if (!options.plotPath.empty()) {
-    const std::string caption = std::to_string(machine.trees) + " trees, " +
-                                std::to_string(machine.cpus) + " CPUs, " + machine.renderer;
-    if (!WritePlot(options.plotPath, options.modes, records, caption)) {
-      std::fprintf(stderr, "occlusion-bench: cannot write %s\n", options.plotPath.c_str());
-      written = false;
-    }
   }
   return written ? 0 : 1;
 }

@@ -72,9 +72,9 @@ std::string JsonThreadCount(int threads) { return threads < 0 ? "null" : std::to
 
 Machine DescribeMachine(const BenchOptions& options, const DisplayThreads& threads) {
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return Machine{UsableCpus(),  CpuModel(),     renderer ? renderer : "unknown",
-                 threads,       options.trees,  options.frames,
-                 options.warmup};
+  return Machine{UsableCpus(),   CpuModel(),     renderer ? renderer : "unknown",
+                 threads,        options.trees,  options.frames,
+                 options.warmup, MeasureProgramStep()};
 }
 
 std::vector<ModeSummary> Summarize(const std::vector<Mode>& modes,
@@ -94,6 +94,7 @@ std::vector<ModeSummary> Summarize(const std::vector<Mode>& modes,
     summary.present = SpreadOf(own, [](const FrameRecord& r) { return r.times.present; });
     summary.trees = SpreadOf(own, [](const FrameRecord& r) { return double(r.trees); });
     summary.vertices = SpreadOf(own, [](const FrameRecord& r) { return double(r.vertices); });
+    summary.queries = SpreadOf(own, [](const FrameRecord& r) { return double(r.queries); });
     summary.compared = !own.empty() && own.front().popping >= 0.0;
     summary.popping = SpreadOf(own, [](const FrameRecord& r) { return 100.0 * r.popping; });
     summary.needless = SpreadOf(own, [](const FrameRecord& r) { return double(r.needless); });
@@ -109,11 +110,13 @@ void WriteTable(std::ostream& out, const Machine& machine, const std::vector<Mod
       << "; rasterizer threads: scene display " << ThreadCount(machine.threads.scene)
       << ", occlusion display " << ThreadCount(machine.threads.occlusion)
       << (machine.threads.setByUser ? " (LP_NUM_THREADS)" : " (the program's)") << "\n";
-  out << "times in ms: median / 95th percentile (frame), median (steps)\n";
+  out << "times in ms: median / 95th percentile (frame), median (steps); async and chc after "
+      << LeadInFrames << " frames at the program's 60 FPS step (" << machine.step.distance
+      << " units, " << machine.step.turn << " rad)\n";
   out << std::left << std::setw(9) << "mode" << std::right << std::setw(16) << "frame"
       << std::setw(11) << "occlusion" << std::setw(8) << "scene" << std::setw(9) << "overlay"
       << std::setw(9) << "present" << std::setw(7) << "trees" << std::setw(10) << "vertices"
-      << std::setw(18) << "popping % med/max" << std::setw(18) << "needless med/max"
+      << std::setw(9) << "queries" << std::setw(18) << "popping % med/max" << std::setw(18) << "needless med/max"
       << std::setw(17) << "missing med/max" << "\n";
   out << std::fixed;
   for (const ModeSummary& m : modes) {
@@ -130,22 +133,24 @@ void WriteTable(std::ostream& out, const Machine& machine, const std::vector<Mod
         << frame.str() << std::setprecision(2) << std::setw(11) << m.occlusion.median
         << std::setw(8) << m.scene.median << std::setw(9) << m.overlay.median << std::setw(9)
         << m.present.median << std::setprecision(0) << std::setw(7) << m.trees.median
-        << std::setw(10) << m.vertices.median << std::setw(18) << popping.str() << std::setw(18)
+        << std::setw(10) << m.vertices.median << std::setw(9) << m.queries.median << std::setw(18)
+        << popping.str() << std::setw(18)
         << needless.str() << std::setw(17) << missing.str() << "\n";
   }
   out.unsetf(std::ios::floatfield);
 }
 
 void WriteCsv(std::ostream& out, const std::vector<FrameRecord>& records) {
-  out << "mode,pose,x,y,z,pitch,yaw,frame_ms,camera_ms,occlusion_ms,scene_ms,overlay_ms,"
-         "present_ms,trees,vertices,popping,needless,missing\n";
+  out << "mode,pose,phase,x,y,z,pitch,yaw,frame_ms,camera_ms,occlusion_ms,scene_ms,overlay_ms,"
+         "present_ms,trees,vertices,queries,popping,needless,missing\n";
   out << std::setprecision(6);
   for (const FrameRecord& r : records) {
-    out << ModeName(r.mode) << ',' << r.pose << ',' << r.camera.position.x << ','
+    out << ModeName(r.mode) << ',' << r.pose << ',' << PhaseName(r.phase) << ','
+        << r.camera.position.x << ','
         << r.camera.position.y << ',' << r.camera.position.z << ',' << r.camera.rotation.x << ','
         << r.camera.rotation.y << ',' << r.times.frame << ',' << r.times.camera << ','
         << r.times.occlusion << ',' << r.times.scene << ',' << r.times.overlay << ','
-        << r.times.present << ',' << r.trees << ',' << r.vertices << ',';
+        << r.times.present << ',' << r.trees << ',' << r.vertices << ',' << r.queries << ',';
     if (r.popping >= 0.0) out << r.popping;
     out << ',' << r.needless << ',' << r.missing << '\n';
   }
@@ -162,6 +167,9 @@ void WriteJson(std::ostream& out, const Machine& machine, const std::vector<Mode
       << "}},\n";
   out << "  \"trees\": " << machine.trees << ", \"frames\": " << machine.frames
       << ", \"warmup\": " << machine.warmup << ", \"back_buffer\": [1024, 768],\n";
+  out << "  \"lead_in\": {\"modes\": [\"async\", \"chc\"], \"frames\": " << LeadInFrames
+      << ", \"fps\": " << ProgramFps << ", \"units_per_frame\": " << machine.step.distance
+      << ", \"radians_per_frame\": " << machine.step.turn << "},\n";
   out << "  \"units\": {\"times\": \"ms\", \"popping\": \"percent of pixels outside the overlay\",\n"
          "            \"needless_trees\": \"trees kept with no frontmost sample\",\n"
          "            \"missing_trees\": \"trees hidden with a frontmost sample\"},\n";
@@ -176,6 +184,7 @@ void WriteJson(std::ostream& out, const Machine& machine, const std::vector<Mode
     JsonSpread(out, "present_ms", m.present);
     JsonSpread(out, "trees", m.trees);
     JsonSpread(out, "vertices", m.vertices);
+    JsonSpread(out, "queries", m.queries);
     JsonSpread(out, "needless_trees", m.needless);
     JsonSpread(out, "missing_trees", m.missing, !m.compared);
     if (m.compared) JsonSpread(out, "popping_percent", m.popping, true);

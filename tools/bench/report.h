@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench_run.h"
+#include "program_step.h"
 
 // The rasterizer threads of each llvmpipe display, -1 where the run has no
 // such display (a GPU has neither), and who chose them.
@@ -24,6 +25,7 @@ struct Machine {
   int trees;
   int frames;
   int warmup;
+  ProgramStep step;  // the program's camera step at 60 FPS, for the lead-in frames
 };
 
 struct Spread {
@@ -32,7 +34,8 @@ struct Spread {
 
 struct ModeSummary {
   Mode mode;
-  Spread frame, occlusion, scene, overlay, present, trees, vertices, popping, needless, missing;
+  Spread frame, occlusion, scene, overlay, present, trees, vertices, queries, popping, needless,
+      missing;
   bool compared;  // popping was measured against the all frames
 };
 

@@ -1,14 +1,16 @@
-# Runs the benchmark briefly and checks that its three files are there and
-# hold what they should. Nothing about speed.
+# Runs the benchmark briefly with every mode, checks that its two files hold
+# what they should and that the plotting script makes both plots from them.
+# Nothing about speed.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 execute_process(COMMAND ${BENCH} --frames 5 --warmup 1 --trees 40 --csv ${OUT}/frames.csv
-                        --json ${OUT}/summary.json --plot ${OUT}/plot.png
+                        --json ${OUT}/summary.json
                 RESULT_VARIABLE status OUTPUT_VARIABLE table ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "occlusion-bench failed (${status}): ${errors}")
 endif()
-foreach(mode queries all frustum)
+set(modes queries frustum all async chc)
+foreach(mode ${modes})
   if(NOT table MATCHES "\n${mode} ")
     message(FATAL_ERROR "the table has no row for ${mode}:\n${table}")
   endif()
@@ -16,14 +18,14 @@ endforeach()
 
 file(STRINGS ${OUT}/frames.csv rows)
 list(LENGTH rows count)
-if(NOT count EQUAL 16)
-  message(FATAL_ERROR "frames.csv: expected a header and 15 rows, found ${count} lines")
+if(NOT count EQUAL 26)
+  message(FATAL_ERROR "frames.csv: expected a header and 25 rows, found ${count} lines")
 endif()
 list(GET rows 1 first)
 string(REPLACE "," ";" fields "${first}")
 list(LENGTH fields width)
-if(NOT width EQUAL 18)
-  message(FATAL_ERROR "frames.csv: expected 18 fields, found ${width}: ${first}")
+if(NOT width EQUAL 20)
+  message(FATAL_ERROR "frames.csv: expected 20 fields, found ${width}: ${first}")
 endif()
 
 file(READ ${OUT}/summary.json json)
@@ -31,7 +33,7 @@ string(JSON trees GET "${json}" trees)
 if(NOT trees EQUAL 40)
   message(FATAL_ERROR "summary.json: trees ${trees}, expected 40")
 endif()
-foreach(mode queries all frustum)
+foreach(mode ${modes})
   string(JSON median ERROR_VARIABLE missing GET "${json}" modes ${mode} frame_ms median)
   if(missing)
     message(FATAL_ERROR "summary.json: ${missing}")
@@ -54,7 +56,21 @@ foreach(count needless_trees missing_trees)
   endif()
 endforeach()
 
-file(READ ${OUT}/plot.png signature LIMIT 8 HEX)
-if(NOT signature STREQUAL "89504e470d0a1a0a")
-  message(FATAL_ERROR "plot.png is not a PNG file")
+# The blocking pass issues one query per tree in every frame.
+string(JSON queries GET "${json}" modes queries queries max)
+if(NOT queries EQUAL 40)
+  message(FATAL_ERROR "summary.json: the queries mode issued ${queries} queries, not one per tree")
 endif()
+
+execute_process(COMMAND ${PLOT} ${OUT}/frames.csv --frame ${OUT}/frame.png
+                        --occlusion ${OUT}/occlusion.png --title "smoke run"
+                RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "plot_bench.py failed (${status}): ${errors}")
+endif()
+foreach(plot frame occlusion)
+  file(READ ${OUT}/${plot}.png signature LIMIT 8 HEX)
+  if(NOT signature STREQUAL "89504e470d0a1a0a")
+    message(FATAL_ERROR "${plot}.png is not a PNG file")
+  endif()
+endforeach()

@@ -1,5 +1,5 @@
-// The extent of the tree mesh, read once from its .X file: the sphere the
-// frustum stand-in tests and the reach the camera path keeps clear of.
+// The extent of the tree mesh, read once from its .X file: the reach and the
+// height the camera path keeps clear of.
 #pragma once
 
 #include <string>
@@ -7,10 +7,8 @@
 #include "gfx/d3dx9.h"
 
 struct TreeShapeRecord {
-  D3DXVECTOR3 centre;  // of the bounding box, in the mesh's own coordinates
-  float radius;        // of the sphere round centre holding every vertex
-  float reach;         // largest distance of a vertex from the mesh's vertical axis
-  float top;           // highest vertex, in the mesh's own coordinates
+  float reach;  // largest distance of a vertex from the mesh's vertical axis
+  float top;    // highest vertex, in the mesh's own coordinates
 };
 extern TreeShapeRecord TreeShape;
 

@@ -1,17 +1,8 @@
-// The strategies that may stand in the frame's visibility step.
+// The benchmark's modes are the program's visibility strategies.
 #pragma once
 
-#include <string>
+#include "occlusion/visibility_strategy.h"
 
-#include "gfx/result.h"
+using Mode = const VisibilityStrategyRecord*;
 
-enum class Mode {
-  Queries,  // the program's occlusion pass
-  All,      // every tree drawn, no occlusion pass
-  Frustum,  // each tree's bounding sphere against the view frustum, on the CPU
-};
-
-const char* ModeName(Mode mode);
-bool ModeByName(const std::string& name, Mode* mode);
-// The function RenderFrame then calls as its visibility step.
-HRESULT (*VisibilityStepOf(Mode mode))();
+inline const char* ModeName(Mode mode) { return mode->Name; }

@@ -39,10 +39,10 @@ class XSession:
             time.sleep(0.1)
         raise TimeoutError(f"timed out waiting for the {what}")
 
-    def start(self, program, cwd):
+    def start(self, program, cwd, arguments=()):
         """Starts the program with its standard error captured."""
-        return subprocess.Popen([program], cwd=cwd, env=self.env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.PIPE, text=True)
+        return subprocess.Popen([program, *arguments], cwd=cwd, env=self.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
 
     def window(self, seconds=60):
         """The id of the program's visible window, once it is mapped."""
@@ -64,6 +64,11 @@ class XSession:
         out = self._run(["xdotool", "getwindowgeometry", "--shell", window_id], check=True).stdout
         values = dict(line.split("=", 1) for line in out.split())
         return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def press_key(self, window_id, key):
+        """One press: down, then up."""
+        self._run(["xdotool", "windowactivate", "--sync", window_id])
+        self._run(["xdotool", "key", key], check=True)
 
     def hold_key(self, window_id, key, seconds):
         self._run(["xdotool", "windowactivate", "--sync", window_id])

@@ -32,3 +32,11 @@ DWORD MeshObject::GetNumVertices() { return buffers_.vertexCount; }
 DWORD MeshObject::GetNumFaces() { return buffers_.faceCount; }
 
 DWORD MeshObject::GetFVF() { return buffers_.fvf; }
+
+DWORD MeshObject::GetNumBytesPerVertex() { return buffers_.stride; }
+
+HRESULT MeshObject::LockVertexBuffer(DWORD flags, void** data) {
+  return buffers_.vertices->Lock(0, 0, data, flags);
+}
+
+HRESULT MeshObject::UnlockVertexBuffer() { return buffers_.vertices->Unlock(); }

@@ -37,6 +37,9 @@ class MeshObject : public RefCounted<ID3DXMesh> {
   DWORD GetNumVertices() override;
   DWORD GetNumFaces() override;
   DWORD GetFVF() override;
+  DWORD GetNumBytesPerVertex() override;
+  HRESULT LockVertexBuffer(DWORD flags, void** data) override;
+  HRESULT UnlockVertexBuffer() override;
 
  private:
   IDirect3DDevice9* device_;

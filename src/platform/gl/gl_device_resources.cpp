@@ -81,10 +81,16 @@ HRESULT GlDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT f
 }
 
 HRESULT GlDevice::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) {
-  if (type != D3DQUERYTYPE_OCCLUSION)
-    return Fail(D3DERR_NOTAVAILABLE, "CreateQuery: only occlusion queries are offered");
+  if (type != D3DQUERYTYPE_OCCLUSION && type != D3DQUERYTYPE_TIMEELAPSED)
+    return Fail(D3DERR_NOTAVAILABLE, "CreateQuery: only occlusion and timer queries are offered");
+  if (type == D3DQUERYTYPE_TIMEELAPSED && !TimerQueriesMeasure())
+    return Fail(D3DERR_NOTAVAILABLE, "CreateQuery: a software renderer's timer measures nothing");
   if (!query) return S_OK;  // asks whether the type is offered
-  *query = new GlQuery(this);
+  if (type == D3DQUERYTYPE_TIMEELAPSED) {
+    *query = new GlTimerQuery(this);
+  } else {
+    *query = new GlQuery(this);
+  }
   CheckGlErrors("CreateQuery");
   return S_OK;
 }

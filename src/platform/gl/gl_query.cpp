@@ -1,5 +1,7 @@
 #include "platform/gl/gl_query.h"
 
+#include <cstring>
+
 #include "platform/gl/gl_check.h"
 #include "platform/gl/gl_fail.h"
 
@@ -62,6 +64,60 @@ HRESULT GlQuery::GetData(void* data, DWORD size, DWORD getDataFlags) {
     CheckGlErrors("GetData");
   }
   if (size != 0) *static_cast<DWORD*>(data) = samples_;
+  return S_OK;
+}
+
+bool TimerQueriesMeasure() {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return renderer && !std::strstr(renderer, "llvmpipe") && !std::strstr(renderer, "softpipe");
+}
+
+GlTimerQuery::GlTimerQuery(GlDevice* device) : DeviceChild(device, Pool::BlocksReset) {
+  glGenQueries(1, &query_);
+}
+
+GlTimerQuery::~GlTimerQuery() {
+  if (phase_ == Phase::Building) glEndQuery(GL_TIME_ELAPSED);
+  glDeleteQueries(1, &query_);
+}
+
+// BEGIN restarts the timing; END on a query that is not building times an
+// empty interval, as an occlusion query counts an empty one.
+HRESULT GlTimerQuery::Issue(DWORD issueFlags) {
+  if (issueFlags != D3DISSUE_BEGIN && issueFlags != D3DISSUE_END)
+    return Fail(D3DERR_INVALIDCALL, "Issue: flags must be D3DISSUE_BEGIN or D3DISSUE_END");
+  if (phase_ != Phase::Building) {
+    GLint running = 0;
+    glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &running);
+    if (running != 0) return Fail(D3DERR_INVALIDCALL, "Issue: another timer query is building");
+  } else {
+    glEndQuery(GL_TIME_ELAPSED);
+  }
+  glBeginQuery(GL_TIME_ELAPSED, query_);
+  phase_ = Phase::Building;
+  if (issueFlags == D3DISSUE_END) {
+    glEndQuery(GL_TIME_ELAPSED);
+    phase_ = Phase::Issued;
+  }
+  CheckGlErrors("Issue");
+  return S_OK;
+}
+
+HRESULT GlTimerQuery::GetData(void* data, DWORD size, DWORD getDataFlags) {
+  if (phase_ == Phase::Building)
+    return Fail(D3DERR_INVALIDCALL, "GetData: the query is still building");
+  if (size != 0 && (!data || size < sizeof(UINT64)))
+    return Fail(D3DERR_INVALIDCALL, "GetData: a time needs 8 bytes");
+  if (phase_ == Phase::Issued) {
+    if (getDataFlags & D3DGETDATA_FLUSH) glFlush();
+    GLuint available = GL_FALSE;
+    glGetQueryObjectuiv(query_, GL_QUERY_RESULT_AVAILABLE, &available);
+    if (available != GL_TRUE) return S_FALSE;
+    glGetQueryObjectui64v(query_, GL_QUERY_RESULT, &nanoseconds_);
+    phase_ = Phase::Signaled;
+    CheckGlErrors("GetData");
+  }
+  if (size != 0) *static_cast<UINT64*>(data) = nanoseconds_;
   return S_OK;
 }
 

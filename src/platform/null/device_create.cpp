@@ -95,7 +95,8 @@ HRESULT NullDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT
 HRESULT NullDevice::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) {
   CallRecord call(DeviceName, "CreateQuery", Args(type));
   if (auto injected = call.Injected()) return call.Return(*injected);
-  if (type != D3DQUERYTYPE_OCCLUSION && type != D3DQUERYTYPE_EVENT) {
+  if (type != D3DQUERYTYPE_OCCLUSION && type != D3DQUERYTYPE_EVENT &&
+      type != D3DQUERYTYPE_TIMEELAPSED) {
     return call.Return(D3DERR_NOTAVAILABLE);
   }
   // Without a pointer, the call only asks whether the type is supported.

@@ -17,6 +17,7 @@ struct Script {
   std::deque<DWORD> occlusionCounts;
   DWORD occlusionCount = 1;
   int pendingPolls = 0;
+  UINT64 elapsedNanoseconds = 0;
 };
 
 Script Current;
@@ -36,6 +37,8 @@ DWORD NextOcclusionCount() {
 
 int PendingPolls() { return Current.pendingPolls; }
 
+UINT64 ElapsedNanoseconds() { return Current.elapsedNanoseconds; }
+
 void ResetDeviceScript() { Current = Script{}; }
 
 void SetMaxTextureWidth(DWORD width) { Current.caps.MaxTextureWidth = width; }
@@ -49,5 +52,7 @@ void ScriptOcclusionCounts(std::vector<DWORD> counts) {
 void SetOcclusionCount(DWORD count) { Current.occlusionCount = count; }
 
 void SetPendingPolls(int polls) { Current.pendingPolls = polls; }
+
+void SetElapsedTime(UINT64 nanoseconds) { Current.elapsedNanoseconds = nanoseconds; }
 
 }  // namespace null_platform

@@ -11,5 +11,7 @@ D3DDISPLAYMODE DisplayMode();
 // The count the next ended occlusion query delivers.
 DWORD NextOcclusionCount();
 int PendingPolls();
+// The time every ended timer query delivers.
+UINT64 ElapsedNanoseconds();
 
 }  // namespace null_platform

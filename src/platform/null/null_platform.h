@@ -80,6 +80,9 @@ void SetOcclusionCount(DWORD count);
 // How many times GetData answers S_FALSE after each end before the result
 // is there (default 0).
 void SetPendingPolls(int polls);
+// The time in nanoseconds each timer query (D3DQUERYTYPE_TIMEELAPSED) ended
+// after this delivers (default 0).
+void SetElapsedTime(UINT64 nanoseconds);
 
 // The window system. The client size is what GetClientRect reports and what
 // creation sends in its WM_SIZE; default 1008 by 729, the client area of the

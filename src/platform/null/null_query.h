@@ -1,6 +1,6 @@
 // A query of the recording device. An occlusion query delivers the count the
-// test scripted, an event query TRUE; either after the scripted number of
-// pending answers.
+// test scripted, a timer query the time it set (8 bytes), an event query
+// TRUE; each after the scripted number of pending answers.
 #pragma once
 
 #include "platform/null/recorded.h"
@@ -23,9 +23,10 @@ class NullQuery final : public Recorded<IDirect3DQuery9> {
 
   const NullDevice& device_;
   D3DQUERYTYPE type_;
+  DWORD resultSize_;
   Stage stage_ = Stage::Signaled;
   bool ended_ = false;
-  DWORD result_ = 0;
+  UINT64 result_ = 0;
   int pollsLeft_ = 0;
 };
 

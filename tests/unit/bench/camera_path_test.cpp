@@ -3,11 +3,14 @@
 // come from the program's own tree.x.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "camera_path.h"
+#include "program_step.h"
 #include "scene/scene.h"
 #include "tree_shape.h"
 
@@ -51,7 +54,7 @@ TEST(BenchPath, TreeReachAndTopComeFromTheTreeMesh) {
 // Reach 8 and the near plane's corners: the camera keeps 9.6 from each axis,
 // below the tree tops (y 30 plus 1.6).
 TEST(BenchPath, PosesStepSidewaysOutOfTheTrees) {
-  TreeShape = {{0.0f, 3.0f, 0.0f}, 15.0f, 8.0f, 18.0f};
+  TreeShape = {8.0f, 18.0f};
   const Case cases[] = {
       {"clear of every tree: stays", {{50, 50}}, {{0, 10, 0}, {0, 0, 0}}, {0, 10, 0}},
       {"inside a tree: the fewest whole units along its right",
@@ -76,6 +79,31 @@ TEST(BenchPath, PosesStepSidewaysOutOfTheTrees) {
     EXPECT_EQ(moved.rotation.y, c.pose.rotation.y);
   }
   ObjectList.clear();
+}
+
+// The lead-in frames of the lagging strategies follow the path no faster than
+// the program moves and turns at 60 FPS, and no slower either: one of the two
+// is at its limit. The phases split the path where the poses do.
+TEST(BenchPath, OneFrameAlongThePathIsOneProgramStep) {
+  const ProgramStep step{15.0f * 1.25f / 60.0f, 0.51f / 60.0f};
+  for (float share : {0.0f, 0.1f, 0.37f, 0.5f, 0.6f, 0.69f, 0.8f, 0.99f}) {
+    SCOPED_TRACE(share);
+    const float frame = FrameShareAt(share, step);
+    ASSERT_GT(frame, 0.0f);
+    const Pose a = PoseAlong(std::max(0.0f, share - frame)), b = PoseAlong(std::max(frame, share));
+    const float moved = std::hypot(b.position.x - a.position.x, b.position.y - a.position.y,
+                                   b.position.z - a.position.z);
+    const float turned = std::max(std::fabs(b.rotation.x - a.rotation.x),
+                                  std::fabs(b.rotation.y - a.rotation.y));
+    const float used = std::max(moved / step.distance, turned / step.turn);
+    EXPECT_GT(used, 0.9f);
+    EXPECT_LT(used, 1.1f);
+  }
+  EXPECT_EQ(PhaseAlong(ShareOf(149, 300)), PathPhase::Walk);
+  EXPECT_EQ(PhaseAlong(ShareOf(150, 300)), PathPhase::Climb);
+  EXPECT_EQ(PhaseAlong(ShareOf(209, 300)), PathPhase::Climb);
+  EXPECT_EQ(PhaseAlong(ShareOf(210, 300)), PathPhase::Flight);
+  EXPECT_STREQ(PhaseName(PathPhase::Flight), "flight");
 }
 
 }  // namespace

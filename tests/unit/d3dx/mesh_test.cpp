@@ -1,5 +1,6 @@
 // Meshes from .X files: the vertex format, counts, material records and
 // texture names, what DrawSubset asks of the device, and the failures.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,37 @@ TEST_F(MeshFromX, DrawsOneSubsetAsAnIndexedTriangleList) {
     EXPECT_EQ(null_platform::LogWithPrefix("Device."), c.calls);
   }
   device->EndScene();
+}
+
+// The positions are read through the mesh's own stride (36 bytes: position,
+// normal, colour, texture coordinates), so the sphere and the box hold every
+// vertex.
+TEST_F(MeshFromX, GivesItsPositionsForTheBoundingVolumes) {
+  WriteText("sample.x", kSample);
+  LoadedMesh loaded;
+  Load(device, "sample.x", loaded);
+  ASSERT_EQ(loaded.result, S_OK) << FailureText();
+  EXPECT_EQ(loaded.mesh->GetNumBytesPerVertex(), 36u);
+  void* data = nullptr;
+  ASSERT_EQ(loaded.mesh->LockVertexBuffer(D3DLOCK_READONLY, &data), S_OK);
+  D3DXVECTOR3 centre{};
+  float radius = 0.0f;
+  const auto* first = static_cast<const D3DXVECTOR3*>(data);
+  const DWORD count = loaded.mesh->GetNumVertices(), stride = loaded.mesh->GetNumBytesPerVertex();
+  EXPECT_EQ(D3DXComputeBoundingSphere(first, count, stride, &centre, &radius), S_OK);
+  D3DXVECTOR3 low{}, high{};
+  EXPECT_EQ(D3DXComputeBoundingBox(first, count, stride, &low, &high), S_OK);
+  EXPECT_EQ(loaded.mesh->UnlockVertexBuffer(), S_OK);
+  EXPECT_FLOAT_EQ(centre.x, 0.8f);  // the mean of 0, 1, 1, 0 and 2
+  EXPECT_FLOAT_EQ(centre.y, 0.4f);
+  EXPECT_FLOAT_EQ(centre.z, 0.0f);
+  EXPECT_FLOAT_EQ(radius, std::sqrt(1.2f * 1.2f + 0.4f * 0.4f));  // to the vertex at x 2
+  EXPECT_EQ((std::vector<float>{low.x, low.y, low.z, high.x, high.y, high.z}),
+            (std::vector<float>{0, 0, 0, 2, 1, 0}));
+
+  EXPECT_EQ(D3DXComputeBoundingSphere(nullptr, 5, 36, &centre, &radius), D3DERR_INVALIDCALL);
+  EXPECT_EQ(D3DXComputeBoundingSphere(&centre, 0, 12, &centre, &radius), D3DERR_INVALIDCALL);
+  EXPECT_EQ(D3DXComputeBoundingBox(nullptr, 5, 36, &low, &high), D3DERR_INVALIDCALL);
 }
 
 TEST_F(MeshFromX, UsesThirtyTwoBitIndicesOnlyWhereSixteenBitsCannotReachEveryVertex) {

@@ -81,7 +81,7 @@ TEST_F(StatsOverlayTest, DrawsTheStatisticsTopLeftAndTheControlsAboveTheBottomEd
     SCOPED_TRACE(c.stats);
     CurrentFps = c.fps;
     CameraPosition = c.camera;
-    FrameStats = {c.verts, c.objects};
+    FrameStats = {c.verts, c.objects, 0};
     PresentParams.BackBufferHeight = c.backBufferHeight;
     StatsStream << "left over from before";
 

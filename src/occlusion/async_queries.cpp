@@ -1,0 +1,73 @@
+#include "occlusion/async_queries.h"
+
+#include "gfx/device.h"
+#include "gfx/release.h"
+#include "occlusion/occlusion.h"
+#include "render/frame.h"
+#include "scene/scene.h"
+
+AsyncOcclusionRecord AsyncOcclusion{};
+
+namespace {
+
+HRESULT MakeQueries() {
+  if (AsyncOcclusion.Queries.size() == ObjectList.size()) return S_OK;
+  ReleaseAsyncQueries();
+  AsyncOcclusion.Queries.assign(ObjectList.size(), nullptr);
+  AsyncOcclusion.Awaited.assign(ObjectList.size(), false);
+  AsyncOcclusion.Visible.assign(ObjectList.size(), true);
+  for (IDirect3DQuery9*& query : AsyncOcclusion.Queries) {
+    if (FAILED(Device->CreateQuery(D3DQUERYTYPE_OCCLUSION, &query))) {
+      ReleaseAsyncQueries();
+      return E_FAIL;
+    }
+  }
+  return S_OK;
+}
+
+// A query that fails without a count is issued again; the tree keeps its flag.
+void ReadArrivedCounts() {
+  for (size_t i = 0; i < ObjectList.size(); ++i) {
+    if (!AsyncOcclusion.Awaited[i]) continue;
+    DWORD samples = 0;
+    const HRESULT result = AsyncOcclusion.Queries[i]->GetData(&samples, sizeof samples, 0);
+    if (result == S_FALSE) continue;
+    AsyncOcclusion.Awaited[i] = false;
+    if (SUCCEEDED(result)) AsyncOcclusion.Visible[i] = samples != 0;
+  }
+  for (size_t i = 0; i < ObjectList.size(); ++i) ObjectList[i].Visible = AsyncOcclusion.Visible[i];
+}
+
+void IssueQueries() {
+  for (size_t i = 0; i < ObjectList.size(); ++i) {
+    if (AsyncOcclusion.Awaited[i]) continue;
+    IDirect3DQuery9* query = AsyncOcclusion.Queries[i];
+    query->Issue(D3DISSUE_BEGIN);
+    DrawTreeBounds(ObjectList[i]);
+    query->Issue(D3DISSUE_END);
+    AsyncOcclusion.Awaited[i] = true;
+    FrameStats.QueriesIssued += 1;
+  }
+}
+
+}  // namespace
+
+HRESULT RenderAsyncOcclusion() {
+  if (!OcclusionTargetComplete() || FAILED(MakeQueries())) {
+    MarkEveryTreeVisible();
+    return S_OK;
+  }
+  ReadArrivedCounts();
+  if (!BeginOcclusionScene()) return S_OK;
+  DrawEveryTreesBounds();
+  IssueQueries();
+  EndOcclusionScene();
+  return S_OK;
+}
+
+void ReleaseAsyncQueries() {
+  for (IDirect3DQuery9*& query : AsyncOcclusion.Queries) ReleaseObject(query);
+  AsyncOcclusion.Queries.clear();
+  AsyncOcclusion.Awaited.clear();
+  AsyncOcclusion.Visible.clear();
+}

@@ -1,0 +1,27 @@
+// The choice among the visibility strategies, kept as the frame's step
+// itself, so that a measurement that sets the step directly stays in charge.
+#include "occlusion/visibility_strategy.h"
+#include "render/frame.h"
+#include "render/view_modes.h"
+
+namespace {
+
+// The index of the strategy in force, or -1 when the step is none of them.
+int StrategyInForce() {
+  for (int i = 0; i < VisibilityStrategyCount; ++i)
+    if (VisibilityStrategies[i].Step == VisibilityStep) return i;
+  return -1;
+}
+
+}  // namespace
+
+void CycleVisibilityStrategy() {
+  VisibilityStep = VisibilityStrategies[(StrategyInForce() + 1) % VisibilityStrategyCount].Step;
+}
+
+const char* VisibilityStrategyName() {
+  const int i = StrategyInForce();
+  return i < 0 ? nullptr : VisibilityStrategies[i].Name;
+}
+
+bool OtherVisibilityStrategyInForce() { return StrategyInForce() > 0; }

@@ -1,0 +1,65 @@
+#include "render/view_modes.h"
+
+#include "gfx/device.h"
+#include "occlusion/occlusion.h"
+#include "render/frame.h"
+#include "render/pass_timer.h"
+#include "render/view_drawing.h"
+
+ViewModesRecord ViewModes{};
+
+namespace {
+
+// Every strategy reads the camera from the device's view and projection when
+// its step runs, so the frozen pair stands in for the live one meanwhile.
+void RunUnderFrozenCamera() {
+  D3DXMATRIX view, projection;
+  Device->GetTransform(D3DTS_VIEW, &view);
+  Device->GetTransform(D3DTS_PROJECTION, &projection);
+  Device->SetTransform(D3DTS_VIEW, &ViewModes.FrozenView);
+  Device->SetTransform(D3DTS_PROJECTION, &ViewModes.FrozenProjection);
+  VisibilityStep();
+  Device->SetTransform(D3DTS_VIEW, &view);
+  Device->SetTransform(D3DTS_PROJECTION, &projection);
+}
+
+}  // namespace
+
+void ToggleCullingCamera() {
+  ViewModes.CullingCameraFrozen = !ViewModes.CullingCameraFrozen;
+  if (!ViewModes.CullingCameraFrozen) return;
+  Device->GetTransform(D3DTS_VIEW, &ViewModes.FrozenView);
+  Device->GetTransform(D3DTS_PROJECTION, &ViewModes.FrozenProjection);
+}
+
+bool AnyViewModeOn() {
+  return OtherVisibilityStrategyInForce() || ViewModes.CullingCameraFrozen ||
+         ViewModes.BufferInset || ViewModes.Help;
+}
+
+void RunVisibilityStep() {
+  if (!AnyViewModeOn()) {
+    VisibilityStep();
+    return;
+  }
+  BeginPassTiming();
+  if (ViewModes.CullingCameraFrozen) {
+    RunUnderFrozenCamera();
+  } else {
+    VisibilityStep();
+  }
+  EndPassTiming();
+}
+
+void DrawViewModes() {
+  if (ViewModes.CullingCameraFrozen)
+    DrawFrustumLines(ViewModes.FrozenView, ViewModes.FrozenProjection);
+  if (ViewModes.BufferInset && OcclusionTarget.Texture)
+    DrawBufferInset(OcclusionTarget.Texture, PresentParams.BackBufferWidth,
+                    PresentParams.BackBufferHeight);
+}
+
+void ReleaseViewModeResources() {
+  ReleaseViewDrawing();
+  ReleasePassTimer();
+}

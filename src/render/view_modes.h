@@ -1,0 +1,45 @@
+// The modes a user switches on with the live keys, to watch the culling work:
+// another visibility strategy, a frozen culling camera, the occlusion buffer
+// as an inset and the help block. With all of them off the frame is exactly
+// the program's own.
+#pragma once
+
+#include "gfx/d3dx9.h"
+
+struct ViewModesRecord {
+  // While set, the visibility step sees FrozenView and FrozenProjection
+  // instead of the camera's transforms, and the frame draws their frustum.
+  bool CullingCameraFrozen;
+  D3DXMATRIX FrozenView;
+  D3DXMATRIX FrozenProjection;
+  bool BufferInset;  // the occlusion buffer drawn in the bottom-right corner
+  bool Help;         // the help block listing every key
+};
+extern ViewModesRecord ViewModes;
+
+// The visibility step after the one in force, in the strategies' order, and
+// back to the first after the last. A step that is not one of the
+// strategies goes on to the first.
+void CycleVisibilityStrategy();
+// The name of the strategy in force; null when the step is none of them.
+const char* VisibilityStrategyName();
+// True while the step is one of the strategies but the first, the program's
+// own pass. A step a measurement put in place is none of them.
+bool OtherVisibilityStrategyInForce();
+// Freezes the culling camera at the view and projection the device holds
+// (the last frame's camera), or thaws it.
+void ToggleCullingCamera();
+// True while a mode is on: a strategy other than the first, or any of the
+// record's.
+bool AnyViewModeOn();
+
+// The frame's visibility step: as it stands while no mode is on; otherwise
+// timed, and under the frozen camera while that is frozen, with the live
+// transforms back on the device afterwards.
+void RunVisibilityStep();
+// In the main scene after the trees: the frozen camera's frustum while it is
+// frozen, then the occlusion buffer's inset while that is on. The inset shows
+// the buffer as the last pass that drew into it left it.
+void DrawViewModes();
+// Releases what the modes made on the device, before a reset and at the end.
+void ReleaseViewModeResources();

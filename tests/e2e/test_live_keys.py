@@ -1,0 +1,292 @@
+"""The keys and options beyond the described program, on the real program under a
+private X server with a window manager, driven with real key events: a seed
+reproduces the view, C cycles the visibility strategy, B shows the occlusion
+buffer, F freezes the culling camera, H shows the help; the command line ends
+before any window for --help, --version and bad arguments."""
+
+import contextlib
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tools", "scripts"))
+
+from xsession import XSession, read_image  # noqa: E402
+
+PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(ROOT, "build", "bin",
+                                                                 "occlusion-culling")
+# A forest whose first view has trees behind the overlay's top-left corner, so
+# that no sky there could pass for white text.
+SEED = ["--seed", "7"]
+# Rows of the overlay's statistics, 13 pixels a line from y 10: the vertex
+# and object counts, and the line under them that only a view mode shows.
+COUNT_LINES = (10, 36, 260, 62)
+MODE_LINE = (10, 62, 400, 76)
+MODE_NAME = (10, 62, 80, 76)  # "Culling: " and the first letters of the name, not the time
+HELP_BLOCK = (10, 110, 330, 245)
+INSET = (320, 240, 10)  # width, height, margin from the right and bottom edges
+SETTLE_SECONDS = 1.5
+
+
+def region(image, box):
+    """The rows of box (x0, y0, x1, y1) as bytes, for exact comparison."""
+    width, _, data = image
+    x0, y0, x1, y1 = box
+    return b"".join(data[3 * (y * width + x0):3 * (y * width + x1)] for y in range(y0, y1))
+
+
+def fraction(image, test, box=None):
+    width, height, data = image
+    x0, y0, x1, y1 = box or (0, 0, width, height)
+    hits = total = 0
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            offset = 3 * (y * width + x)
+            total += 1
+            hits += test(*data[offset:offset + 3])
+    return hits / total
+
+
+def text_pixels(image, box):
+    """The cores of the statistics' glyphs in box: white at alpha 245 keeps every
+    channel at 245 or more over any background, which grass, trees and the frustum's
+    magenta lines do not reach."""
+    width, _, data = image
+    x0, y0, x1, y1 = box
+    return {(x, y) for y in range(y0, y1) for x in range(x0, x1)
+            if min(data[3 * (y * width + x):3 * (y * width + x) + 3]) >= 245}
+
+
+def scene_differs(a, b):
+    """Whether two screenshots differ below the overlay's top-left block."""
+    width, height, _ = a
+    return region(a, (0, 100, width, height - 80)) != region(b, (0, 100, width, height - 80))
+
+
+def is_white(r, g, b):
+    return r > 200 and g > 200 and b > 200
+
+
+def is_help_blue(r, g, b):
+    """The help block's opaque light blue (160, 230, 255), which the sky is not."""
+    return 155 <= r <= 165 and 225 <= g <= 235 and b >= 250
+
+
+def is_magenta(r, g, b):
+    return r > 200 and b > 200 and g < 60
+
+
+def is_green(r, g, b):
+    return g > r and g > b
+
+
+def is_sky(r, g, b):
+    return b > 150 and b >= r
+
+
+def is_red(r, g, b):
+    return r > 240 and g < 20 and b < 20
+
+
+def strategies():
+    """The strategy names in the order C cycles them, as --help lists them."""
+    usage = subprocess.run([PROGRAM, "--help"], capture_output=True, text=True, check=True).stdout
+    names = re.search(r"--strategy NAME.*?:\n\s+(.+)\n", usage).group(1)
+    return [name.strip() for name in names.split(",")]
+
+
+class Program:
+    """One run of the program in a folder of its own, on a shared X server."""
+
+    def __init__(self, session, arguments):
+        self.session = session
+        self.folder = tempfile.mkdtemp(prefix="occlusion-keys-")
+        os.symlink(os.path.join(ROOT, "Materials"), os.path.join(self.folder, "Materials"))
+        self.process = session.start(PROGRAM, self.folder, arguments)
+        self.window = session.window()
+        time.sleep(2 * SETTLE_SECONDS)
+
+    def shot(self, name):
+        path = os.path.join(self.folder, name + ".png")
+        self.session.screenshot(self.window, path)
+        return read_image(path)
+
+    def press(self, *keys):
+        for key in keys:
+            self.session.press_key(self.window, key)
+        time.sleep(SETTLE_SECONDS)
+
+    def close(self):
+        self.session.close(self.window)
+        _, errors = self.process.communicate(timeout=30)
+        shutil.rmtree(self.folder)
+        return self.process.returncode, errors
+
+
+class LiveKeys(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = XSession()
+        cls.strategies = strategies()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.stop()
+
+    @contextlib.contextmanager
+    def running(self, *arguments):
+        """One program at a time: the window found is always its own."""
+        program = Program(self.session, list(arguments))
+        try:
+            yield program
+        finally:
+            status, errors = program.close()
+        self.assertEqual(status, 0, errors)
+        self.assertEqual(errors, "")
+
+    def assertSameRegion(self, a, b, box, message):
+        self.assertTrue(region(a, box) == region(b, box), message)
+
+    def assertOtherRegion(self, a, b, box, message):
+        self.assertTrue(region(a, box) != region(b, box), message)
+
+    def test_a_seed_gives_the_same_view_twice_and_another_seed_another(self):
+        views = []
+        for seed in ("7", "7", "8"):
+            with self.running("--seed", seed) as program:
+                views.append(program.shot("seed-" + seed))
+        self.assertFalse(scene_differs(views[0], views[1]), "the same seed gave another view")
+        self.assertTrue(scene_differs(views[0], views[2]), "another seed gave the same view")
+
+    def test_c_cycles_the_strategies_and_each_draws_what_it_implies(self):
+        # What each strategy draws at the start pose, from a start with it.
+        starts = {}
+        for name in self.strategies:
+            with self.running(*SEED, "--strategy", name) as program:
+                starts[name] = program.shot("start-" + name)
+        self.assertOtherRegion(starts["queries"], starts["all"], COUNT_LINES,
+                               "culling drew every tree")
+        with self.running(*SEED) as program:
+            untouched = program.shot("untouched")
+            self.assertSameRegion(untouched, starts["queries"], COUNT_LINES,
+                                  "the untouched program drew other counts")
+            self.assertEqual(fraction(untouched, is_white, MODE_LINE), 0.0,
+                             "a fifth line with no mode on")
+            for name in self.strategies[1:] + self.strategies[:1]:
+                with self.subTest(strategy=name):
+                    program.press("c")
+                    image = program.shot("cycled-" + name)
+                    self.assertSameRegion(image, starts[name], COUNT_LINES,
+                                          "the counts are not those of the strategy C reached")
+                    self.assertSameRegion(image, starts[name], MODE_NAME,
+                                          "the line does not name the strategy C reached")
+                    shows_line = fraction(image, is_white, MODE_LINE) > 0.01
+                    self.assertEqual(shows_line, name != "queries")
+
+    def test_h_shows_the_help_and_hides_it_again(self):
+        with self.running(*SEED) as program:
+            before = program.shot("before-help")
+            self.assertEqual(fraction(before, is_help_blue, HELP_BLOCK), 0.0)
+            program.press("h")
+            shown = program.shot("help")
+            self.assertGreater(fraction(shown, is_help_blue, HELP_BLOCK), 0.01, "no help block")
+            self.assertGreater(fraction(shown, is_white, MODE_LINE), 0.01, "no line for the mode")
+            program.press("h")
+            hidden = program.shot("help-hidden")
+        self.assertEqual(fraction(hidden, is_help_blue, HELP_BLOCK), 0.0)
+        self.assertSameRegion(hidden, before, MODE_LINE, "the mode's line stays")
+
+    def test_b_shows_the_occlusion_buffer_as_buffer_bmp_holds_it(self):
+        with self.running(*SEED) as program:
+            program.press("b")
+            self.session.hold_key(program.window, "m", 0.8)
+            time.sleep(SETTLE_SECONDS)
+            screen = program.shot("inset")
+            saved = read_image(os.path.join(program.folder, "buffer.bmp"))
+            program.press("b")
+            hidden = program.shot("no-inset")
+        width, height, _ = screen
+        inset_width, inset_height, margin = INSET
+        left, top = width - margin - inset_width, height - margin - inset_height
+        same = grey = 0
+        for y in range(inset_height):
+            for x in range(inset_width):
+                offset = 3 * ((top + y) * width + left + x)
+                shown = tuple(screen[2][offset:offset + 3])
+                kept = tuple(saved[2][3 * (y * inset_width + x):3 * (y * inset_width + x) + 3])
+                same += shown == kept
+                grey += shown == (200, 200, 200)
+        self.assertGreater(same / (inset_width * inset_height), 0.99,
+                           "the inset is not the saved occlusion buffer")
+        self.assertGreater(grey, 0, "no grey clear colour where no bounding mesh is")
+        box = (left, top, left + inset_width, top + inset_height)
+        self.assertEqual(fraction(hidden, lambda r, g, b: (r, g, b) == (200, 200, 200), box), 0.0,
+                         "the inset stays after B again")
+
+    def test_f_holds_the_culling_while_the_view_moves_and_draws_the_frustum(self):
+        with self.running(*SEED) as program:
+            # Looking down, the view moving back rises over the terrain, which
+            # keeps the background of the counts free of white clouds.
+            self.session.hold_key(program.window, "k", 1.2)
+            program.press("f")
+            frozen = program.shot("frozen")
+            self.session.hold_key(program.window, "s", 2.0)
+            time.sleep(SETTLE_SECONDS)
+            moved = program.shot("moved-back")
+            program.press("f")
+            thawed = program.shot("thawed")
+        self.assertTrue(scene_differs(frozen, moved), "S did not move the view")
+        self.assertEqual(text_pixels(moved, COUNT_LINES), text_pixels(frozen, COUNT_LINES),
+                         "the drawn trees changed with the view")
+        self.assertGreater(fraction(moved, is_magenta), 0.0005, "no frustum lines seen")
+        self.assertEqual(fraction(thawed, is_magenta), 0.0, "the frustum stays after thawing")
+
+    def test_an_empty_forest_shows_terrain_and_sky(self):
+        with self.running("--trees", "0") as program:
+            image = program.shot("no-trees")
+            program.press("c", "c")  # every tree drawn: still none
+            every = program.shot("no-trees-all")
+        self.assertGreater(fraction(image, is_green), 0.2, "no terrain")
+        self.assertGreater(fraction(image, is_sky), 0.1, "no sky")
+        self.assertEqual(fraction(image, is_red), 0.0, "the red clear colour shows through")
+        self.assertSameRegion(every, image, COUNT_LINES, "trees drawn from an empty forest")
+
+
+class CommandLine(unittest.TestCase):
+    """Options that end the program before it makes a window."""
+
+    def run_program(self, *arguments):
+        return subprocess.run([PROGRAM, *arguments], capture_output=True, text=True, timeout=30,
+                              env=dict(os.environ, DISPLAY=":nowhere"))
+
+    def test_help_and_version_print_and_exit_0(self):
+        usage = self.run_program("--help")
+        self.assertEqual(usage.returncode, 0)
+        self.assertEqual(usage.stderr, "")
+        for text in ("--seed N", "--trees N", "--strategy NAME", "--version", "queries",
+                     "C: ", "F: ", "B: ", "H: ", "M: ", "W / S: "):
+            self.assertIn(text, usage.stdout)
+        version = self.run_program("--version")
+        self.assertEqual(version.returncode, 0)
+        self.assertRegex(version.stdout, r"^occlusion-culling \S+\n$")
+
+    def test_a_bad_argument_is_one_line_and_status_2(self):
+        # No display is reachable: a window would fail start-up with status 1.
+        for arguments in (["--frobnicate"], ["--trees", "many"], ["--seed"],
+                          ["--strategy", "none"], ["--trees", "-3"]):
+            with self.subTest(arguments=arguments):
+                result = self.run_program(*arguments)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertEqual(result.stdout, "")
+                self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+                self.assertTrue(result.stderr.startswith("occlusion-culling: "), result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

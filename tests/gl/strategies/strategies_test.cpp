@@ -1,0 +1,246 @@
+// The visibility strategies the frame can run instead of the program's
+// blocking pass: the registry the live switch cycles, what each strategy
+// keeps at fixed poses, how soon a tree coming into view is drawn, the
+// hierarchy of the coherent culling, and their device objects across resets.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gfx/device.h"
+#include "occlusion/coherent_culling.h"
+#include "occlusion/model_bounds.h"
+#include "occlusion/occlusion.h"
+#include "occlusion/visibility_strategy.h"
+#include "pixel_diff.h"
+#include "platform/gl/gl_diagnostics.h"
+#include "scene_fixture.h"
+
+std::vector<SceneObject> ProgramScene::LoadedTrees;
+std::filesystem::path ProgramScene::StartFolder, ProgramScene::Folder;
+
+namespace {
+
+HRESULT StepOf(const char* name) {
+  const VisibilityStrategyRecord* strategy = FindVisibilityStrategy(name);
+  EXPECT_NE(strategy, nullptr) << name;
+  return strategy ? strategy->Step() : E_FAIL;
+}
+
+std::vector<bool> VisibleFlags() {
+  std::vector<bool> flags;
+  for (const SceneObject& tree : ObjectList) flags.push_back(tree.Visible);
+  return flags;
+}
+
+using Strategies = ProgramScene;
+
+TEST_F(Strategies, TheRegistryStartsWithTheProgramsPassAndFindsEachByName) {
+  std::vector<std::string> names;
+  for (int i = 0; i < VisibilityStrategyCount; ++i) names.push_back(VisibilityStrategies[i].Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"queries", "frustum", "all", "async", "chc"}));
+  EXPECT_EQ(VisibilityStrategies[0].Step, RenderOcclusion);
+  for (int i = 0; i < VisibilityStrategyCount; ++i)
+    EXPECT_EQ(FindVisibilityStrategy(VisibilityStrategies[i].Name), &VisibilityStrategies[i]);
+  EXPECT_EQ(FindVisibilityStrategy("Queries"), nullptr);
+  EXPECT_EQ(FindVisibilityStrategy(""), nullptr);
+}
+
+// The camera looks along +z from (0, 10, 0) with a 4:3 view. The tree's
+// sphere (radius about 10) decides: one whose trunk lies outside the view
+// but whose crown reaches into it is kept.
+TEST_F(Strategies, FrustumKeepsTheTreesWhoseSphereReachesIntoTheView) {
+  ObjectList = {Tree(0.0f, 60.0f),    // ahead
+                Tree(0.0f, -60.0f),   // behind
+                Tree(100.0f, 60.0f),  // far to the right
+                Tree(41.0f, 60.0f),   // its trunk just outside the right edge
+                Tree(0.0f, 2000.0f)}; // beyond the far plane
+  RenderFrame();
+  ASSERT_EQ(StepOf("frustum"), S_OK);
+  EXPECT_EQ(VisibleFlags(), (std::vector<bool>{true, false, false, true, false}));
+}
+
+// The step reads the device's transforms as they are when it runs, not the
+// camera's variables: a view turned half round keeps the tree behind.
+TEST_F(Strategies, FrustumFollowsTheDevicesViewTransform) {
+  ObjectList = {Tree(0.0f, 60.0f), Tree(0.0f, -60.0f)};
+  RenderFrame();
+  D3DXMATRIX view{};
+  Device->GetTransform(D3DTS_VIEW, &view);
+  for (int column : {0, 2})
+    for (int row = 0; row < 4; ++row) view.m[row][column] = -view.m[row][column];
+  Device->SetTransform(D3DTS_VIEW, &view);
+  ASSERT_EQ(StepOf("frustum"), S_OK);
+  EXPECT_EQ(VisibleFlags(), (std::vector<bool>{false, true}));
+}
+
+TEST_F(Strategies, AllKeepsEveryTree) {
+  ObjectList = {Tree(0.0f, -60.0f), Tree(0.0f, 2000.0f)};
+  ASSERT_EQ(StepOf("all"), S_OK);
+  EXPECT_EQ(VisibleFlags(), (std::vector<bool>{true, true}));
+}
+
+void UseStrategy(const char* name) {
+  const VisibilityStrategyRecord* strategy = FindVisibilityStrategy(name);
+  ASSERT_NE(strategy, nullptr) << name;
+  VisibilityStep = strategy->Step;
+}
+
+void RenderFrames(int count) {
+  for (int i = 0; i < count; ++i) RenderFrame();
+}
+
+// The benchmark's popping: the share of pixels in which the last frame
+// differs from a frame at the same pose with every tree drawn.
+double DifferenceFromAll() {
+  const Picture culled = ReadBackBuffer();
+  HRESULT (*const step)() = VisibilityStep;
+  UseStrategy("all");
+  RenderFrame();
+  VisibilityStep = step;
+  return DifferingShare(culled, ReadBackBuffer());
+}
+
+struct Promise {
+  const char* strategy;
+  int lateFrames;    // frames after the first at a pose before a tree in view is drawn
+  int hiddenWithin;  // frames at a pose by which a tree out of view is no longer drawn
+};
+constexpr Promise Promises[] = {
+    {"queries", 0, 1}, {"async", 1, 2}, {"chc", 0, int(VisibleLeafQueryInterval) + 1}};
+
+// At rest for a few frames, each strategy's frame is the frame with every
+// tree drawn, but for what the 320 by 240 buffer cannot resolve.
+TEST_F(Strategies, AtRestEachOcclusionStrategyDrawsTheFrameOfEveryTree) {
+  struct Pose {
+    D3DXVECTOR3 position, rotation;
+  };
+  const Pose poses[] = {
+      {{0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+      {{-40.0f, 8.0f, -60.0f}, {0.05f, 0.6f, 0.0f}},
+      {{60.0f, 12.0f, 30.0f}, {0.0f, -2.0f, 0.0f}},
+      {{0.0f, 60.0f, -220.0f}, {0.25f, 0.0f, 0.0f}},
+      {{0.0f, 110.0f, -120.0f}, {0.7f, 0.3f, 0.0f}},
+  };
+  SeedRandom(20261221);
+  ObjectList.clear();
+  PlaceTrees(TreeCount);
+  for (const Promise& promise : Promises) {
+    UseStrategy(promise.strategy);
+    for (const Pose& pose : poses) {
+      PlaceCamera(pose.position, pose.rotation);
+      RenderFrames(4);
+      const int drawn = FrameStats.ObjectsRendered;
+      const double difference = DifferenceFromAll();
+      std::printf("%s at (%g, %g, %g): %.4f%% of pixels differ, %d trees drawn\n",
+                  promise.strategy, pose.position.x, pose.position.y, pose.position.z,
+                  100.0 * difference, drawn);
+      EXPECT_LT(difference, 1.0 / 200.0) << promise.strategy;
+    }
+  }
+}
+
+// The far tree is hidden behind the near one until the camera steps aside;
+// then each strategy draws it as late as it promises, and no later.
+TEST_F(Strategies, ATreeComingIntoViewIsDrawnWithinThePromisedFrames) {
+  for (const Promise& promise : Promises) {
+    SCOPED_TRACE(promise.strategy);
+    UseStrategy(promise.strategy);
+    ObjectList = {Tree(0.0f, 30.0f), Tree(0.0f, 60.0f)};
+    PlaceCamera({0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    RenderFrames(4);
+    ASSERT_TRUE(ObjectList[0].Visible);
+    ASSERT_FALSE(ObjectList[1].Visible);
+    PlaceCamera({14.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    for (int late = 0; late < promise.lateFrames; ++late) {
+      RenderFrame();
+      EXPECT_FALSE(ObjectList[1].Visible) << "frame " << late << " drew it already";
+    }
+    RenderFrame();
+    EXPECT_TRUE(ObjectList[1].Visible);
+    EXPECT_TRUE(ObjectList[0].Visible);
+  }
+}
+
+// The reverse: once the far tree is behind the near one again, each strategy
+// stops drawing it within the frames it promises (chc queries a visible leaf
+// only now and then, so it may draw it a few frames more).
+TEST_F(Strategies, ATreeGoingOutOfViewIsDroppedWithinThePromisedFrames) {
+  for (const Promise& promise : Promises) {
+    SCOPED_TRACE(promise.strategy);
+    UseStrategy(promise.strategy);
+    ObjectList = {Tree(0.0f, 30.0f), Tree(0.0f, 60.0f)};
+    PlaceCamera({14.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    RenderFrames(4);
+    ASSERT_TRUE(ObjectList[1].Visible);
+    PlaceCamera({0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    int frames = 0;
+    while (frames < promise.hiddenWithin + 4) {
+      RenderFrame();
+      ++frames;
+      if (!ObjectList[1].Visible) break;
+    }
+    EXPECT_LE(frames, promise.hiddenWithin);
+    RenderFrames(2);
+    EXPECT_FALSE(ObjectList[1].Visible) << "drawn again";
+    EXPECT_TRUE(ObjectList[0].Visible);
+  }
+}
+
+// Every tree has one leaf, whose box holds its bounding mesh where the tree
+// stands; every inner node's box holds its children's.
+TEST_F(Strategies, TheHierarchysBoxesContainTheirTrees) {
+  SeedRandom(7);
+  ObjectList.clear();
+  PlaceTrees(TreeCount);
+  RenderFrame();  // places the World matrices
+  ASSERT_EQ(BuildCoherentHierarchy(), S_OK);
+  const std::vector<CoherentNode>& nodes = CoherentCulling.Nodes;
+  ASSERT_EQ(nodes.size(), 2 * ObjectList.size() - 1);
+  D3DXVECTOR3 low{}, high{};
+  ASSERT_EQ(ModelBoundingBox(TreeBoundingMesh, &low, &high), S_OK);
+  const auto holds = [](const CoherentNode& outer, D3DXVECTOR3 a, D3DXVECTOR3 b) {
+    return outer.Low.x <= a.x && outer.Low.y <= a.y && outer.Low.z <= a.z &&
+           b.x <= outer.High.x && b.y <= outer.High.y && b.z <= outer.High.z;
+  };
+  std::vector<int> leaves(ObjectList.size(), 0);
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const CoherentNode& node = nodes[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(node.Parent < 0, i == 0);
+    if (node.Tree >= 0) {
+      ++leaves[node.Tree];
+      const D3DXVECTOR3 p = ObjectList[node.Tree].Position;
+      EXPECT_TRUE(holds(node, {p.x + low.x, p.y + low.y, p.z + low.z},
+                        {p.x + high.x, p.y + high.y, p.z + high.z}));
+      continue;
+    }
+    for (int child : node.Children) {
+      ASSERT_GT(child, 0);
+      EXPECT_EQ(nodes[child].Parent, int(i));
+      EXPECT_TRUE(holds(node, nodes[child].Low, nodes[child].High));
+    }
+  }
+  EXPECT_EQ(leaves, std::vector<int>(ObjectList.size(), 1));
+}
+
+// Their query objects live in the default pool: a reset succeeds only if they
+// are gone, and afterwards the strategies make them anew and cull as before.
+TEST_F(Strategies, ResetsReleaseTheirQueriesAndTheyCullAgainAfterwards) {
+  ObjectList = {Tree(0.0f, 30.0f), Tree(0.0f, 60.0f), Tree(0.0f, -60.0f)};
+  ASSERT_EQ(ResetDevice(), S_OK) << FailureText();
+  const int programObjects = GlLiveObjectCount();
+  for (const char* name : {"async", "chc"}) {
+    SCOPED_TRACE(name);
+    UseStrategy(name);
+    RenderFrames(3);
+    EXPECT_GT(GlLiveObjectCount(), programObjects);
+    ASSERT_EQ(ResetDevice(), S_OK) << FailureText();
+    EXPECT_EQ(GlLiveObjectCount(), programObjects);
+    RenderFrames(3);
+    EXPECT_EQ(VisibleFlags(), (std::vector<bool>{true, false, false}));
+  }
+  ASSERT_EQ(ResetDevice(), S_OK) << FailureText();
+  EXPECT_EQ(GlLiveObjectCount(), programObjects);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The options: what each sets, what ends the program before it starts, and
+// the one line a bad argument gets.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/live_keys.h"
+#include "occlusion/occlusion.h"
+#include "occlusion/visibility_strategy.h"
+#include "render/frame.h"
+#include "scene/scene.h"
+
+namespace {
+
+struct Outcome {
+  std::optional<int> status;
+  std::string out, err;
+};
+
+std::string ReadBack(FILE* file) {
+  std::rewind(file);
+  std::string text;
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text += static_cast<char>(c);
+  std::fclose(file);
+  return text;
+}
+
+class CommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override { Restore(); }
+  void TearDown() override { Restore(); }
+  static void Restore() {
+    ForestSettings = {TreeCount, false, 0};
+    VisibilityStep = RenderOcclusion;
+  }
+  static Outcome Read(std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), "occlusion-culling");
+    FILE* out = std::tmpfile();
+    FILE* err = std::tmpfile();
+    Outcome outcome;
+    const int count = static_cast<int>(arguments.size());
+    outcome.status = ReadCommandLine(count, arguments.data(), out, err);
+    outcome.out = ReadBack(out);
+    outcome.err = ReadBack(err);
+    return outcome;
+  }
+};
+
+TEST_F(CommandLine, NoOptionsStartAsTheProgramAlwaysHas) {
+  const Outcome outcome = Read({});
+  EXPECT_FALSE(outcome.status);
+  EXPECT_EQ(outcome.out + outcome.err, "");
+  EXPECT_EQ(ForestSettings.Trees, 300);
+  EXPECT_FALSE(ForestSettings.SeedChosen);
+  EXPECT_EQ(VisibilityStep, RenderOcclusion);
+}
+
+TEST_F(CommandLine, OptionsSetTheForestAndTheStrategy) {
+  const VisibilityStrategyRecord& last = VisibilityStrategies[VisibilityStrategyCount - 1];
+  const Outcome outcome = Read({"--seed", "4294967295", "--trees=0", "--strategy", last.Name});
+  EXPECT_FALSE(outcome.status) << outcome.err;
+  EXPECT_TRUE(ForestSettings.SeedChosen);
+  EXPECT_EQ(ForestSettings.Seed, 4294967295u);
+  EXPECT_EQ(ForestSettings.Trees, 0);
+  EXPECT_EQ(VisibilityStep, last.Step);
+  // A later option overrides an earlier one.
+  EXPECT_FALSE(Read({"--trees", "5", "--trees", "100000", "--seed=0"}).status);
+  EXPECT_EQ(ForestSettings.Trees, 100000);
+  EXPECT_EQ(ForestSettings.Seed, 0u);
+}
+
+TEST_F(CommandLine, HelpAndVersionPrintAndEndWith0) {
+  const Outcome help = Read({"--trees", "7", "--help", "--bogus"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  for (const char* option : {"--seed N", "--trees N", "--strategy NAME", "--help", "--version"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  for (int i = 0; i < VisibilityStrategyCount; ++i)
+    EXPECT_NE(help.out.find(VisibilityStrategies[i].Name), std::string::npos);
+  for (const char* key : {"W / S:", "A / D:", "J / L:", "I / K:", "M:", "C:", "F:", "B:", "H:"})
+    EXPECT_NE(help.out.find(std::string("\n  ") + key), std::string::npos) << key;
+
+  const Outcome version = Read({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("occlusion-culling ", 0), 0u) << version.out;
+  EXPECT_EQ(version.err, "");
+}
+
+TEST_F(CommandLine, ABadArgumentGetsOneLineAndStatus2) {
+  const struct {
+    std::vector<const char*> arguments;
+    const char* says;
+  } cases[] = {
+      {{"--fast"}, "unknown option \"--fast\""},
+      {{"-h"}, "unknown option \"-h\""},
+      {{"forest"}, "unexpected argument \"forest\""},
+      {{"--help=1"}, "unknown option \"--help=1\""},
+      {{"--seed"}, "--seed needs a value"},
+      {{"--trees", "5", "--strategy"}, "--strategy needs a value"},
+      {{"--seed", "-1"}, "--seed \"-1\": not a whole number"},
+      {{"--seed", "4294967296"}, "--seed \"4294967296\": not a whole number"},
+      {{"--seed", "12x"}, "--seed \"12x\""},
+      {{"--seed="}, "--seed \"\""},
+      {{"--trees", "-1"}, "--trees \"-1\": not a whole number from 0 to 100000"},
+      {{"--trees", "100001"}, "--trees \"100001\""},
+      {{"--trees", " 5"}, "--trees \" 5\""},
+      {{"--trees", "+5"}, "--trees \"+5\""},
+      {{"--strategy", "fastest"}, "--strategy \"fastest\": no such strategy (queries"},
+      // Control characters of an argument do not reach the terminal.
+      {{"--strategy", "a\nb\x1b"}, "--strategy \"a\\x0Ab\\x1B\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    const Outcome outcome = Read(c.arguments);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err.rfind("occlusion-culling: ", 0), 0u) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+  }
+}
+
+}  // namespace
