@@ -35,15 +35,13 @@ int main(int argc, char** argv) {
     std::fputs(BenchUsage, stdout);
     return 0;
   }
-  const char* setting = std::getenv("LP_NUM_THREADS");
-  const int chosen = occgl::ChosenSoftwareRasterizerThreads();
-  const std::string threads = chosen >= 0 ? std::to_string(chosen) + " (the program's default)"
-                              : setting ? std::string(setting) + " (set by the user)"
-                                        : std::string("unset");
   if (!StartProgram(options.trees, &error)) {
     std::fprintf(stderr, "occlusion-bench: %s\n", error.c_str());
     return 1;
   }
+  const occgl::RasterizerDisplays displays = occgl::CurrentRasterizerDisplays();
+  const DisplayThreads threads{displays.scene, displays.targets,
+                               occgl::RasterizerThreadsSetByUser()};
   const std::vector<FrameRecord> records = RunPath(options);
   const Machine machine = DescribeMachine(options, threads);
   StopProgram();

@@ -64,12 +64,16 @@ void JsonSpread(std::ostream& out, const char* name, const Spread& spread, bool 
       << ", \"p95\": " << spread.p95 << ", \"max\": " << spread.max << "}" << (last ? "\n" : ",\n");
 }
 
+std::string ThreadCount(int threads) { return threads < 0 ? "none" : std::to_string(threads); }
+
+std::string JsonThreadCount(int threads) { return threads < 0 ? "null" : std::to_string(threads); }
+
 }  // namespace
 
-Machine DescribeMachine(const BenchOptions& options, const std::string& userThreads) {
+Machine DescribeMachine(const BenchOptions& options, const DisplayThreads& threads) {
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   return Machine{UsableCpus(),   CpuModel(),     renderer ? renderer : "unknown",
-                 userThreads,    options.trees,  options.frames,
+                 threads,        options.trees,  options.frames,
                  options.warmup, MeasureProgramStep()};
 }
 
@@ -103,7 +107,9 @@ std::vector<ModeSummary> Summarize(const std::vector<Mode>& modes,
 void WriteTable(std::ostream& out, const Machine& machine, const std::vector<ModeSummary>& modes) {
   out << machine.trees << " trees, " << machine.frames << " poses, 1024x768; " << machine.cpus
       << " CPUs (" << machine.cpuModel << "); " << machine.renderer
-      << "; LP_NUM_THREADS " << machine.rasterizerThreads << "\n";
+      << "; rasterizer threads: scene display " << ThreadCount(machine.threads.scene)
+      << ", occlusion display " << ThreadCount(machine.threads.occlusion)
+      << (machine.threads.setByUser ? " (LP_NUM_THREADS)" : " (the program's)") << "\n";
   out << "times in ms: median / 95th percentile (frame), median (steps); async and chc after "
       << LeadInFrames << " frames at the program's 60 FPS step (" << machine.step.distance
       << " units, " << machine.step.turn << " rad)\n";
@@ -155,7 +161,10 @@ void WriteJson(std::ostream& out, const Machine& machine, const std::vector<Mode
   out << "{\n  \"machine\": {\"cpus\": " << machine.cpus
       << ", \"cpu_model\": " << JsonText(machine.cpuModel)
       << ", \"renderer\": " << JsonText(machine.renderer)
-      << ", \"lp_num_threads\": " << JsonText(machine.rasterizerThreads) << "},\n";
+      << ", \"rasterizer_threads\": {\"scene_display\": " << JsonThreadCount(machine.threads.scene)
+      << ", \"occlusion_display\": " << JsonThreadCount(machine.threads.occlusion)
+      << ", \"chosen_by\": " << JsonText(machine.threads.setByUser ? "LP_NUM_THREADS" : "program")
+      << "}},\n";
   out << "  \"trees\": " << machine.trees << ", \"frames\": " << machine.frames
       << ", \"warmup\": " << machine.warmup << ", \"back_buffer\": [1024, 768],\n";
   out << "  \"lead_in\": {\"modes\": [\"async\", \"chc\"], \"frames\": " << LeadInFrames

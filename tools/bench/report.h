@@ -9,11 +9,19 @@
 #include "bench_run.h"
 #include "program_step.h"
 
+// The rasterizer threads of each llvmpipe display, -1 where the run has no
+// such display (a GPU has neither), and who chose them.
+struct DisplayThreads {
+  int scene;      // the window's display: the back buffer
+  int occlusion;  // the display of the occlusion target
+  bool setByUser;  // LP_NUM_THREADS was set; else the program's defaults
+};
+
 struct Machine {
   int cpus;              // the processors this process may run on
   std::string cpuModel;  // from /proc/cpuinfo
   std::string renderer;  // GL_RENDERER
-  std::string rasterizerThreads;  // LP_NUM_THREADS as the run had it, and who chose it
+  DisplayThreads threads;
   int trees;
   int frames;
   int warmup;
@@ -31,7 +39,7 @@ struct ModeSummary {
   bool compared;  // popping was measured against the all frames
 };
 
-Machine DescribeMachine(const BenchOptions& options, const std::string& userThreads);
+Machine DescribeMachine(const BenchOptions& options, const DisplayThreads& threads);
 std::vector<ModeSummary> Summarize(const std::vector<Mode>& modes,
                                    const std::vector<FrameRecord>& records);
 

@@ -8,17 +8,24 @@ namespace {
 Pool PoolOf(D3DPOOL pool) { return pool == D3DPOOL_DEFAULT ? Pool::BlocksReset : Pool::Survives; }
 }  // namespace
 
-BufferStorage::BufferStorage(GlStateCache& cache, UINT length, DWORD usage)
-    : cache_(cache), bytes_(length, 0), dynamic_((usage & D3DUSAGE_DYNAMIC) != 0) {
-  glGenBuffers(1, &buffer_);
-  cache_.BindCopyWriteBuffer(buffer_);
-  glBufferData(GL_COPY_WRITE_BUFFER, length, bytes_.data(),
-               dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+BufferStorage::BufferStorage(UINT length, DWORD usage)
+    : bytes_(length, 0), dynamic_((usage & D3DUSAGE_DYNAMIC) != 0) {}
+
+GLuint BufferStorage::NameOn(GlContext& context) const {
+  MirroredObject& object = context.ObjectOf(this, ObjectKind::Buffer);
+  if (object.version != version_) {
+    context.cache.BindCopyWriteBuffer(object.name);
+    glBufferData(GL_COPY_WRITE_BUFFER, Length(), bytes_.data(),
+                 dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    object.version = version_;
+    CheckGlErrors("buffer upload");
+  }
+  return object.name;
 }
 
-BufferStorage::~BufferStorage() {
-  cache_.ForgetBuffer(buffer_);
-  glDeleteBuffers(1, &buffer_);
+GLuint BufferStorage::NameIfMadeOn(const GlContext& context) const {
+  const MirroredObject* object = context.FindObject(this);
+  return object ? object->name : 0;
 }
 
 // sizeToLock 0 locks from the offset to the end. D3DLOCK_DISCARD and
@@ -35,7 +42,6 @@ HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags) {
   }
   locked_ = true;
   lockFlags_ = dynamic_ ? flags : flags & D3DLOCK_READONLY;
-  lockOffset_ = offset;
   lockSize_ = size;
   *data = bytes_.data() + offset;
   return S_OK;
@@ -44,18 +50,12 @@ HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags) {
 HRESULT BufferStorage::Unlock() {
   if (!locked_) return Fail(D3DERR_INVALIDCALL, "Unlock: the buffer is not locked");
   locked_ = false;
-  if (lockFlags_ & D3DLOCK_READONLY) return S_OK;
-  cache_.BindCopyWriteBuffer(buffer_);
-  if (lockFlags_ & D3DLOCK_DISCARD)
-    glBufferData(GL_COPY_WRITE_BUFFER, Length(), nullptr, GL_DYNAMIC_DRAW);
-  if (lockSize_ > 0)
-    glBufferSubData(GL_COPY_WRITE_BUFFER, lockOffset_, lockSize_, bytes_.data() + lockOffset_);
-  CheckGlErrors("Unlock");
+  if (!(lockFlags_ & D3DLOCK_READONLY) && lockSize_ > 0) ++version_;
   return S_OK;
 }
 
 GlVertexBuffer::GlVertexBuffer(GlDevice* device, UINT length, DWORD usage, D3DPOOL pool)
-    : DeviceChild(device, PoolOf(pool)), storage_(device->Cache(), length, usage) {}
+    : DeviceChild(device, PoolOf(pool)), storage_(length, usage) {}
 
 GlVertexBuffer::~GlVertexBuffer() { device_->Forget(this); }
 
@@ -68,7 +68,7 @@ HRESULT GlVertexBuffer::Unlock() { return storage_.Unlock(); }
 GlIndexBuffer::GlIndexBuffer(GlDevice* device, UINT length, DWORD usage, D3DFORMAT format,
                              D3DPOOL pool)
     : DeviceChild(device, PoolOf(pool)),
-      storage_(device->Cache(), length, usage),
+      storage_(length, usage),
       format_(format) {}
 
 GlIndexBuffer::~GlIndexBuffer() { device_->Forget(this); }

@@ -1,7 +1,7 @@
-// Vertex and index buffers: CPU storage that Lock hands out and Unlock
-// uploads to the GL buffer the draws read. A dynamic buffer locked with
-// D3DLOCK_DISCARD orphans its GL storage, so refilling it never waits for
-// draws still reading the old contents.
+// Vertex and index buffers: CPU storage that Lock hands out; each context
+// that draws from a buffer gives its GL buffer the bytes when they have
+// changed since. The upload respecifies the GL storage, so refilling a
+// buffer never waits for draws still reading the old contents.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -14,24 +14,26 @@ namespace occgl {
 
 class BufferStorage {
  public:
-  BufferStorage(GlStateCache& cache, UINT length, DWORD usage);
-  ~BufferStorage();
+  BufferStorage(UINT length, DWORD usage);
   BufferStorage(const BufferStorage&) = delete;
   BufferStorage& operator=(const BufferStorage&) = delete;
 
   HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
   HRESULT Unlock();
-  GLuint Name() const { return buffer_; }
+  // Its GL buffer on the context, which must be current, made and given the
+  // latest bytes where needed.
+  GLuint NameOn(GlContext& context) const;
+  // Its GL buffer on the context, or 0 where none was made.
+  GLuint NameIfMadeOn(const GlContext& context) const;
   UINT Length() const { return static_cast<UINT>(bytes_.size()); }
 
  private:
-  GlStateCache& cache_;
   std::vector<unsigned char> bytes_;
-  GLuint buffer_ = 0;
+  uint64_t version_ = 1;  // of the bytes; GL buffers of an older one are stale
   bool dynamic_;
   bool locked_ = false;
   DWORD lockFlags_ = 0;
-  UINT lockOffset_ = 0, lockSize_ = 0;
+  UINT lockSize_ = 0;
 };
 
 // Default-pool buffers block Reset while they live.

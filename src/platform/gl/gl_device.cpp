@@ -2,6 +2,7 @@
 #include "platform/gl/gl_device.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/gl/gl_check.h"
@@ -58,14 +59,15 @@ HRESULT GlDevice::Create(SDL_Window* window, D3DPRESENT_PARAMETERS* params,
                          IDirect3DDevice9** device) {
   RequestContext();
   SDL_GLContext context = SDL_GL_CreateContext(window);
-  ForgetSoftwareRasterizerThreads();
   if (!context) {
     return Fail(D3DERR_NOTAVAILABLE,
                 std::string("CreateDevice: no OpenGL 3.3 core context: ") + SDL_GetError());
   }
   SDL_GL_MakeCurrent(window, context);
   SDL_GL_SetSwapInterval(0);
-  GlDevice* created = new GlDevice(window, context);
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const bool software = renderer && std::strstr(renderer, "llvmpipe");
+  GlDevice* created = new GlDevice(window, context, software);
   const HRESULT result = created->Initialize(params);
   if (FAILED(result)) {
     created->Release();
@@ -75,31 +77,64 @@ HRESULT GlDevice::Create(SDL_Window* window, D3DPRESENT_PARAMETERS* params,
   return S_OK;
 }
 
-GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context)
-    : window_(window), context_{context} {}
+// On llvmpipe the window's display was opened with the scene's rasterizer
+// threads; render-to-surface targets get a display without them, where one
+// can be had.
+GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, bool softwareRenderer)
+    : window_(window),
+      scene_(std::make_unique<GlContext>(
+          window, context, softwareRenderer ? RasterizerThreadsOf(RasterizerDisplay::Scene) : 0)),
+      current_(scene_.get()) {
+  if (softwareRenderer) targets_ = GlContext::OnDisplayOfItsOwn();
+  RasterizerDisplays displays;
+  if (softwareRenderer) displays.scene = RasterizerThreadsOf(RasterizerDisplay::Scene);
+  if (targets_) displays.targets = RasterizerThreadsOf(RasterizerDisplay::Targets);
+  NoteRasterizerDisplays(displays);
+}
 
 HRESULT GlDevice::Initialize(D3DPRESENT_PARAMETERS* params) {
-  FixedFunctionProgram* program = programs_.For(ProgramKeyFor(false));
-  if (!program)
-    return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: the fixed-function program does not build");
+  Use(*scene_);
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
   clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+  for (GlContext* context : {scene_.get(), targets_.get()}) {
+    if (context && !PrepareContext(*context))
+      return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: the fixed-function program does not build");
+  }
+  Use(*scene_);
+  const HRESULT result = CreateBackBuffer(params);
+  CheckGlErrors("CreateDevice");
+  return result;
+}
+
+// The state every draw of the device assumes, set once on each context.
+bool GlDevice::PrepareContext(GlContext& context) {
+  Use(context);
+  FixedFunctionProgram* program = context.programs.For(ProgramKeyFor(false));
+  if (!program) return false;
   if (clipControl_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glVertexAttrib4f(DiffuseAttribute, 1.0f, 1.0f, 1.0f, 1.0f);
-  cache_.Enable(GL_SCISSOR_TEST,
-                true);  // draws scissor to the viewport, clears to their rectangles
-  cache_.UseProgram(program->Name());
-  cache_.BindSampler(sampler_.Name());
+  GlStateCache& cache = context.cache;
+  cache.Enable(GL_SCISSOR_TEST, true);  // draws scissor to the viewport, clears to their rectangles
+  cache.UseProgram(program->Name());
+  context.sampler = std::make_unique<GlSampler>();
+  cache.BindSampler(context.sampler->Name());
   const unsigned char white[4] = {255, 255, 255, 255};
-  glGenTextures(1, &whiteTexture_);
-  cache_.BindTexture(whiteTexture_);
+  glGenTextures(1, &context.whiteTexture);
+  cache.BindTexture(context.whiteTexture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  const HRESULT result = CreateBackBuffer(params);
-  CheckGlErrors("CreateDevice");
-  return result;
+  return true;
+}
+
+GlContext& GlDevice::Use(GlContext& context) {
+  if (current_ != &context) {
+    current_ = &context;
+    fixedStatesDirty_ = targetsDirty_ = samplerDirty_ = transformsDirty_ = vertexArrayDirty_ = true;
+  }
+  context.Use();
+  return context;
 }
 
 HRESULT GlDevice::CreateBackBuffer(D3DPRESENT_PARAMETERS* params) {
@@ -147,13 +182,10 @@ void GlDevice::ReleaseTargets() {
 
 GlDevice::~GlDevice() {
   ReleaseTargets();
-  for (auto& [key, vertexArray] : vertexArrays_) glDeleteVertexArrays(1, &vertexArray.name);
-  for (auto& [key, framebuffer] : framebuffers_) glDeleteFramebuffers(1, &framebuffer);
-  if (whiteTexture_ != 0) glDeleteTextures(1, &whiteTexture_);
   CheckGlErrors("device Release");
+  targets_.reset();
+  scene_.reset();
 }
-
-GlDevice::Context::~Context() { SDL_GL_DeleteContext(context); }
 
 // The device's own surfaces count as held outside when someone besides the
 // device (as owner and as current target) has a reference.
@@ -212,12 +244,15 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
   if (!backBuffer_) return D3DERR_INVALIDCALL;
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(window_, &width, &height);
+  GlContext& context = Use(*scene_);
   BindForReading(backBuffer_);
-  cache_.BindDrawFramebuffer(0);
+  context.fences.Mark();
+  context.cache.BindDrawFramebuffer(0);
   targetsDirty_ = true;
-  cache_.Scissor(GlRect{0, 0, width, height});
+  context.cache.Scissor(GlRect{0, 0, width, height});
   glBlitFramebuffer(0, 0, GLint(backBuffer_->Desc().Width), GLint(backBuffer_->Desc().Height), 0,
                     height, width, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  context.fences.EndFrame();
   SDL_GL_SwapWindow(window_);
   CheckGlErrors("Present");
   return S_OK;

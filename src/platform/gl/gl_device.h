@@ -12,21 +12,21 @@
 // edges through pixel centres (top-left) is GL's (lower-left) here, and
 // read-back rows come top-down.
 //
-// All GL objects belong to the device's one context; the state cache, the
-// programs and the caches of framebuffers and vertex arrays are per device, so
-// a second context (for the occlusion target) can be given its own.
+// On llvmpipe the device draws on two contexts (gl_context.h): the back
+// buffer on the window's, every other render target on one of a display of
+// its own. Draws, clears and queries go to the context of the current render
+// target; resources make their GL objects on each context that uses them.
+// On a GPU both are the one context of the window.
 #pragma once
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
-#include <map>
-#include <utility>
+#include <memory>
 
+#include "platform/gl/gl_context.h"
 #include "platform/gl/gl_object.h"
 #include "platform/gl/gl_program.h"
-#include "platform/gl/gl_sampler.h"
-#include "platform/gl/gl_state_cache.h"
 #include "platform/gl/gl_states.h"
 
 namespace occgl {
@@ -98,29 +98,44 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   HRESULT EndStateBlock(IDirect3DStateBlock9** block) override;
 
   // For the device's own objects.
-  GlStateCache& Cache() { return cache_; }
+  // The context that draws into the current render target, made current.
+  GlContext& UseDrawingContext() { return Use(ContextFor(renderTarget_)); }
+  // The context that draws into the surface, made current.
+  GlContext& UseContextOf(const GlSurface* surface) { return Use(ContextFor(surface)); }
+  // Makes the context current; a change of context leaves every state to be
+  // applied afresh at the next draw.
+  GlContext& Use(GlContext& context);
+  GLint MaxTextureSize() const { return maxTextureSize_; }
   const DeviceStates& States() const { return states_; }
   bool IsRecording() const { return recording_ != nullptr; }
   // Objects that must be gone before Reset: default-pool resources, depth
   // surfaces, queries and state blocks.
   void CountResetBlocker(int change) { resetBlockers_ += change; }
-  // A destroyed object leaves every binding and cache entry that names it.
+  // A destroyed object leaves every binding and cache entry that names it,
+  // and its GL objects go from each context.
   void Forget(GlTexture* texture);
   void Forget(GlVertexBuffer* buffer);
   void Forget(GlIndexBuffer* buffer);
   void Forget(GlSurface* surface);
   void Forget(GlQuery* query);
-  // Binds the framebuffer that reads the surface, for read-back.
+  // Binds the framebuffer that reads the surface on the current context.
   void BindForReading(GlSurface* surface);
   // The one occlusion query GL can run at a time, or null.
   GlQuery* RunningOcclusionQuery() const { return runningQuery_; }
   void SetRunningOcclusionQuery(GlQuery* query) { runningQuery_ = query; }
 
  private:
-  GlDevice(SDL_Window* window, SDL_GLContext context);
+  GlDevice(SDL_Window* window, SDL_GLContext context, bool softwareRenderer);
   ~GlDevice() override;
 
   HRESULT Initialize(D3DPRESENT_PARAMETERS* params);
+  bool PrepareContext(GlContext& context);
+  // The back buffer is drawn on the window's context, every other target on
+  // the targets' context where there is one.
+  GlContext& ContextFor(const GlSurface* target) {
+    return targets_ && target != backBuffer_ ? *targets_ : *scene_;
+  }
+
   HRESULT CreateBackBuffer(D3DPRESENT_PARAMETERS* params);
   void ReleaseTargets();
   void InstallDefaults();
@@ -131,6 +146,8 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   void ApplyFixedStates();
   void ApplyTargets();
   void ApplyTexture();
+  void RefreshSampledTexture(GlContext& drawing);
+  void Drawn(UINT primitives);
   bool ApplyProgramInputs(bool pretransformed);
   ProgramKey ProgramKeyFor(bool pretransformed) const;
   void ApplyVertexArray(const FvfLayout& layout);
@@ -139,17 +156,10 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   static GlRect GlRectOf(int left, int top, int right, int bottom);
   void UpdateWorldViewProjection();
 
-  // Declared first, so that the GL objects of the members below go before it.
-  struct Context {
-    SDL_GLContext context;
-    ~Context();
-  };
   SDL_Window* window_;
-  Context context_;
-  GlStateCache cache_;
-  FixedFunctionPrograms programs_;
-  GlSampler sampler_;
-  GLuint whiteTexture_ = 0;
+  std::unique_ptr<GlContext> scene_;    // the window's: the back buffer
+  std::unique_ptr<GlContext> targets_;  // other render targets; null: scene_ draws them
+  GlContext* current_;                  // the one the device used last
   bool clipControl_ = false;
   GLint maxTextureSize_ = 0;
 
@@ -171,21 +181,6 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   bool transformsDirty_ = true;
   bool vertexArrayDirty_ = true;
   D3DMATRIX worldViewProjection_{};
-
-  struct VertexArrayKey {
-    const GlVertexBuffer* buffer;
-    DWORD fvf;
-    UINT offset;
-    UINT stride;
-    auto operator<=>(const VertexArrayKey&) const = default;
-  };
-  struct VertexArray {
-    GLuint name;
-    GLuint elementBuffer;
-  };
-  std::map<VertexArrayKey, VertexArray> vertexArrays_;
-  VertexArray* boundVertexArray_ = nullptr;
-  std::map<std::pair<const GlSurface*, const GlSurface*>, GLuint> framebuffers_;
 };
 
 }  // namespace occgl

@@ -169,16 +169,20 @@ HRESULT GlDevice::SetIndices(IDirect3DIndexBuffer9* buffer) {
 
 void GlDevice::Forget(GlVertexBuffer* buffer) {
   if (states_.stream.buffer == buffer) states_.stream.buffer = nullptr;
-  for (auto entry = vertexArrays_.begin(); entry != vertexArrays_.end();) {
-    if (entry->first.buffer != buffer) {
-      ++entry;
-      continue;
+  for (GlContext* context : {scene_.get(), targets_.get()}) {
+    if (!context) continue;
+    auto& arrays = context->vertexArrays;
+    for (auto entry = arrays.begin(); entry != arrays.end();) {
+      if (entry->first.buffer != buffer) {
+        ++entry;
+        continue;
+      }
+      context->Delete(ObjectKind::VertexArray, entry->second.name);
+      entry = arrays.erase(entry);
     }
-    cache_.ForgetVertexArray(entry->second.name);
-    glDeleteVertexArrays(1, &entry->second.name);
-    entry = vertexArrays_.erase(entry);
+    context->boundVertexArray = nullptr;
+    context->DropObject(&buffer->Storage());
   }
-  boundVertexArray_ = nullptr;
   vertexArrayDirty_ = true;
 }
 
@@ -186,41 +190,64 @@ void GlDevice::Forget(GlVertexBuffer* buffer) {
 // and may hand its name out again: the arrays must bind afresh.
 void GlDevice::Forget(GlIndexBuffer* buffer) {
   if (states_.indices == buffer) states_.indices = nullptr;
-  for (auto& [key, vertexArray] : vertexArrays_) {
-    if (vertexArray.elementBuffer == buffer->Storage().Name()) vertexArray.elementBuffer = 0;
+  for (GlContext* context : {scene_.get(), targets_.get()}) {
+    if (!context) continue;
+    const GLuint name = buffer->Storage().NameIfMadeOn(*context);
+    for (auto& [key, vertexArray] : context->vertexArrays) {
+      if (name != 0 && vertexArray.elementBuffer == name) vertexArray.elementBuffer = 0;
+    }
+    context->DropObject(&buffer->Storage());
   }
 }
 
 void GlDevice::Forget(GlQuery* query) {
   if (runningQuery_ == query) query->EndBuilding();
+  for (GlContext* context : {scene_.get(), targets_.get()}) {
+    if (context) context->DropObject(query);
+  }
 }
 
 void GlDevice::ApplyFixedStates() {
   if (!fixedStatesDirty_) return;
   fixedStatesDirty_ = false;
   const DWORD* render = states_.render;
-  cache_.Enable(GL_DEPTH_TEST, render[D3DRS_ZENABLE] != D3DZB_FALSE);
-  cache_.DepthMask(render[D3DRS_ZWRITEENABLE] != FALSE);
-  cache_.DepthFunc(CompareOf(render[D3DRS_ZFUNC]));
-  cache_.Enable(GL_BLEND, render[D3DRS_ALPHABLENDENABLE] != FALSE && !KeepsSource(render));
-  cache_.BlendFunc(BlendFactorOf(render[D3DRS_SRCBLEND]), BlendFactorOf(render[D3DRS_DESTBLEND]));
-  cache_.BlendEquation(BlendEquationOf(render[D3DRS_BLENDOP]));
+  GlStateCache& cache = current_->cache;
+  cache.Enable(GL_DEPTH_TEST, render[D3DRS_ZENABLE] != D3DZB_FALSE);
+  cache.DepthMask(render[D3DRS_ZWRITEENABLE] != FALSE);
+  cache.DepthFunc(CompareOf(render[D3DRS_ZFUNC]));
+  cache.Enable(GL_BLEND, render[D3DRS_ALPHABLENDENABLE] != FALSE && !KeepsSource(render));
+  cache.BlendFunc(BlendFactorOf(render[D3DRS_SRCBLEND]), BlendFactorOf(render[D3DRS_DESTBLEND]));
+  cache.BlendEquation(BlendEquationOf(render[D3DRS_BLENDOP]));
   // Direct3D's front faces are clockwise on screen; with the top row stored
   // first, GL sees them counter-clockwise.
   const DWORD cull = render[D3DRS_CULLMODE];
-  cache_.Enable(GL_CULL_FACE, cull == D3DCULL_CW || cull == D3DCULL_CCW);
-  cache_.FrontFace(GL_CCW);
-  cache_.CullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
-  cache_.PolygonMode(PolygonModeOf(render[D3DRS_FILLMODE]));
-  cache_.ColorMask(render[D3DRS_COLORWRITEENABLE]);
+  cache.Enable(GL_CULL_FACE, cull == D3DCULL_CW || cull == D3DCULL_CCW);
+  cache.FrontFace(GL_CCW);
+  cache.CullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
+  cache.PolygonMode(PolygonModeOf(render[D3DRS_FILLMODE]));
+  cache.ColorMask(render[D3DRS_COLORWRITEENABLE]);
 }
 
 void GlDevice::ApplyTexture() {
-  const GlTexture* texture = states_.textures[0];
-  cache_.BindTexture(texture ? texture->Name() : whiteTexture_);
+  GlContext& context = *current_;
+  GlTexture* texture = states_.textures[0];
+  context.cache.BindTexture(texture ? texture->NameOn(context) : context.whiteTexture);
   if (!samplerDirty_) return;
   samplerDirty_ = false;
-  sampler_.Update(states_.sampler[0]);
+  context.sampler->Update(states_.sampler[0]);
+}
+
+// A render-target texture drawn on the other context since this one last
+// sampled it is copied across first, since the two share no objects.
+void GlDevice::RefreshSampledTexture(GlContext& drawing) {
+  GlTexture* texture = states_.textures[0];
+  if (!texture || !texture->StaleOn(drawing) || !texture->DrawnOn()) return;
+  GlSurface* level = texture->LevelSurface(0);
+  Use(*texture->DrawnOn());
+  BindForReading(level);
+  const std::vector<unsigned char>& pixels = texture->ReadLevel0();
+  Use(drawing);
+  texture->UploadLevel0(drawing, pixels);
 }
 
 void GlDevice::UpdateWorldViewProjection() {
@@ -241,7 +268,8 @@ ProgramKey GlDevice::ProgramKeyFor(bool pretransformed) const {
 
 bool GlDevice::ApplyProgramInputs(bool pretransformed) {
   const ProgramKey key = ProgramKeyFor(pretransformed);
-  FixedFunctionProgram* program = programs_.For(key);
+  GlContext& context = *current_;
+  FixedFunctionProgram* program = context.programs.For(key);
   if (!program) return false;
   if (transformsDirty_) UpdateWorldViewProjection();
   const D3DVIEWPORT9& viewport = states_.viewport;
@@ -260,20 +288,21 @@ bool GlDevice::ApplyProgramInputs(bool pretransformed) {
   uniforms.halfPixel[1] = 1.0f / height;
   if (key.lighting) LitColor(states_.material, states_.render[D3DRS_AMBIENT], uniforms.litColor);
   uniforms.alphaRef = GLint(states_.render[D3DRS_ALPHAREF] & 0xFF);
-  cache_.UseProgram(program->Name());
+  context.cache.UseProgram(program->Name());
   program->Upload(uniforms);
   return true;
 }
 
 GLuint GlDevice::VertexArrayFor(const FvfLayout& layout) {
+  GlContext& context = *current_;
   const StreamSource& stream = states_.stream;
-  const VertexArrayKey key{stream.buffer, states_.fvf, stream.offset, stream.stride};
-  auto found = vertexArrays_.find(key);
-  if (found == vertexArrays_.end()) {
-    VertexArray created{0, 0};
+  const GlContext::VertexArrayKey key{stream.buffer, states_.fvf, stream.offset, stream.stride};
+  auto found = context.vertexArrays.find(key);
+  if (found == context.vertexArrays.end()) {
+    GlContext::VertexArray created{0, 0};
     glGenVertexArrays(1, &created.name);
-    cache_.BindVertexArray(created.name);
-    cache_.BindArrayBuffer(stream.buffer->Storage().Name());
+    context.cache.BindVertexArray(created.name);
+    context.cache.BindArrayBuffer(stream.buffer->Storage().NameOn(context));
     const GLsizei stride = static_cast<GLsizei>(stream.stride);
     const auto at = [&](int offset) {
       return reinterpret_cast<const void*>(uintptr_t{stream.offset} + offset);
@@ -294,18 +323,20 @@ GLuint GlDevice::VertexArrayFor(const FvfLayout& layout) {
       glEnableVertexAttribArray(TexCoordAttribute);
       glVertexAttribPointer(TexCoordAttribute, 2, GL_FLOAT, GL_FALSE, stride, at(layout.texCoord));
     }
-    found = vertexArrays_.emplace(key, created).first;
+    found = context.vertexArrays.emplace(key, created).first;
   }
-  boundVertexArray_ = &found->second;
+  context.boundVertexArray = &found->second;
   return found->second.name;
 }
 
 void GlDevice::ApplyVertexArray(const FvfLayout& layout) {
-  if (vertexArrayDirty_ || !boundVertexArray_) {
+  GlContext& context = *current_;
+  states_.stream.buffer->Storage().NameOn(context);  // brings its contents up to date
+  if (vertexArrayDirty_ || !context.boundVertexArray) {
     VertexArrayFor(layout);
     vertexArrayDirty_ = false;
   }
-  cache_.BindVertexArray(boundVertexArray_->name);
+  context.cache.BindVertexArray(context.boundVertexArray->name);
 }
 
 // Vertices firstVertex.. of stream 0 must lie inside its buffer.
@@ -324,6 +355,9 @@ HRESULT GlDevice::PrepareDraw(int64_t firstVertex, UINT vertexCount) {
   if (firstVertex < 0 || end > int64_t{stream.buffer->Storage().Length()}) {
     return Fail(D3DERR_INVALIDCALL, "draw: vertices past the end of the vertex buffer");
   }
+  GlContext& drawing = ContextFor(renderTarget_);
+  RefreshSampledTexture(drawing);
+  Use(drawing);
   ApplyTargets();
   ApplyFixedStates();
   ApplyTexture();
@@ -331,6 +365,12 @@ HRESULT GlDevice::PrepareDraw(int64_t firstVertex, UINT vertexCount) {
     return Fail(D3DERR_NOTAVAILABLE, "draw: the fixed-function program does not build");
   ApplyVertexArray(layout);
   return S_OK;
+}
+
+// A render-target texture's contents move on with every draw into it.
+void GlDevice::Drawn(UINT primitives) {
+  current_->fences.CountTriangles(primitives);
+  renderTarget_->MarkDrawn(*current_);
 }
 
 HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
@@ -342,6 +382,7 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
   const HRESULT prepared = PrepareDraw(startVertex, vertices);
   if (FAILED(prepared)) return prepared;
   glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertices));
+  Drawn(primitiveCount);
   CheckGlErrors("DrawPrimitive");
   return S_OK;
 }
@@ -365,14 +406,16 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInde
   if (numVertices == 0) return Fail(D3DERR_INVALIDCALL, "DrawIndexedPrimitive: no vertices");
   const HRESULT prepared = PrepareDraw(int64_t{baseVertexIndex} + minIndex, numVertices);
   if (FAILED(prepared)) return prepared;
-  const GLuint elementBuffer = indices->Storage().Name();
-  if (boundVertexArray_->elementBuffer != elementBuffer) {
+  GlContext::VertexArray* vertexArray = current_->boundVertexArray;
+  const GLuint elementBuffer = indices->Storage().NameOn(*current_);
+  if (vertexArray->elementBuffer != elementBuffer) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elementBuffer);
-    boundVertexArray_->elementBuffer = elementBuffer;
+    vertexArray->elementBuffer = elementBuffer;
   }
   const auto offset = reinterpret_cast<const void*>(uintptr_t{startIndex} * indices->IndexSize());
   glDrawElementsBaseVertex(mode, static_cast<GLsizei>(indexCount), indices->IndexType(), offset,
                            baseVertexIndex);
+  Drawn(primitiveCount);
   CheckGlErrors("DrawIndexedPrimitive");
   return S_OK;
 }

@@ -126,6 +126,9 @@ void GlDevice::Forget(GlTexture* texture) {
   for (GlTexture*& bound : states_.textures) {
     if (bound == texture) bound = nullptr;
   }
+  for (GlContext* context : {scene_.get(), targets_.get()}) {
+    if (context) context->DropObject(texture);
+  }
 }
 
 }  // namespace occgl

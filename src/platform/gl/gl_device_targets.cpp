@@ -27,52 +27,61 @@ GlRect GlDevice::GlRectOf(int left, int top, int right, int bottom) {
 }
 
 GLuint GlDevice::FramebufferFor(GlSurface* color, GlSurface* depth) {
+  GlContext& context = *current_;
   const std::pair<const GlSurface*, const GlSurface*> key{color, depth};
-  const auto found = framebuffers_.find(key);
-  if (found != framebuffers_.end()) return found->second;
+  const auto found = context.framebuffers.find(key);
+  if (found != context.framebuffers.end()) return found->second;
   GLuint framebuffer = 0;
   glGenFramebuffers(1, &framebuffer);
-  cache_.BindDrawFramebuffer(framebuffer);
+  context.fences.Mark();
+  context.cache.BindDrawFramebuffer(framebuffer);
   targetsDirty_ = true;
-  color->Attach();
-  if (depth) depth->Attach();
+  color->Attach(context);
+  if (depth) depth->Attach(context);
 #ifndef NDEBUG
   const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
   if (status != GL_FRAMEBUFFER_COMPLETE)
     std::fprintf(stderr, "framebuffer incomplete: 0x%04x\n", status);
 #endif
-  framebuffers_.emplace(key, framebuffer);
+  context.framebuffers.emplace(key, framebuffer);
   return framebuffer;
 }
 
+// A change of framebuffer flushes what the context had queued.
 void GlDevice::ApplyTargets() {
+  GlContext& context = *current_;
   if (targetsDirty_) {
     const GLuint framebuffer = FramebufferFor(renderTarget_, depthStencil_);
-    cache_.BindDrawFramebuffer(framebuffer);
+    if (context.cache.DrawFramebuffer() != framebuffer) context.fences.Mark();
+    context.cache.BindDrawFramebuffer(framebuffer);
     targetsDirty_ = false;
   }
   const D3DVIEWPORT9& viewport = states_.viewport;
   const GlRect area = GlRectOf(int(viewport.X), int(viewport.Y), int(viewport.X + viewport.Width),
                                int(viewport.Y + viewport.Height));
-  cache_.Viewport(area);
-  cache_.Scissor(area);
-  cache_.DepthRange(viewport.MinZ, viewport.MaxZ);
+  context.cache.Viewport(area);
+  context.cache.Scissor(area);
+  context.cache.DepthRange(viewport.MinZ, viewport.MaxZ);
 }
 
 void GlDevice::BindForReading(GlSurface* surface) {
-  cache_.BindReadFramebuffer(FramebufferFor(surface, nullptr));
+  current_->cache.BindReadFramebuffer(FramebufferFor(surface, nullptr));
 }
 
 void GlDevice::Forget(GlSurface* surface) {
-  for (auto entry = framebuffers_.begin(); entry != framebuffers_.end();) {
-    if (entry->first.first != surface && entry->first.second != surface) {
-      ++entry;
-      continue;
+  for (GlContext* context : {scene_.get(), targets_.get()}) {
+    if (!context) continue;
+    auto& framebuffers = context->framebuffers;
+    for (auto entry = framebuffers.begin(); entry != framebuffers.end();) {
+      if (entry->first.first != surface && entry->first.second != surface) {
+        ++entry;
+        continue;
+      }
+      context->Delete(ObjectKind::Framebuffer, entry->second);
+      entry = framebuffers.erase(entry);
+      targetsDirty_ = true;
     }
-    cache_.ForgetFramebuffer(entry->second);
-    glDeleteFramebuffers(1, &entry->second);
-    entry = framebuffers_.erase(entry);
-    targetsDirty_ = true;
+    context->DropObject(surface);
   }
 }
 
@@ -148,20 +157,22 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     return Fail(D3DERR_INVALIDCALL, "Clear: the depth buffer has no stencil");
   if ((flags & D3DCLEAR_ZBUFFER) && !depthStencil_)
     return Fail(D3DERR_INVALIDCALL, "Clear: no depth buffer is set");
+  if (!(flags & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER))) return S_OK;
+  GlContext& context = UseDrawingContext();
   GLbitfield mask = 0;
   if (flags & D3DCLEAR_TARGET) {
     mask |= GL_COLOR_BUFFER_BIT;
-    cache_.ColorMask(0xF);
-    cache_.ClearColor(color);
+    context.cache.ColorMask(0xF);
+    context.cache.ClearColor(color);
   }
   if (flags & D3DCLEAR_ZBUFFER) {
     mask |= GL_DEPTH_BUFFER_BIT;
-    cache_.DepthMask(true);
-    cache_.ClearDepth(std::clamp(z, 0.0f, 1.0f));
+    context.cache.DepthMask(true);
+    context.cache.ClearDepth(std::clamp(z, 0.0f, 1.0f));
   }
-  if (mask == 0) return S_OK;
   fixedStatesDirty_ = true;  // the masks go back at the next draw
   ApplyTargets();
+  if (flags & D3DCLEAR_TARGET) renderTarget_->MarkDrawn(context);
   if (count == 0) glClear(mask);
   const D3DVIEWPORT9& viewport = states_.viewport;
   for (DWORD index = 0; index < count; ++index) {
@@ -170,7 +181,7 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     const int right = std::min(rects[index].x2, int(viewport.X + viewport.Width));
     const int bottom = std::min(rects[index].y2, int(viewport.Y + viewport.Height));
     if (left >= right || top >= bottom) continue;
-    cache_.Scissor(GlRectOf(left, top, right, bottom));
+    context.cache.Scissor(GlRectOf(left, top, right, bottom));
     glClear(mask);
   }
   CheckGlErrors("Clear");

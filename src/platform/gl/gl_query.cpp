@@ -7,24 +7,25 @@
 
 namespace occgl {
 
-GlQuery::GlQuery(GlDevice* device) : DeviceChild(device, Pool::BlocksReset) {
-  glGenQueries(1, &query_);
-}
+GlQuery::GlQuery(GlDevice* device) : DeviceChild(device, Pool::BlocksReset) {}
 
-GlQuery::~GlQuery() {
-  device_->Forget(this);
-  glDeleteQueries(1, &query_);
-}
+GlQuery::~GlQuery() { device_->Forget(this); }
 
 void GlQuery::Begin() {
   if (phase_ == Phase::Building) EndBuilding();
   if (GlQuery* other = device_->RunningOcclusionQuery()) other->EndBuilding();
+  GlContext& context = device_->UseDrawingContext();
+  if (context_ && context_ != &context) context_->DropObject(this);
+  context_ = &context;
+  query_ = context.ObjectOf(this, ObjectKind::Query).name;
+  context.fences.Mark();
   glBeginQuery(GL_SAMPLES_PASSED, query_);
   device_->SetRunningOcclusionQuery(this);
   phase_ = Phase::Building;
 }
 
 void GlQuery::EndBuilding() {
+  device_->Use(*context_);
   glEndQuery(GL_SAMPLES_PASSED);
   device_->SetRunningOcclusionQuery(nullptr);
   phase_ = Phase::Issued;
@@ -52,6 +53,8 @@ HRESULT GlQuery::GetData(void* data, DWORD size, DWORD getDataFlags) {
     return Fail(D3DERR_INVALIDCALL, "GetData: an occlusion count needs 4 bytes");
   }
   if (phase_ == Phase::Issued) {
+    GlContext& context = device_->Use(*context_);
+    context.fences.Mark();  // a read of a count not yet known flushes
     if (getDataFlags & D3DGETDATA_FLUSH) glFlush();
     GLuint available = GL_FALSE;
     glGetQueryObjectuiv(query_, GL_QUERY_RESULT_AVAILABLE, &available);

@@ -1,6 +1,9 @@
 // Occlusion queries on GL_SAMPLES_PASSED. GL runs one at a time: beginning a
 // query while another is building ends the other, which is then issued.
-// Timer queries on GL_TIME_ELAPSED.
+// A query counts on the context that draws into the render target current
+// when it begins; it has a GL query there, and is read there.
+// Timer queries on GL_TIME_ELAPSED, offered only where the device has one
+// context (not on Mesa's software renderers).
 #pragma once
 
 #include <epoxy/gl.h>
@@ -22,6 +25,7 @@ class GlQuery final : public DeviceChild<IDirect3DQuery9> {
   ~GlQuery() override;
   void Begin();
 
+  GlContext* context_ = nullptr;  // where it last began
   GLuint query_ = 0;
   Phase phase_ = Phase::Signaled;
   GLuint samples_ = 0;

@@ -6,28 +6,41 @@
 namespace occgl {
 namespace {
 
-constexpr int RasterizerThreads = 0;
+// Chosen with the benchmark: of 0, 2, 4, 8 and 15 on 15 processors, 8 gave
+// the fastest frame; on 2 processors 2 and 8 did not differ beyond the noise.
+constexpr int SceneRasterizerThreads = 8;
+constexpr int TargetsRasterizerThreads = 0;
 constexpr const char* ThreadsVariable = "LP_NUM_THREADS";
-bool SetHere = false;
-int Chosen = -1;
 
-// Before main: the window opens the GL display before the device is made.
-[[maybe_unused]] const bool Limited = (LimitSoftwareRasterizerThreads(), true);
+// Read before the program sets the variable itself.
+const char* const UserSetting = std::getenv(ThreadsVariable);
+
+RasterizerDisplays Current{};
 
 }  // namespace
 
-void LimitSoftwareRasterizerThreads() {
-  if (std::getenv(ThreadsVariable)) return;
-  SetHere = setenv(ThreadsVariable, std::to_string(RasterizerThreads).c_str(), 0) == 0;
-  if (SetHere) Chosen = RasterizerThreads;
+RasterizerThreadsWhileOpening::RasterizerThreadsWhileOpening(RasterizerDisplay display) {
+  if (RasterizerThreadsSetByUser()) return;
+  set_ = setenv(ThreadsVariable, std::to_string(RasterizerThreadsOf(display)).c_str(), 1) == 0;
 }
 
-int ChosenSoftwareRasterizerThreads() { return Chosen; }
-
-void ForgetSoftwareRasterizerThreads() {
-  if (!SetHere) return;
-  unsetenv(ThreadsVariable);
-  SetHere = false;
+RasterizerThreadsWhileOpening::~RasterizerThreadsWhileOpening() {
+  if (set_) unsetenv(ThreadsVariable);
 }
+
+bool RasterizerThreadsSetByUser() { return UserSetting != nullptr; }
+
+int RasterizerThreadsOf(RasterizerDisplay display) {
+  if (UserSetting) {
+    char* end = nullptr;
+    const long count = std::strtol(UserSetting, &end, 10);
+    return end != UserSetting && *end == '\0' && count >= 0 ? int(count) : -1;
+  }
+  return display == RasterizerDisplay::Scene ? SceneRasterizerThreads : TargetsRasterizerThreads;
+}
+
+RasterizerDisplays CurrentRasterizerDisplays() { return Current; }
+
+void NoteRasterizerDisplays(const RasterizerDisplays& displays) { Current = displays; }
 
 }  // namespace occgl

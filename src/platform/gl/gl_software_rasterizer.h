@@ -1,42 +1,56 @@
-// The rasterizer thread count on Mesa's software renderers.
+// The rasterizer thread counts on Mesa's software renderer.
 //
-// On llvmpipe rasterizer threads make the main scene several times faster
-// but make every occlusion count the program waits for wake them all (the
-// bench, 300 trees, 15 processors: the visibility pass takes 17 ms without
-// threads, 35 ms with 4, 118 ms with 15; the whole frame was fastest with 4).
-// But with any thread, Mesa 22.3's llvmpipe can free a fence while the last
-// rasterizer thread to finish a scene is still signalling it: "finished" is
-// read as count == rank without the fence's lock, so the program's next call
-// may recycle the scene and drop the fence's last reference while that
-// thread has yet to release the fence's mutex. The freed memory is then
-// written to. The program, which waits once per tree, meets this every few
-// hundred thousand waits on a loaded machine ("free(): corrupted unsorted
-// chunks" in glBeginQuery, reset storm and end-to-end tests). A query holds
-// its scene's fence, so alternating two GL queries would keep each fence of
-// the pass alive until a later one is seen complete (16 of 16 loaded reset
-// storms passed so with two threads, where 5 of 8 aborted); but scenes the
-// driver flushes without a query, the main scene's among them, leave nothing
-// the program could hold. So a process that has not set LP_NUM_THREADS runs
-// llvmpipe without rasterizer threads: every draw is rasterized on the
-// program's own thread, and each fence is signalled before the call that
-// flushed returns.
+// On llvmpipe rasterizer threads make the main scene several times faster,
+// but every occlusion count the program waits for has to wake them all (one
+// query round costs about 11 µs on a screen without threads and 600-800 µs
+// on one with 8, on 15 processors). Each EGL display is a llvmpipe screen of
+// its own with the count LP_NUM_THREADS held when the display was
+// initialised; so the device draws render-to-surface targets (the occlusion
+// target) on a display opened without threads and the back buffer on the
+// window's display, opened with SceneRasterizerThreads.
 //
-// llvmpipe reads the variable when the GL display is opened, which the
-// window does before any device exists; so it is set while the program
-// starts and taken away again once the device's context exists, so that
-// programs started later do not inherit it. GPU drivers do not read it;
-// a value the user set is left as it is.
+// With threads, Mesa 22.3's llvmpipe can free a fence while the last
+// rasterizer thread to finish a scene is still unlocking it ("finished" is
+// read without the fence's lock); the freed memory is then written to. The
+// threaded display therefore holds every fence it flushes until a wait that
+// takes the fence's lock has seen it (gl_fence_hold.h). The display without
+// threads signals each fence before the call that flushed returns.
+//
+// A value of LP_NUM_THREADS the user set is left as it is and applies to both
+// displays.
 #pragma once
 
 namespace occgl {
 
-// Sets LP_NUM_THREADS for the process's start-up unless it is set already.
-// Runs once, before main.
-void LimitSoftwareRasterizerThreads();
-// The count set at start-up, or -1 when the user's setting was kept.
-int ChosenSoftwareRasterizerThreads();
-// Removes what LimitSoftwareRasterizerThreads set; the device calls it once
-// its context exists. A later call does nothing.
-void ForgetSoftwareRasterizerThreads();
+enum class RasterizerDisplay { Scene, Targets };
+
+// While it lives, LP_NUM_THREADS holds the program's count for the display
+// about to be opened, unless the user set the variable; it is taken away
+// again afterwards, so that programs started later do not inherit it.
+class RasterizerThreadsWhileOpening {
+ public:
+  explicit RasterizerThreadsWhileOpening(RasterizerDisplay display);
+  ~RasterizerThreadsWhileOpening();
+  RasterizerThreadsWhileOpening(const RasterizerThreadsWhileOpening&) = delete;
+  RasterizerThreadsWhileOpening& operator=(const RasterizerThreadsWhileOpening&) = delete;
+
+ private:
+  bool set_ = false;
+};
+
+// The count a display of the kind is opened with: the user's LP_NUM_THREADS
+// where it is set (-1 when it is not a number), else the program's.
+int RasterizerThreadsOf(RasterizerDisplay display);
+bool RasterizerThreadsSetByUser();
+
+// What the latest device runs on, for reports: each display's thread count,
+// or -1 for a display it does not have (a GPU has neither, a software
+// renderer without a second display has no Targets display).
+struct RasterizerDisplays {
+  int scene = -1;
+  int targets = -1;
+};
+RasterizerDisplays CurrentRasterizerDisplays();
+void NoteRasterizerDisplays(const RasterizerDisplays& displays);
 
 }  // namespace occgl

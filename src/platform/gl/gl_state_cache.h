@@ -38,6 +38,7 @@ class GlStateCache {
   void BindArrayBuffer(GLuint buffer);
   void BindCopyWriteBuffer(GLuint buffer);  // for uploads: no vertex array holds it
   void BindDrawFramebuffer(GLuint framebuffer);
+  GLuint DrawFramebuffer() const { return drawFramebuffer_; }
   void BindReadFramebuffer(GLuint framebuffer);
 
   // GL drops a deleted object from the bindings; so does the cache.

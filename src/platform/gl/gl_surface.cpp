@@ -15,9 +15,8 @@ GlSurface::GlSurface(GlDevice* device, GlTexture* container, UINT level,
                      const D3DSURFACE_DESC& desc)
     : device_(device), container_(container), level_(level), desc_(desc) {}
 
-GlSurface::GlSurface(GlDevice* device, Owner owner, const D3DSURFACE_DESC& desc,
-                     GLuint renderbuffer)
-    : device_(device), owner_(owner), renderbuffer_(renderbuffer), desc_(desc) {
+GlSurface::GlSurface(GlDevice* device, Owner owner, const D3DSURFACE_DESC& desc, GLenum storage)
+    : device_(device), owner_(owner), storage_(storage), desc_(desc) {
   if (owner_ == Owner::Application) {
     device_->AddRef();
     device_->CountResetBlocker(+1);
@@ -32,21 +31,15 @@ HRESULT GlSurface::CreateRenderbuffer(GlDevice* device, Owner owner, const D3DSU
     return Fail(D3DERR_INVALIDCALL,
                 "surface format " + std::to_string(desc.Format) + " is not supported");
   }
-  GLuint renderbuffer = 0;
-  glGenRenderbuffers(1, &renderbuffer);
-  glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-  glRenderbufferStorage(GL_RENDERBUFFER, depth ? GL_DEPTH_COMPONENT16 : color.internalFormat,
-                        static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height));
   D3DSURFACE_DESC kept = desc;
   kept.Usage = depth ? D3DUSAGE_DEPTHSTENCIL : D3DUSAGE_RENDERTARGET;
-  *surface = new GlSurface(device, owner, kept, renderbuffer);
-  CheckGlErrors("surface creation");
+  *surface = new GlSurface(device, owner, kept,
+                           depth ? GLenum(GL_DEPTH_COMPONENT16) : color.internalFormat);
   return S_OK;
 }
 
 GlSurface::~GlSurface() {
   device_->Forget(this);
-  if (renderbuffer_ != 0) glDeleteRenderbuffers(1, &renderbuffer_);
   if (owner_ == Owner::Application) {
     device_->CountResetBlocker(-1);
     device_->Release();
@@ -63,14 +56,26 @@ HRESULT GlSurface::GetDesc(D3DSURFACE_DESC* desc) {
   return S_OK;
 }
 
-void GlSurface::Attach() const {
+void GlSurface::Attach(GlContext& context) {
   const GLenum attachment = IsDepth() ? GL_DEPTH_ATTACHMENT : GL_COLOR_ATTACHMENT0;
   if (container_) {
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, GL_TEXTURE_2D, container_->Name(),
-                           static_cast<GLint>(level_));
-  } else {
-    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, attachment, GL_RENDERBUFFER, renderbuffer_);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, GL_TEXTURE_2D,
+                           container_->NameOn(context), static_cast<GLint>(level_));
+    return;
   }
+  MirroredObject& renderbuffer = context.ObjectOf(this, ObjectKind::Renderbuffer);
+  if (renderbuffer.version == 0) {
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer.name);
+    glRenderbufferStorage(GL_RENDERBUFFER, storage_, static_cast<GLsizei>(desc_.Width),
+                          static_cast<GLsizei>(desc_.Height));
+    renderbuffer.version = 1;
+    CheckGlErrors("surface creation");
+  }
+  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, attachment, GL_RENDERBUFFER, renderbuffer.name);
+}
+
+void GlSurface::MarkDrawn(GlContext& context) {
+  if (container_) container_->MarkDrawn(context);
 }
 
 HRESULT GlSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
@@ -102,7 +107,9 @@ HRESULT GlSurface::ReadBack(D3DLOCKED_RECT* locked, const RECT* rect) {
   }
   const size_t pitch = size_t{desc_.Width} * format.bytesPerPixel;
   readBack_.resize(pitch * desc_.Height);
+  GlContext& context = device_->UseContextOf(this);
   device_->BindForReading(this);
+  context.fences.Mark();
   glReadPixels(0, 0, static_cast<GLsizei>(desc_.Width), static_cast<GLsizei>(desc_.Height),
                format.format, format.type, readBack_.data());
   CheckGlErrors("LockRect");

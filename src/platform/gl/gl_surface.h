@@ -13,6 +13,7 @@ namespace occgl {
 
 class GlDevice;
 class GlTexture;
+class GlContext;
 
 class GlSurface final : public RefCounted<IDirect3DSurface9> {
  public:
@@ -36,18 +37,22 @@ class GlSurface final : public RefCounted<IDirect3DSurface9> {
   const D3DSURFACE_DESC& Desc() const { return desc_; }
   bool IsDepth() const { return (desc_.Usage & D3DUSAGE_DEPTHSTENCIL) != 0; }
   bool IsRenderTarget() const { return (desc_.Usage & D3DUSAGE_RENDERTARGET) != 0; }
-  // Attaches it to the bound framebuffer, as colour 0 or as depth.
-  void Attach() const;
+  // Attaches it to the bound draw framebuffer of the context, which must be
+  // current, as colour 0 or as depth. A renderbuffer is made on each context
+  // that uses it, its contents that context's own.
+  void Attach(GlContext& context);
+  // A draw or clear into it on the context.
+  void MarkDrawn(GlContext& context);
 
  private:
-  GlSurface(GlDevice* device, Owner owner, const D3DSURFACE_DESC& desc, GLuint renderbuffer);
+  GlSurface(GlDevice* device, Owner owner, const D3DSURFACE_DESC& desc, GLenum storage);
   HRESULT ReadBack(D3DLOCKED_RECT* locked, const RECT* rect);
 
   GlDevice* const device_;
   GlTexture* const container_ = nullptr;
   const UINT level_ = 0;
   const Owner owner_ = Owner::Device;
-  const GLuint renderbuffer_ = 0;
+  const GLenum storage_ = 0;  // a renderbuffer's internal format; 0 for a texture level
   const D3DSURFACE_DESC desc_;
   std::vector<unsigned char> readBack_;  // the last read-back
   bool locked_ = false;

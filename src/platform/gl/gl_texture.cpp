@@ -50,9 +50,7 @@ HRESULT GlTexture::Create(GlDevice* device, UINT width, UINT height, UINT levels
                           D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture) {
   if (!texture) return D3DERR_INVALIDCALL;
   *texture = nullptr;
-  GLint maxSize = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-  const HRESULT valid = Validate(width, height, levels, usage, pool, maxSize);
+  const HRESULT valid = Validate(width, height, levels, usage, pool, device->MaxTextureSize());
   if (FAILED(valid)) return valid;
   GlFormat glFormat{};
   if (IsCompressed(format) && (usage & D3DUSAGE_RENDERTARGET))
@@ -76,34 +74,12 @@ HRESULT GlTexture::Create(GlDevice* device, UINT width, UINT height, UINT levels
 GlTexture::GlTexture(GlDevice* device, const D3DSURFACE_DESC& desc, const GlFormat& format,
                      UINT levels)
     : DeviceChild(device, PoolOf(desc.Pool)), desc_(desc), format_(format), levels_(levels) {
-  glGenTextures(1, &texture_);
-  device_->Cache().BindTexture(texture_);
   for (UINT level = 0; level < levels; ++level) {
     Level& entry = levels_[level];
     entry.width = std::max<UINT>(1, desc.Width >> level);
     entry.height = std::max<UINT>(1, desc.Height >> level);
     if (Lockable()) entry.pixels.assign(LevelBytes(level), 0);
-    if (IsCompressed(desc.Format)) {
-      glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), format.internalFormat,
-                             static_cast<GLsizei>(entry.width), static_cast<GLsizei>(entry.height),
-                             0, static_cast<GLsizei>(LevelBytes(level)),
-                             entry.pixels.empty() ? nullptr : entry.pixels.data());
-    } else {
-      glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level),
-                   static_cast<GLint>(format.internalFormat), static_cast<GLsizei>(entry.width),
-                   static_cast<GLsizei>(entry.height), 0, format.format, format.type,
-                   entry.pixels.empty() ? nullptr : entry.pixels.data());
-    }
   }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
-}
-
-GlTexture::~GlTexture() {
-  for (Level& level : levels_) delete level.surface;
-  device_->Forget(this);
-  device_->Cache().ForgetTexture(texture_);
-  glDeleteTextures(1, &texture_);
-  CheckGlErrors("texture Release");
 }
 
 // Rows of texels, or of blocks for DXT.
@@ -112,6 +88,93 @@ size_t GlTexture::LevelBytes(UINT level) const {
   if (IsCompressed(desc_.Format))
     return size_t{RowBytes(desc_.Format, entry.width)} * RowCount(desc_.Format, entry.height);
   return size_t{entry.width} * entry.height * format_.bytesPerPixel;
+}
+
+GlTexture::~GlTexture() {
+  for (Level& level : levels_) delete level.surface;
+  device_->Forget(this);
+  CheckGlErrors("texture Release");
+}
+
+GLuint GlTexture::NameOn(GlContext& context) {
+  MirroredObject& object = context.ObjectOf(this, ObjectKind::Texture);
+  if (object.version == 0) Allocate(context, object.name);
+  if (object.version != version_ && Lockable()) Upload(context, object.name);
+  object.version = version_;
+  return object.name;
+}
+
+void GlTexture::Allocate(GlContext& context, GLuint name) {
+  context.cache.BindTexture(name);
+  for (UINT level = 0; level < levels_.size(); ++level) {
+    const Level& entry = levels_[level];
+    const auto width = static_cast<GLsizei>(entry.width), height = static_cast<GLsizei>(entry.height);
+    const void* pixels = entry.pixels.empty() ? nullptr : entry.pixels.data();
+    if (IsCompressed(desc_.Format)) {
+      glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), format_.internalFormat, width,
+                             height, 0, static_cast<GLsizei>(LevelBytes(level)), pixels);
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level),
+                   static_cast<GLint>(format_.internalFormat), width, height, 0, format_.format,
+                   format_.type, pixels);
+    }
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels_.size() - 1));
+  CheckGlErrors("texture creation");
+}
+
+// An upload to a texture the context's queued drawing reads flushes it.
+void GlTexture::Upload(GlContext& context, GLuint name) {
+  context.fences.Mark();
+  context.cache.BindTexture(name);
+  for (UINT level = 0; level < levels_.size(); ++level) {
+    const Level& entry = levels_[level];
+    const auto width = static_cast<GLsizei>(entry.width), height = static_cast<GLsizei>(entry.height);
+    if (IsCompressed(desc_.Format)) {
+      glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, width, height,
+                                format_.internalFormat, static_cast<GLsizei>(entry.pixels.size()),
+                                entry.pixels.data());
+    } else {
+      glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, width, height,
+                      format_.format, format_.type, entry.pixels.data());
+    }
+  }
+  CheckGlErrors("texture upload");
+}
+
+bool GlTexture::StaleOn(const GlContext& context) const {
+  const MirroredObject* object = context.FindObject(this);
+  return !object || object->version != version_;
+}
+
+void GlTexture::MarkDrawn(GlContext& context) {
+  ++version_;
+  context.ObjectOf(this, ObjectKind::Texture).version = version_;
+  drawnOn_ = &context;
+}
+
+GlSurface* GlTexture::LevelSurface(UINT level) {
+  Level& entry = levels_[level];
+  if (!entry.surface) entry.surface = new GlSurface(device_, this, level, LevelDesc(level));
+  return entry.surface;
+}
+
+const std::vector<unsigned char>& GlTexture::ReadLevel0() {
+  copied_.resize(size_t{levels_[0].width} * levels_[0].height * format_.bytesPerPixel);
+  glReadPixels(0, 0, static_cast<GLsizei>(levels_[0].width),
+               static_cast<GLsizei>(levels_[0].height), format_.format, format_.type,
+               copied_.data());
+  return copied_;
+}
+
+void GlTexture::UploadLevel0(GlContext& context, const std::vector<unsigned char>& pixels) {
+  const GLuint name = NameOn(context);
+  context.fences.Mark();
+  context.cache.BindTexture(name);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(levels_[0].width),
+                  static_cast<GLsizei>(levels_[0].height), format_.format, format_.type,
+                  pixels.data());
+  CheckGlErrors("render-target texture copy");
 }
 
 DWORD GlTexture::GetLevelCount() { return static_cast<DWORD>(levels_.size()); }
@@ -131,10 +194,9 @@ HRESULT GlTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
 
 HRESULT GlTexture::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) {
   if (!surface || level >= levels_.size()) return D3DERR_INVALIDCALL;
-  Level& entry = levels_[level];
-  if (!entry.surface) entry.surface = new GlSurface(device_, this, level, LevelDesc(level));
-  entry.surface->AddRef();  // a reference on the texture
-  *surface = entry.surface;
+  GlSurface* made = LevelSurface(level);
+  made->AddRef();  // a reference on the texture
+  *surface = made;
   return S_OK;
 }
 
@@ -170,23 +232,8 @@ HRESULT GlTexture::UnlockRect(UINT level) {
     return Fail(D3DERR_INVALIDCALL, "UnlockRect: the level is not locked");
   }
   levels_[level].locked = false;
-  if (!levels_[level].readOnly) Upload(level);
+  if (!levels_[level].readOnly) ++version_;
   return S_OK;
-}
-
-void GlTexture::Upload(UINT level) {
-  const Level& entry = levels_[level];
-  device_->Cache().BindTexture(texture_);
-  const auto width = static_cast<GLsizei>(entry.width), height = static_cast<GLsizei>(entry.height);
-  if (IsCompressed(desc_.Format)) {
-    glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, width, height,
-                              format_.internalFormat, static_cast<GLsizei>(entry.pixels.size()),
-                              entry.pixels.data());
-  } else {
-    glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, width, height, format_.format,
-                    format_.type, entry.pixels.data());
-  }
-  CheckGlErrors("UnlockRect");
 }
 
 }  // namespace occgl

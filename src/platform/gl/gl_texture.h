@@ -1,6 +1,8 @@
 // Textures with their CPU copy: LockRect hands out the copy (top-down rows,
-// Pitch bytes apart) and UnlockRect uploads the level. Render-target
-// textures have no copy; their level-0 surface reads back instead.
+// Pitch bytes apart); each context that samples the texture uploads it when
+// its GL texture is older than the copy. Render-target textures have no
+// copy: their level-0 surface reads back instead, and they are drawn on one
+// context; another context that samples one gets its pixels copied across.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -25,7 +27,20 @@ class GlTexture final : public DeviceChild<IDirect3DTexture9> {
   HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
   HRESULT UnlockRect(UINT level) override;
 
-  GLuint Name() const { return texture_; }
+  // Its GL texture on the context, which must be current, made and brought
+  // up to date from the CPU copy where needed.
+  GLuint NameOn(GlContext& context);
+  // The context it was last drawn into as a render target, or null.
+  GlContext* DrawnOn() const { return drawnOn_; }
+  // Whether the context's GL texture is older than the contents.
+  bool StaleOn(const GlContext& context) const;
+  // A draw or clear into level 0 on the context moved the contents on.
+  void MarkDrawn(GlContext& context);
+  GlSurface* LevelSurface(UINT level);
+  // Level 0 as the framebuffer bound for reading on the current context has it.
+  const std::vector<unsigned char>& ReadLevel0();
+  // Gives the context's GL texture level 0's pixels, and the latest version.
+  void UploadLevel0(GlContext& context, const std::vector<unsigned char>& pixels);
 
  private:
   struct Level {
@@ -41,12 +56,15 @@ class GlTexture final : public DeviceChild<IDirect3DTexture9> {
   D3DSURFACE_DESC LevelDesc(UINT level) const;
   bool Lockable() const;
   size_t LevelBytes(UINT level) const;
-  void Upload(UINT level);
+  void Allocate(GlContext& context, GLuint name);
+  void Upload(GlContext& context, GLuint name);
 
   D3DSURFACE_DESC desc_;  // of level 0
   GlFormat format_;
   std::vector<Level> levels_;
-  GLuint texture_ = 0;
+  uint64_t version_ = 1;  // of the contents; GL textures of an older one are stale
+  GlContext* drawnOn_ = nullptr;
+  std::vector<unsigned char> copied_;  // level 0 on its way between contexts
 };
 
 }  // namespace occgl

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "platform/gl/gl_software_rasterizer.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
 
@@ -137,8 +138,16 @@ HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD
     SetFailureText(std::string("cannot open a window: ") + SDL_GetError());
     return nullptr;
   }
-  SDL_Window* window = SDL_CreateWindow(windowName, x, y, width, height,
-                                        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  // The GL display opens with the window: on llvmpipe with the scene's
+  // rasterizer threads. On X11 through EGL, so that the device can switch
+  // between the window's context and one of another EGL display.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  SDL_Window* window = nullptr;
+  {
+    const occgl::RasterizerThreadsWhileOpening threads(occgl::RasterizerDisplay::Scene);
+    window = SDL_CreateWindow(windowName, x, y, width, height,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  }
   if (!window) {
     SetFailureText(std::string("cannot open a window: ") + SDL_GetError());
     return nullptr;
