@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "occlusion/occlusion.h"
 #include "platform/null/null_platform.h"
 #include "scene/scene.h"
@@ -195,7 +197,7 @@ TEST_F(Lifecycle, CleanupReleasesMeshesThenFontThenOcclusionThenDeviceThenDirect
 
 TEST_F(Lifecycle, AMissingSkyBoxLeavesTheTerrainLoadedAndNothingAfterIt) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::temp_directory_path() / "occlusion-no-skybox";
+  const fs::path folder = fs::temp_directory_path() / ("occlusion-no-skybox-" + std::to_string(getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder / "Materials");
   for (const auto& entry : fs::directory_iterator(fs::path(OCC_SOURCE_DIR) / "Materials"))
