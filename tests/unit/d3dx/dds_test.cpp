@@ -24,15 +24,6 @@ void WriteDds(const std::string& name, D3DFORMAT format, UINT width, UINT height
   WriteBytes(name, fixtures::DdsBytes(fixtures::DdsHeaderFor(format, width, height, levels), data));
 }
 
-D3DCOLOR Texel(IDirect3DTexture9* texture, UINT level, UINT x, UINT y) {
-  D3DLOCKED_RECT locked{};
-  EXPECT_EQ(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY), S_OK);
-  D3DCOLOR texel = 0;
-  std::memcpy(&texel, static_cast<const uint8_t*>(locked.pBits) + locked.Pitch * y + 4 * x, 4);
-  texture->UnlockRect(level);
-  return texel;
-}
-
 // A level as locked, rows packed: what the texture holds of it.
 Bytes LevelBytes(IDirect3DTexture9* texture, UINT level, D3DFORMAT format, UINT width,
                  UINT height) {

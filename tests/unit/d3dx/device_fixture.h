@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -61,3 +62,13 @@ class DeviceTest : public ::testing::Test {
   std::filesystem::path previous_;
   HWND window_ = nullptr;
 };
+
+// The texel at (x, y) of a level of a 32-bit texture, as a D3DCOLOR.
+inline D3DCOLOR Texel(IDirect3DTexture9* texture, UINT level, UINT x, UINT y) {
+  D3DLOCKED_RECT locked{};
+  EXPECT_EQ(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY), S_OK);
+  D3DCOLOR texel = 0;
+  std::memcpy(&texel, static_cast<const uint8_t*>(locked.pBits) + locked.Pitch * y + 4 * x, 4);
+  texture->UnlockRect(level);
+  return texel;
+}

@@ -36,16 +36,6 @@ void WriteImage(const std::string& name, int channels) {
   if (extension == ".tga") stbi_write_tga(name.c_str(), 4, 2, channels, data.data());
 }
 
-// The texel at (x, y) of a level as a D3DCOLOR.
-D3DCOLOR Texel(IDirect3DTexture9* texture, UINT level, UINT x, UINT y) {
-  D3DLOCKED_RECT locked{};
-  EXPECT_EQ(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY), S_OK);
-  D3DCOLOR texel = 0;
-  std::memcpy(&texel, static_cast<const uint8_t*>(locked.pBits) + locked.Pitch * y + 4 * x, 4);
-  texture->UnlockRect(level);
-  return texel;
-}
-
 using TextureFromFile = DeviceTest;
 
 TEST_F(TextureFromFile, TakesFormatSizeAndTexelsFromTheFile) {
