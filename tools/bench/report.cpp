@@ -70,9 +70,10 @@ std::string JsonThreadCount(int threads) { return threads < 0 ? "null" : std::to
 
 }  // namespace
 
-Machine DescribeMachine(const BenchOptions& options, const DisplayThreads& threads) {
+Machine DescribeMachine(const BenchOptions& options, const DisplayThreads& threads,
+                        const std::string& began) {
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return Machine{DescribeBuild(), UtcNow(),     TreeSeed,
+  return Machine{DescribeBuild(), began,        TreeSeed,
                  UsableCpus(),    CpuModel(),   renderer ? renderer : "unknown",
                  threads,         options.trees, options.frames,
                  options.warmup,  MeasureProgramStep()};

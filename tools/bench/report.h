@@ -45,7 +45,9 @@ struct ModeSummary {
   bool compared;  // popping was measured against the all frames
 };
 
-Machine DescribeMachine(const BenchOptions& options, const DisplayThreads& threads);
+// began: when the run began (UtcNow).
+Machine DescribeMachine(const BenchOptions& options, const DisplayThreads& threads,
+                        const std::string& began);
 std::vector<ModeSummary> Summarize(const std::vector<Mode>& modes,
                                    const std::vector<FrameRecord>& records);
 
