@@ -73,14 +73,10 @@ void KeepNormals(const std::vector<Facet>& facets, size_t keep, std::vector<Vect
   }
 }
 
-// The normals of the half-spaces to keep when at most `planes` may be.
+// The normals of the half-spaces to keep when at most `planes` may be: the
+// bounding box's six, then hull facets.
 std::vector<Vector> ChooseNormals(const std::vector<Facet>& facets, size_t planes) {
-  std::vector<Vector> normals;
-  if (facets.size() <= planes - 6) {
-    for (const Facet& facet : facets) normals.push_back(facet.normal);
-    return normals;
-  }
-  normals = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  std::vector<Vector> normals = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
   KeepNormals(facets, planes - 6, normals);
   return normals;
 }
@@ -136,7 +132,9 @@ bool Triangulate(const std::vector<Vector>& corners, Mesh& out, std::string& err
 
 // qhull merges nearly coplanar facets, which can pull a corner in by a few
 // round-offs: the solid is scaled about `inside` until every triangle's
-// plane is at least `margin` past every point.
+// plane is at least `margin` past every point. Slivers thinner than the
+// margin (a merged facet's corner on its edge) have no plane to speak of and
+// are left to their neighbours.
 void Enlarge(Mesh& mesh, const std::vector<Vector>& points, const Vector& inside, double margin) {
   double scale = 1.0;
   for (size_t t = 0; t < mesh.indices.size(); t += 3) {
@@ -147,7 +145,12 @@ void Enlarge(Mesh& mesh, const std::vector<Vector>& points, const Vector& inside
     }
     Vector normal = Cross(Minus(corner[1], corner[0]), Minus(corner[2], corner[0]));
     const double length = std::sqrt(Dot(normal, normal));
-    if (length == 0.0) continue;
+    double longest = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      const Vector edge = Minus(corner[(k + 1) % 3], corner[k]);
+      longest = std::max(longest, std::sqrt(Dot(edge, edge)));
+    }
+    if (length <= margin * longest) continue;  // height length / longest below the margin
     for (double& n : normal) n /= length;
     const double reach = Dot(normal, corner[0]);  // the plane's distance from `inside`
     double farthest = -INFINITY;
@@ -187,9 +190,14 @@ bool BoundingHull(const std::vector<Point>& input, uint32_t maxTriangles, Mesh& 
   }
   const double margin = Margin(points);
   const Vector inside = Mean(points);
+  if (!Triangulate(points, out, error)) {
+    error = "qhull: " + error;
+    return false;
+  }
   // A solid cut by P planes has at most 2P - 4 corners, so at most 4P - 12
   // triangles; when rounding leaves more, fewer planes are tried.
-  for (size_t planes = (maxTriangles + 12) / 4; planes >= 6; --planes) {
+  for (size_t planes = (maxTriangles + 12) / 4; out.indices.size() / 3 > maxTriangles && planes >= 6;
+       --planes) {
     std::vector<HalfSpace> halfSpaces;
     for (const Vector& normal : ChooseNormals(facets, planes))
       halfSpaces.push_back(Supporting(normal, points, margin));
@@ -198,10 +206,10 @@ bool BoundingHull(const std::vector<Point>& input, uint32_t maxTriangles, Mesh& 
       error = "qhull: " + error;
       return false;
     }
-    if (out.indices.size() / 3 <= maxTriangles) {
-      Enlarge(out, points, inside, margin / 2.0);
-      return true;
-    }
+  }
+  if (out.indices.size() / 3 <= maxTriangles) {
+    Enlarge(out, points, inside, margin / 2.0);
+    return true;
   }
   error = "no bounding hull within " + std::to_string(maxTriangles) + " triangles";
   return false;

@@ -19,16 +19,18 @@ struct Mesh {
   std::vector<uint32_t> indices;
 };
 
-// The intersection of half-spaces, each the side of a plane of the points'
-// convex hull that holds them, moved outwards by a small margin (a
+// The points' convex hull (qhull), scaled about the points' mean just enough
+// that every point lies inside every face by a small margin (a
 // hundred-thousandth of the points' extent, plus what float rounding of the
-// corners can take back). With every hull plane that is the hull itself.
-// When it would have more than maxTriangles triangles, only some hull planes
-// are kept, plus the six of the points' bounding box: dropping a half-space
-// can only grow the solid, so it still holds every point. Planes are kept
-// greedily by area times how far their normal turns from those already kept.
+// corners can take back). When that has more than maxTriangles triangles:
+// the intersection of fewer half-spaces, each bounded by a hull facet's plane
+// moved out to the margin past every point, plus the six of the points'
+// bounding box. Dropping a half-space can only grow the solid, so it still
+// holds every point. The facets are kept greedily, each next one the largest
+// in area times how far its normal turns from those already kept; P planes
+// give at most 4P - 12 triangles, so (maxTriangles + 12) / 4 are kept.
 // False with the reason when the points span no solid (fewer than four, or
-// all in one plane) or maxTriangles is below 12 (a box).
+// all in one plane or line) or maxTriangles is below 12 (a box).
 bool BoundingHull(const std::vector<Point>& points, uint32_t maxTriangles, Mesh& out,
                   std::string& error);
 

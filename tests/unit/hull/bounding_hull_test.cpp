@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <map>
 #include <random>
@@ -41,18 +43,96 @@ void ExpectClosed(const hull::Mesh& mesh) {
   }
 }
 
-// Every point on the inner side of every triangle, and the centre of the
+// The height of a triangle over its longest edge.
+double Height(const hull::Mesh& mesh, size_t triangle) {
+  double longest = 0.0, twiceArea = 0.0;
+  const Point* corner[3];
+  for (int k = 0; k < 3; ++k) corner[k] = &mesh.positions[mesh.indices[3 * triangle + k]];
+  for (int k = 0; k < 3; ++k) {
+    const Point& a = *corner[k];
+    const Point& b = *corner[(k + 1) % 3];
+    longest = std::max(longest, std::hypot(double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]));
+  }
+  const Point& a = *corner[0];
+  const Point& b = *corner[1];
+  const Point& c = *corner[2];
+  const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+  const double v[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
+  const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  twiceArea = std::sqrt(Dot3(n, n));
+  return twiceArea / longest;
+}
+
+// The solid angle the triangle covers seen from p, over 4 pi, signed by
+// its winding: positive where (b - a) x (c - a) points away from p (Van
+// Oosterom and Strackee).
+double WindingShare(const hull::Mesh& mesh, size_t triangle, const Point& p) {
+  double r[3][3], length[3];
+  for (int k = 0; k < 3; ++k) {
+    const Point& c = mesh.positions[mesh.indices[3 * triangle + k]];
+    for (int axis = 0; axis < 3; ++axis) r[k][axis] = double(c[axis]) - p[axis];
+    length[k] = std::sqrt(Dot3(r[k], r[k]));
+  }
+  const double cross[3] = {r[1][1] * r[2][2] - r[1][2] * r[2][1], r[1][2] * r[2][0] - r[1][0] * r[2][2],
+                           r[1][0] * r[2][1] - r[1][1] * r[2][0]};
+  const double numerator = Dot3(r[0], cross);
+  const double denominator = length[0] * length[1] * length[2] + Dot3(r[0], r[1]) * length[2] +
+                             Dot3(r[0], r[2]) * length[1] + Dot3(r[1], r[2]) * length[0];
+  return 2.0 * std::atan2(numerator, denominator) / (4.0 * M_PI);
+}
+
+// Every point inside the closed surface (winding number 1), on the inner
+// side of every triangle that is more than a sliver, and the centre of the
 // hull's corners on the inner side too (the winding faces out).
-void ExpectEncloses(const hull::Mesh& mesh, const std::vector<Point>& points) {
+void ExpectEncloses(const hull::Mesh& mesh, const std::vector<Point>& points, float size) {
   Point centre{0, 0, 0};
   for (const Point& p : mesh.positions)
     for (int axis = 0; axis < 3; ++axis) centre[axis] += p[axis] / mesh.positions.size();
   double worst = -INFINITY;
   for (size_t t = 0; t < mesh.indices.size() / 3; ++t) {
+    if (Height(mesh, t) < 1e-5 * size) continue;
     for (const Point& p : points) worst = std::max(worst, Outside(mesh, t, p));
     EXPECT_LT(Outside(mesh, t, centre), 0.0) << "triangle " << t << " faces inwards";
   }
-  EXPECT_LE(worst, 0.0) << "a point lies outside the hull";
+  EXPECT_LE(worst, 0.0) << "a point lies outside a face";
+  size_t outside = 0;
+  for (const Point& p : points) {
+    double winding = 0.0;
+    for (size_t t = 0; t < mesh.indices.size() / 3; ++t) winding += WindingShare(mesh, t, p);
+    outside += std::fabs(winding - 1.0) > 1e-3;
+  }
+  EXPECT_EQ(outside, 0u) << "points outside the closed surface";
+}
+
+float Size(const std::vector<Point>& points) {
+  Point low = points[0], high = points[0];
+  for (const Point& p : points)
+    for (int axis = 0; axis < 3; ++axis) {
+      low[axis] = std::min(low[axis], p[axis]);
+      high[axis] = std::max(high[axis], p[axis]);
+    }
+  return std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+}
+
+// No corner beyond the points' bounding box by more than the margin: the
+// hull is no looser than the box, and made of the model's own planes.
+void ExpectWithinTheBox(const hull::Mesh& mesh, const std::vector<Point>& points) {
+  Point low = points[0], high = points[0];
+  for (const Point& p : points)
+    for (int axis = 0; axis < 3; ++axis) {
+      low[axis] = std::min(low[axis], p[axis]);
+      high[axis] = std::max(high[axis], p[axis]);
+    }
+  const float size = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+  float largest = 0.0f;
+  for (int axis = 0; axis < 3; ++axis)
+    largest = std::max({largest, std::fabs(low[axis]), std::fabs(high[axis])});
+  const float slack = 1e-3f * size + 16 * FLT_EPSILON * largest;
+  for (const Point& p : mesh.positions)
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_GE(p[axis], low[axis] - slack);
+      EXPECT_LE(p[axis], high[axis] + slack);
+    }
 }
 
 std::vector<Point> Box(float x, float y, float z, float size) {
@@ -74,10 +154,11 @@ std::vector<Point> Ball(int count, float radius) {
   return points;
 }
 
-std::vector<Point> TreeVertices() {
+// The vertices of one of our mesh files, by its path below the source tree.
+std::vector<Point> MeshVertices(const char* file) {
   xfile::Mesh tree;
   std::string error;
-  EXPECT_TRUE(xfile::ReadMesh(std::string(MATERIALS) + "/tree.x", tree, error)) << error;
+  EXPECT_TRUE(xfile::ReadMesh(std::string(OCC_SOURCE_DIR) + "/" + file, tree, error)) << error;
   std::vector<Point> points;
   for (const xfile::Vertex& v : tree.vertices) points.push_back({v.position[0], v.position[1], v.position[2]});
   return points;
@@ -96,8 +177,10 @@ TEST(BoundingHull, EnclosesEveryPointWithinTheTriangleLimit) {
       {"ball, exact hull too large", Ball(2000, 3), 128},
       {"ball, the smallest limit", Ball(2000, 3), 12},
       {"ball, limit not a multiple of four", Ball(500, 3), 53},
-      {"our tree", TreeVertices(), 128},
-      {"our tree, tight limit", TreeVertices(), 24},
+      {"our tree", MeshVertices("Materials/tree.x"), 128},
+      {"our tree, its exact hull", MeshVertices("Materials/tree.x"), 100000},
+      {"our tree, tight limit", MeshVertices("Materials/tree.x"), 24},
+      {"the broad-leaved sample", MeshVertices("docs/broadleaf/broadleaf.x"), 128},
   };
   for (const EnclosingCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,7 +190,8 @@ TEST(BoundingHull, EnclosesEveryPointWithinTheTriangleLimit) {
     EXPECT_LE(mesh.indices.size() / 3, c.maxTriangles);
     EXPECT_GE(mesh.indices.size() / 3, 4u);
     ExpectClosed(mesh);
-    ExpectEncloses(mesh, c.points);
+    ExpectEncloses(mesh, c.points, Size(c.points));
+    ExpectWithinTheBox(mesh, c.points);
   }
 }
 
