@@ -220,6 +220,46 @@ TEST(BoundingHull, CappedHullStaysWithinTheBoundingBox) {
     for (float coordinate : p) EXPECT_LE(std::fabs(coordinate), 3.001f);
 }
 
+// The volume a closed mesh wound clockwise from outside holds.
+double Volume(const hull::Mesh& mesh) {
+  double sixfold = 0.0;
+  for (size_t t = 0; t < mesh.indices.size(); t += 3) {
+    const Point& a = mesh.positions[mesh.indices[t]];
+    const Point& b = mesh.positions[mesh.indices[t + 1]];
+    const Point& c = mesh.positions[mesh.indices[t + 2]];
+    const double bc[3] = {double(b[1]) * c[2] - double(b[2]) * c[1], double(b[2]) * c[0] - double(b[0]) * c[2],
+                          double(b[0]) * c[1] - double(b[1]) * c[0]};
+    const double ad[3] = {a[0], a[1], a[2]};
+    sixfold += Dot3(ad, bc);
+  }
+  return sixfold / 6.0;
+}
+
+// Capping keeps planes spread over the directions, so that the solid stays
+// close to the exact hull rather than to the bounding box.
+TEST(BoundingHull, CappedHullStaysCloseToTheExactOne) {
+  const struct {
+    const char* name;
+    std::vector<Point> points;
+    uint32_t maxTriangles;
+    double mostGrowth;  // volume over the exact hull's
+  } cases[] = {
+      {"ball", Ball(2000, 3), 128, 1.15},
+      {"our tree", MeshVertices("Materials/tree.x"), 128, 1.15},
+      {"our tree, tight limit", MeshVertices("Materials/tree.x"), 64, 1.35},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hull::Mesh exact, capped;
+    std::string error;
+    ASSERT_TRUE(hull::BoundingHull(c.points, 1u << 20, exact, error)) << error;
+    ASSERT_TRUE(hull::BoundingHull(c.points, c.maxTriangles, capped, error)) << error;
+    EXPECT_GT(exact.indices.size() / 3, c.maxTriangles);
+    EXPECT_GT(Volume(exact), 0.0);
+    EXPECT_LE(Volume(capped) / Volume(exact), c.mostGrowth);
+  }
+}
+
 TEST(BoundingHull, RefusesWhatSpansNoSolid) {
   const std::vector<std::pair<const char*, std::vector<Point>>> cases = {
       {"no point", {}},
