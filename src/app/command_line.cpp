@@ -1,11 +1,11 @@
 #include "app/command_line.h"
 
 #include <charconv>
-#include <cmath>
 #include <string>
 #include <string_view>
 
 #include "app/live_keys.h"
+#include "app/tree_options.h"
 #include "occlusion/visibility_strategy.h"
 #include "render/frame.h"
 #include "scene/scene.h"
@@ -34,19 +34,13 @@ void PrintUsage(FILE* out) {
                "  --trees N        the number of trees, 0 to %d (default %d)\n"
                "  --strategy NAME  start with that visibility strategy (default %s):\n"
                "                   %s\n"
-               "  --tree FILE.x    draw that mesh for every tree, its textures looked for\n"
-               "                   beside it (default Materials/tree.x)\n"
-               "  --tree-bounds FILE.x\n"
-               "                   the trees' occluder (default Materials/tree_bounding.x;\n"
-               "                   with --tree, the bounding hull of its vertices)\n"
-               "  --tree-scale S   scale the tree and its occluder by S, %g to %g (default 1)\n"
+               "%s"
                "  --help           print this and exit\n"
                "  --version        print the version and exit\n"
                "\n"
                "Keys:\n",
                ProgramName, MaxTrees, TreeCount, VisibilityStrategies[0].Name,
-               StrategyNames().c_str(), static_cast<double>(MinTreeScale),
-               static_cast<double>(MaxTreeScale));
+               StrategyNames().c_str(), TreeOptionsUsage);
   std::string_view keys = KeyHelpText;
   while (!keys.empty()) {
     const size_t end = keys.find('\n');
@@ -73,30 +67,9 @@ bool ReadNumber(std::string_view text, Number low, Number high, Number* value) {
   return true;
 }
 
-// The system's form of a path given on the command line: backslashes for
-// slashes, so that the mesh's folder (everything up to its last backslash)
-// is where its textures are looked for.
-std::string SystemPath(std::string_view hostPath) {
-  std::string path(hostPath);
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  return path;
-}
-
-std::string ScaleText(float scale) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", static_cast<double>(scale));
-  return text;
-}
-
-bool ReadScale(std::string_view text, float* scale) {
-  float read = 0.0f;
-  return ReadNumber(text, MinTreeScale, MaxTreeScale, &read) && std::isfinite(read) &&
-         (*scale = read, true);
-}
-
 // One option with its value; the exit status when it ends the program.
-std::optional<int> ApplyOption(std::string_view name, std::string_view value, FILE* err) {
+std::optional<int> ApplyOption(std::string_view name, std::string_view value,
+                               TreeOptionsSeen* seen, FILE* err) {
   const std::string quoted = "\"" + std::string(value) + "\"";
   if (name == "--seed") {
     if (!ReadNumber<uint32_t>(value, 0, UINT32_MAX, &ForestSettings.Seed))
@@ -106,13 +79,9 @@ std::optional<int> ApplyOption(std::string_view name, std::string_view value, FI
     if (!ReadNumber(value, 0, MaxTrees, &ForestSettings.Trees))
       return BadArgument(
           err, "--trees " + quoted + ": not a whole number from 0 to " + std::to_string(MaxTrees));
-  } else if (name == "--tree" || name == "--tree-bounds") {
-    if (value.empty()) return BadArgument(err, std::string(name) + " \"\": names no file");
-    (name == "--tree" ? ForestSettings.TreeFile : ForestSettings.TreeBoundsFile) = SystemPath(value);
-  } else if (name == "--tree-scale") {
-    if (!ReadScale(value, &ForestSettings.TreeScale))
-      return BadArgument(err, "--tree-scale " + quoted + ": not a number from " + ScaleText(MinTreeScale) +
-                                  " to " + ScaleText(MaxTreeScale));
+  } else if (IsTreeOption(name)) {
+    if (std::optional<std::string> why = ReadTreeOption(name, value, seen))
+      return BadArgument(err, *why);
   } else {
     const VisibilityStrategyRecord* strategy = FindVisibilityStrategy(std::string(value).c_str());
     if (!strategy)
@@ -124,14 +93,13 @@ std::optional<int> ApplyOption(std::string_view name, std::string_view value, FI
 }
 
 bool TakesValue(std::string_view name) {
-  return name == "--seed" || name == "--trees" || name == "--strategy" || name == "--tree" ||
-         name == "--tree-bounds" || name == "--tree-scale";
+  return name == "--seed" || name == "--trees" || name == "--strategy" || IsTreeOption(name);
 }
 
 }  // namespace
 
 std::optional<int> ReadCommandLine(int argc, const char* const* argv, FILE* out, FILE* err) {
-  bool treeChosen = false, boundsChosen = false;
+  TreeOptionsSeen seen;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     const size_t equals = argument.find('=');
@@ -157,11 +125,8 @@ std::optional<int> ReadCommandLine(int argc, const char* const* argv, FILE* out,
     } else {
       return BadArgument(err, std::string(name) + " needs a value");
     }
-    if (std::optional<int> status = ApplyOption(name, value, err)) return status;
-    treeChosen |= name == "--tree";
-    boundsChosen |= name == "--tree-bounds";
+    if (std::optional<int> status = ApplyOption(name, value, &seen, err)) return status;
   }
-  // A tree of one's own comes without the default tree's occluder.
-  if (treeChosen && !boundsChosen) ForestSettings.TreeBoundsFile.clear();
+  FinishTreeOptions(seen);
   return std::nullopt;
 }

@@ -14,5 +14,3 @@
 std::optional<int> ReadCommandLine(int argc, const char* const* argv, FILE* out, FILE* err);
 
 constexpr int MaxTrees = 100000;
-constexpr float MinTreeScale = 0.001f;
-constexpr float MaxTreeScale = 1000.0f;

@@ -3,13 +3,17 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "app/tree_options.h"
+
 const char* const BenchUsage =
     "usage: occlusion-bench [--frames N] [--warmup N] [--trees N] [--modes a,b,...]\n"
     "                       [--csv FILE] [--json FILE]\n"
+    "                       [--tree FILE.x] [--tree-bounds FILE.x] [--tree-scale S]\n"
     "  modes (all by default): queries (the program), frustum (CPU sphere test),\n"
     "    all (every tree), async (queries read a frame later), chc (coherent\n"
     "    hierarchical culling)\n"
     "  plots: tools/bench/plot_bench.py FILE.csv (matplotlib)\n"
+    "  the tree options as the program's (occlusion-culling --help)\n"
     "  run from the directory that holds Materials/\n";
 
 namespace {
@@ -43,6 +47,7 @@ std::vector<Mode> EveryStrategy() {
 }
 
 bool ParseOptions(int argc, char** argv, BenchOptions* options, std::string* error) {
+  TreeOptionsSeen seen;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     if (flag == "--help" || flag == "-h") {
@@ -67,6 +72,11 @@ bool ParseOptions(int argc, char** argv, BenchOptions* options, std::string* err
       options->csvPath = value;
     } else if (flag == "--json") {
       options->jsonPath = value;
+    } else if (IsTreeOption(flag)) {
+      if (std::optional<std::string> why = ReadTreeOption(flag, value, &seen)) {
+        *error = *why;
+        return false;
+      }
     } else {
       *error = "unknown argument " + flag;
       return false;
@@ -76,5 +86,6 @@ bool ParseOptions(int argc, char** argv, BenchOptions* options, std::string* err
       return false;
     }
   }
+  FinishTreeOptions(seen);
   return true;
 }

@@ -18,6 +18,7 @@ struct BenchOptions {
   bool help = false;
 };
 
-// False with a one-line reason on a bad or unknown argument.
+// False with a one-line reason on a bad or unknown argument. The tree
+// options go into ForestSettings, as the program's do.
 bool ParseOptions(int argc, char** argv, BenchOptions* options, std::string* error);
 extern const char* const BenchUsage;

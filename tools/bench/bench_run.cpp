@@ -103,7 +103,7 @@ bool StartProgram(int trees, std::string* error) {
     *error = "loading the scene failed (run where Materials/ is): " + FailureText();
     return false;
   }
-  if (!LoadTreeShape("Materials\\tree.x", error)) return false;
+  if (!LoadTreeShape(ForestSettings.TreeFile, ForestSettings.TreeScale, error)) return false;
   ObjectList.clear();
   SeedRandom(TreeSeed);
   PlaceTrees(trees);
