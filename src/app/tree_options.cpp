@@ -3,17 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "scene/scene.h"
-
-const char* const TreeOptionsUsage =
-    "  --tree FILE.x    draw that mesh for every tree, its textures looked for\n"
-    "                   beside it (default Materials/tree.x)\n"
-    "  --tree-bounds FILE.x\n"
-    "                   the trees' occluder (default Materials/tree_bounding.x;\n"
-    "                   with --tree, the bounding hull of its vertices)\n"
-    "  --tree-scale S   scale the tree and its occluder by S, 0.001 to 1000\n"
-    "                   (default 1)\n";
 
 namespace {
 
@@ -42,26 +34,35 @@ std::string ScaleText(float scale) {
 
 }  // namespace
 
-bool IsTreeOption(std::string_view name) {
-  return name == "--tree" || name == "--tree-bounds" || name == "--tree-scale";
+void DeclareTreeOptions(CLI::App& app, TreeOptionTexts& texts) {
+  app.add_option("--tree", texts.tree,
+                 "draw that mesh for every tree, its textures looked for beside it\n"
+                 "(default Materials/tree.x)")
+      ->type_name("FILE.x");
+  app.add_option("--tree-bounds", texts.bounds,
+                 "the trees' occluder (default Materials/tree_bounding.x; with\n"
+                 "--tree, the bounding hull of its vertices)")
+      ->type_name("FILE.x");
+  app.add_option("--tree-scale", texts.scale,
+                 "scale the tree and its occluder by S, " + ScaleText(MinTreeScale) + " to " +
+                     ScaleText(MaxTreeScale))
+      ->type_name("S")
+      ->capture_default_str();
 }
 
-std::optional<std::string> ReadTreeOption(std::string_view name, std::string_view value,
-                                          TreeOptionsSeen* seen) {
-  const std::string quoted = std::string(name) + " \"" + std::string(value) + "\"";
-  if (name == "--tree-scale") {
-    if (!ReadScale(value, &ForestSettings.TreeScale))
-      return quoted + ": not a number from " + ScaleText(MinTreeScale) + " to " +
-             ScaleText(MaxTreeScale);
-    return std::nullopt;
+std::optional<std::string> ApplyTreeOptions(const CLI::App& app, const TreeOptionTexts& texts) {
+  if (app.count("--tree-scale") && !ReadScale(texts.scale, &ForestSettings.TreeScale))
+    return OptionValue("--tree-scale", texts.scale) + ": not a number from " +
+           ScaleText(MinTreeScale) + " to " + ScaleText(MaxTreeScale);
+  for (const char* name : {"--tree", "--tree-bounds"}) {
+    const std::string& text = name == std::string_view("--tree") ? texts.tree : texts.bounds;
+    if (app.count(name) && text.empty()) return OptionValue(name, text) + ": names no file";
   }
-  if (value.empty()) return quoted + ": names no file";
-  const bool tree = name == "--tree";
-  (tree ? ForestSettings.TreeFile : ForestSettings.TreeBoundsFile) = SystemPath(value);
-  (tree ? seen->tree : seen->bounds) = true;
+  if (app.count("--tree")) ForestSettings.TreeFile = SystemPath(texts.tree);
+  if (app.count("--tree-bounds")) {
+    ForestSettings.TreeBoundsFile = SystemPath(texts.bounds);
+  } else if (app.count("--tree")) {
+    ForestSettings.TreeBoundsFile.clear();
+  }
   return std::nullopt;
-}
-
-void FinishTreeOptions(const TreeOptionsSeen& seen) {
-  if (seen.tree && !seen.bounds) ForestSettings.TreeBoundsFile.clear();
 }

@@ -1,32 +1,25 @@
-// The options that put a tree of one's own in the forest, read alike by the
-// program and the benchmark: --tree FILE.x, --tree-bounds FILE.x and
+// The options that put a tree of one's own in the forest, declared alike by
+// the program and the benchmark: --tree FILE.x, --tree-bounds FILE.x and
 // --tree-scale S, into ForestSettings.
 #pragma once
 
 #include <optional>
 #include <string>
-#include <string_view>
+
+#include "app/option_parser.h"
 
 constexpr float MinTreeScale = 0.001f;
 constexpr float MaxTreeScale = 1000.0f;
 
-// The options' lines for a usage text.
-extern const char* const TreeOptionsUsage;
-
-// Which of the file options a command line gave: --tree without
-// --tree-bounds, in either order, leaves the occluder to be made.
-struct TreeOptionsSeen {
-  bool tree = false;
-  bool bounds = false;
+// The options as given, checked once CLI11 has sorted them out.
+struct TreeOptionTexts {
+  std::string tree, bounds, scale = "1";
 };
 
-bool IsTreeOption(std::string_view name);
+void DeclareTreeOptions(CLI::App& app, TreeOptionTexts& texts);
 
-// Reads one of them; empty, or the reason its value is refused as one line.
-// A file's host path is taken into the system's backslash form, so that
-// its folder is where its textures are looked for.
-std::optional<std::string> ReadTreeOption(std::string_view name, std::string_view value,
-                                          TreeOptionsSeen* seen);
-
-// Once all are read: a tree without an occluder file gets the made one.
-void FinishTreeOptions(const TreeOptionsSeen& seen);
+// Puts what was given into ForestSettings; the reason for the first value
+// refused. A file's host path is taken into the system's backslash form, so
+// that its folder is where its textures are looked for; --tree without
+// --tree-bounds leaves the occluder to be made from the tree.
+std::optional<std::string> ApplyTreeOptions(const CLI::App& app, const TreeOptionTexts& texts);
