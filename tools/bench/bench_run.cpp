@@ -18,8 +18,6 @@
 
 namespace {
 
-// Every run places the same trees; the program seeds from the time of day.
-constexpr uint32_t TreeSeed = 1;
 
 void PlaceCamera(const Pose& pose) {
   CameraPosition = pose.position;
@@ -108,6 +106,14 @@ bool StartProgram(int trees, std::string* error) {
   SeedRandom(TreeSeed);
   PlaceTrees(trees);
   return true;
+}
+
+TreeChoice ChosenTree() {
+  const ForestSettingsRecord defaults{};
+  const ForestSettingsRecord& chosen = ForestSettings;
+  return {chosen.TreeFile, chosen.TreeBoundsFile, chosen.TreeScale,
+          chosen.TreeFile == defaults.TreeFile && chosen.TreeBoundsFile == defaults.TreeBoundsFile &&
+              chosen.TreeScale == defaults.TreeScale};
 }
 
 void StopProgram() {

@@ -36,8 +36,9 @@ int main(int argc, char** argv) {
   const occgl::RasterizerDisplays displays = occgl::CurrentRasterizerDisplays();
   const DisplayThreads threads{displays.scene, displays.targets,
                                occgl::RasterizerThreadsSetByUser()};
+  const std::string began = UtcNow();
   const std::vector<FrameRecord> records = RunPath(options);
-  const Machine machine = DescribeMachine(options, threads);
+  const Machine machine = DescribeMachine(options, threads, began);
   StopProgram();
   const std::vector<ModeSummary> summaries = Summarize(options.modes, records);
   WriteTable(std::cout, machine, summaries);

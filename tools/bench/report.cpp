@@ -70,11 +70,15 @@ std::string JsonThreadCount(int threads) { return threads < 0 ? "null" : std::to
 
 }  // namespace
 
-Machine DescribeMachine(const BenchOptions& options, const DisplayThreads& threads) {
+Machine DescribeMachine(const BenchOptions& options, const DisplayThreads& threads,
+                        const std::string& began) {
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return Machine{UsableCpus(),   CpuModel(),     renderer ? renderer : "unknown",
-                 threads,        options.trees,  options.frames,
-                 options.warmup, MeasureProgramStep()};
+  return Machine{DescribeBuild(),        began,
+                 TreeSeed,               UsableCpus(),
+                 CpuModel(),             renderer ? renderer : "unknown",
+                 threads,                options.trees,
+                 options.frames,         options.warmup,
+                 MeasureProgramStep(),   ChosenTree()};
 }
 
 std::vector<ModeSummary> Summarize(const std::vector<Mode>& modes,
@@ -105,6 +109,13 @@ std::vector<ModeSummary> Summarize(const std::vector<Mode>& modes,
 }
 
 void WriteTable(std::ostream& out, const Machine& machine, const std::vector<ModeSummary>& modes) {
+  out << "occlusion-culling " << machine.build.version << ", commit " << machine.build.commit
+      << ", " << machine.build.buildType << ", " << machine.build.compiler << "; seed "
+      << machine.seed << "; " << machine.date << "\n";
+  if (!machine.tree.isDefault)
+    out << "tree " << machine.tree.file << ", occluder "
+        << (machine.tree.bounds.empty() ? "made from it" : machine.tree.bounds) << ", scale "
+        << machine.tree.scale << "\n";
   out << machine.trees << " trees, " << machine.frames << " poses, 1024x768; " << machine.cpus
       << " CPUs (" << machine.cpuModel << "); " << machine.renderer
       << "; rasterizer threads: scene display " << ThreadCount(machine.threads.scene)
@@ -158,13 +169,21 @@ void WriteCsv(std::ostream& out, const std::vector<FrameRecord>& records) {
 
 void WriteJson(std::ostream& out, const Machine& machine, const std::vector<ModeSummary>& modes) {
   out << std::setprecision(6);
-  out << "{\n  \"machine\": {\"cpus\": " << machine.cpus
+  out << "{\n  \"program\": {\"name\": \"occlusion-culling\", \"version\": "
+      << JsonText(machine.build.version) << ", \"commit\": " << JsonText(machine.build.commit)
+      << ", \"build_type\": " << JsonText(machine.build.buildType)
+      << ", \"compiler\": " << JsonText(machine.build.compiler) << "},\n";
+  out << "  \"date\": " << JsonText(machine.date) << ", \"seed\": " << machine.seed << ",\n";
+  out << "  \"machine\": {\"cpus\": " << machine.cpus
       << ", \"cpu_model\": " << JsonText(machine.cpuModel)
       << ", \"renderer\": " << JsonText(machine.renderer)
       << ", \"rasterizer_threads\": {\"scene_display\": " << JsonThreadCount(machine.threads.scene)
       << ", \"occlusion_display\": " << JsonThreadCount(machine.threads.occlusion)
       << ", \"chosen_by\": " << JsonText(machine.threads.setByUser ? "LP_NUM_THREADS" : "program")
       << "}},\n";
+  out << "  \"tree\": {\"mesh\": " << JsonText(machine.tree.file) << ", \"occluder\": "
+      << (machine.tree.bounds.empty() ? std::string("null") : JsonText(machine.tree.bounds))
+      << ", \"scale\": " << machine.tree.scale << "},\n";
   out << "  \"trees\": " << machine.trees << ", \"frames\": " << machine.frames
       << ", \"warmup\": " << machine.warmup << ", \"back_buffer\": [1024, 768],\n";
   out << "  \"lead_in\": {\"modes\": [\"async\", \"chc\"], \"frames\": " << LeadInFrames
