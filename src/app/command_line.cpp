@@ -5,6 +5,7 @@
 
 #include "app/live_keys.h"
 #include "app/option_parser.h"
+#include "app/tree_options.h"
 #include "app/window.h"
 #include "camera/camera_pose.h"
 #include "gfx/device.h"
@@ -22,6 +23,7 @@ struct OptionTexts {
   std::string seed, trees = std::to_string(TreeCount), strategy = VisibilityStrategies[0].Name;
   std::string camera = FormatCameraPose({0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}), window;
   bool fullscreen = false, vsync = false;
+  TreeOptionTexts tree;
 };
 
 std::string StrategyNames() {
@@ -65,6 +67,7 @@ void DeclareOptions(CLI::App& app, OptionTexts& texts) {
       ->disable_flag_override();
   app.add_flag("--vsync", texts.vsync, "present at the vertical retrace (off by default)")
       ->disable_flag_override();
+  DeclareTreeOptions(app, texts.tree);
 }
 
 // "WxH", each side a whole number from 1 to LargestWindowSide.
@@ -107,7 +110,7 @@ std::optional<std::string> ApplyOptions(const CLI::App& app, const OptionTexts& 
   if (app.count("--window") && texts.fullscreen)
     return std::string("--window and --fullscreen go one at a time");
   DisplaySettings = {texts.fullscreen, texts.vsync};
-  return std::nullopt;
+  return ApplyTreeOptions(app, texts.tree);
 }
 
 }  // namespace

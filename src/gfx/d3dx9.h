@@ -49,8 +49,8 @@ class ID3DXMesh : public IUnknown {
   virtual DWORD GetFVF() = 0;
   virtual DWORD GetNumBytesPerVertex() = 0;
   // The vertex buffer's bytes: GetNumVertices() records of
-  // GetNumBytesPerVertex() bytes, each beginning with its position. Only
-  // D3DLOCK_READONLY is meant for a loaded mesh; unlock before drawing it.
+  // GetNumBytesPerVertex() bytes, each beginning with its position. Without
+  // D3DLOCK_READONLY the lock may rewrite them; unlock before drawing.
   virtual HRESULT LockVertexBuffer(DWORD flags, void** data) = 0;
   virtual HRESULT UnlockVertexBuffer() = 0;
 };

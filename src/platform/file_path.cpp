@@ -1,11 +1,14 @@
 #include "platform/file_path.h"
 
+#include "gfx/host_files.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -42,7 +45,28 @@ std::string FindNoCase(const std::string& dir, const std::string& name) {
   return matches.front();
 }
 
+// A leading drive ("C:") counts as a folder.
+std::string LastComponent(const std::string& name) {
+  const size_t separator = name.find_last_of("/\\");
+  if (separator != std::string::npos) return name.substr(separator + 1);
+  const bool drive = name.size() > 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
+  return drive ? name.substr(2) : name;
+}
+
+bool NamesFile(const std::string& systemPath) {
+  struct stat st;
+  return ::stat(HostPath(systemPath).c_str(), &st) == 0;
+}
+
 }  // namespace
+
+std::string TexturePath(const std::string& directory, const std::string& name) {
+  const std::string described = directory + name;
+  const std::string last = LastComponent(name);
+  if (last.empty() || last == name || NamesFile(described)) return described;
+  const std::string fallback = directory + last;
+  return NamesFile(fallback) ? fallback : described;
+}
 
 std::string HostPath(const std::string& systemPath) {
   // Separators: '\' -> '/', runs of separators collapse into one.

@@ -14,10 +14,18 @@ std::string GetDirectory(const std::string& path);
 class MeshModel {
  public:
   // Loads the mesh and one texture per material that names one (texture
-  // paths are Directory followed by the name). E_FAIL when the mesh or any
+  // paths are Directory followed by the name, or by its last component
+  // where only that names a file: TexturePath). E_FAIL when the mesh or any
   // texture fails; the model then keeps what it loaded so far, and Destroy
   // releases it.
   HRESULT Load(IDirect3DDevice9* device, const std::string& path);
+  // An occluder for a loaded model that comes without one: the bounding
+  // hull of its vertices (at most BoundingHullTriangles triangles, holding
+  // every vertex), one white material without texture. Path and Directory
+  // are the model's. E_FAIL when the vertices span no solid.
+  HRESULT LoadBoundingHull(IDirect3DDevice9* device, const MeshModel& model);
+  // Multiplies every vertex position by factor (> 0), before the first draw.
+  HRESULT Scale(float factor);
   // Sets the world transform, then per subset its material and texture and
   // draws it. Sets no other state.
   HRESULT Render(IDirect3DDevice9* device, D3DXMATRIX world);
@@ -32,4 +40,7 @@ class MeshModel {
   D3DMATERIAL9* Materials = nullptr;
   IDirect3DTexture9** Textures = nullptr;
   ID3DXMesh* MeshObject = nullptr;
+
+ private:
+  HRESULT LoadTextures(IDirect3DDevice9* device, ID3DXBuffer* materialBuffer);
 };

@@ -19,9 +19,23 @@ namespace {
 
 uint32_t RandomState = 0;
 
-HRESULT LoadModel(MeshModel*& model, const char* path) {
+HRESULT LoadModel(MeshModel*& model, const std::string& path) {
   model = new MeshModel();
   return model->Load(Device, path);
+}
+
+// The tree and its occluder as ForestSettings name them, scaled.
+HRESULT LoadTree() {
+  if (FAILED(LoadModel(TreeMesh, ForestSettings.TreeFile))) return E_FAIL;
+  if (ForestSettings.TreeBoundsFile.empty()) {
+    TreeBoundingMesh = new MeshModel();
+    if (FAILED(TreeBoundingMesh->LoadBoundingHull(Device, *TreeMesh))) return E_FAIL;
+  } else if (FAILED(LoadModel(TreeBoundingMesh, ForestSettings.TreeBoundsFile))) {
+    return E_FAIL;
+  }
+  if (ForestSettings.TreeScale == 1.0f) return S_OK;
+  if (FAILED(TreeMesh->Scale(ForestSettings.TreeScale))) return E_FAIL;
+  return TreeBoundingMesh->Scale(ForestSettings.TreeScale);
 }
 
 }  // namespace
@@ -56,8 +70,7 @@ void PlaceTrees(int count) {
 HRESULT LoadScene() {
   if (FAILED(LoadModel(TerrainMesh, "Materials\\terrain.x"))) return E_FAIL;
   if (FAILED(LoadModel(SkyboxMesh, "Materials\\skybox.x"))) return E_FAIL;
-  if (FAILED(LoadModel(TreeMesh, "Materials\\tree.x"))) return E_FAIL;
-  if (FAILED(LoadModel(TreeBoundingMesh, "Materials\\tree_bounding.x"))) return E_FAIL;
+  if (FAILED(LoadTree())) return E_FAIL;
   SeedRandom(ForestSettings.SeedChosen ? ForestSettings.Seed
                                        : static_cast<uint32_t>(std::time(nullptr)));
   PlaceTrees(ForestSettings.Trees);

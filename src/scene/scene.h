@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gfx/d3dx9.h"
@@ -31,11 +32,18 @@ constexpr int TreeCount = 300;
 
 // What LoadScene places: the number of trees, and the generator's seed when
 // one was chosen (so that a view can be reproduced); without one the seed is
-// the calendar time. The command line may change them before start-up.
+// the calendar time. The tree's mesh and its occluder are files in the
+// system's backslash form; with no occluder file the occluder is made from
+// the tree's vertices (MeshModel::LoadBoundingHull). Both are scaled by
+// TreeScale (> 0) where it is not 1. The command line may change them before
+// start-up.
 struct ForestSettingsRecord {
   int Trees;
   bool SeedChosen;
   uint32_t Seed;
+  std::string TreeFile = "Materials\\tree.x";
+  std::string TreeBoundsFile = "Materials\\tree_bounding.x";
+  float TreeScale = 1.0f;
 };
 extern ForestSettingsRecord ForestSettings;
 

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "app/option_parser.h"
+#include "app/tree_options.h"
 
 namespace {
 
@@ -10,6 +11,7 @@ namespace {
 // it; checked once CLI11 has sorted them out.
 struct OptionTexts {
   std::string frames, warmup, trees, modes;
+  TreeOptionTexts tree;
 };
 
 std::string ModeNames() {
@@ -52,6 +54,7 @@ void DeclareOptions(CLI::App& app, OptionTexts& texts, BenchOptions& options) {
       ->type_name("FILE");
   app.add_option("--json", options.jsonPath, "the summary per mode, with what was measured")
       ->type_name("FILE");
+  DeclareTreeOptions(app, texts.tree);
 }
 
 // The reason for the first value refused.
@@ -72,7 +75,7 @@ std::optional<std::string> ApplyOptions(const CLI::App& app, const OptionTexts& 
   }
   if (app.count("--modes") && !ReadModes(texts.modes, &options->modes))
     return OptionValue("--modes", texts.modes) + ": not a list of strategies from " + ModeNames();
-  return std::nullopt;
+  return ApplyTreeOptions(app, texts.tree);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ struct BenchOptions {
 // Reads argv into options. Empty when the benchmark is to run; otherwise its
 // exit status: 0 after --help (every option with its default) or --version,
 // on out; 2 with one line on err for an unknown option, a stray argument, a
-// missing or bad value.
+// missing or bad value. The tree options (as the program's) go into
+// ForestSettings.
 std::optional<int> ReadBenchOptions(int argc, const char* const* argv, BenchOptions* options,
                                     FILE* out, FILE* err);

@@ -101,11 +101,19 @@ bool StartProgram(int trees, std::string* error) {
     *error = "loading the scene failed (run where Materials/ is): " + FailureText();
     return false;
   }
-  if (!LoadTreeShape("Materials\\tree.x", error)) return false;
+  if (!LoadTreeShape(ForestSettings.TreeFile, ForestSettings.TreeScale, error)) return false;
   ObjectList.clear();
   SeedRandom(TreeSeed);
   PlaceTrees(trees);
   return true;
+}
+
+TreeChoice ChosenTree() {
+  const ForestSettingsRecord defaults{};
+  const ForestSettingsRecord& chosen = ForestSettings;
+  return {chosen.TreeFile, chosen.TreeBoundsFile, chosen.TreeScale,
+          chosen.TreeFile == defaults.TreeFile && chosen.TreeBoundsFile == defaults.TreeBoundsFile &&
+              chosen.TreeScale == defaults.TreeScale};
 }
 
 void StopProgram() {

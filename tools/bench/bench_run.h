@@ -27,6 +27,15 @@ struct FrameRecord {
 // Every run places the same trees; the program seeds from the time of day.
 constexpr uint32_t TreeSeed = 1;
 
+// The tree the run measures, as the options chose it: its mesh and occluder
+// (empty: made from the tree), in the system's form, and their scale.
+struct TreeChoice {
+  std::string file, bounds;
+  float scale;
+  bool isDefault;  // no tree option changed anything
+};
+TreeChoice ChosenTree();
+
 // InitDevice and LoadScene on a headless 1024 by 768 window, then the trees
 // placed anew with a fixed seed. False with a reason when start-up fails.
 bool StartProgram(int trees, std::string* error);

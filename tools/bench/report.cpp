@@ -73,10 +73,12 @@ std::string JsonThreadCount(int threads) { return threads < 0 ? "null" : std::to
 Machine DescribeMachine(const BenchOptions& options, const DisplayThreads& threads,
                         const std::string& began) {
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return Machine{DescribeBuild(), began,        TreeSeed,
-                 UsableCpus(),    CpuModel(),   renderer ? renderer : "unknown",
-                 threads,         options.trees, options.frames,
-                 options.warmup,  MeasureProgramStep()};
+  return Machine{DescribeBuild(),        began,
+                 TreeSeed,               UsableCpus(),
+                 CpuModel(),             renderer ? renderer : "unknown",
+                 threads,                options.trees,
+                 options.frames,         options.warmup,
+                 MeasureProgramStep(),   ChosenTree()};
 }
 
 std::vector<ModeSummary> Summarize(const std::vector<Mode>& modes,
@@ -110,6 +112,10 @@ void WriteTable(std::ostream& out, const Machine& machine, const std::vector<Mod
   out << "occlusion-culling " << machine.build.version << ", commit " << machine.build.commit
       << ", " << machine.build.buildType << ", " << machine.build.compiler << "; seed "
       << machine.seed << "; " << machine.date << "\n";
+  if (!machine.tree.isDefault)
+    out << "tree " << machine.tree.file << ", occluder "
+        << (machine.tree.bounds.empty() ? "made from it" : machine.tree.bounds) << ", scale "
+        << machine.tree.scale << "\n";
   out << machine.trees << " trees, " << machine.frames << " poses, 1024x768; " << machine.cpus
       << " CPUs (" << machine.cpuModel << "); " << machine.renderer
       << "; rasterizer threads: scene display " << ThreadCount(machine.threads.scene)
@@ -175,6 +181,9 @@ void WriteJson(std::ostream& out, const Machine& machine, const std::vector<Mode
       << ", \"occlusion_display\": " << JsonThreadCount(machine.threads.occlusion)
       << ", \"chosen_by\": " << JsonText(machine.threads.setByUser ? "LP_NUM_THREADS" : "program")
       << "}},\n";
+  out << "  \"tree\": {\"mesh\": " << JsonText(machine.tree.file) << ", \"occluder\": "
+      << (machine.tree.bounds.empty() ? std::string("null") : JsonText(machine.tree.bounds))
+      << ", \"scale\": " << machine.tree.scale << "},\n";
   out << "  \"trees\": " << machine.trees << ", \"frames\": " << machine.frames
       << ", \"warmup\": " << machine.warmup << ", \"back_buffer\": [1024, 768],\n";
   out << "  \"lead_in\": {\"modes\": [\"async\", \"chc\"], \"frames\": " << LeadInFrames

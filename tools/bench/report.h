@@ -32,6 +32,7 @@ struct Machine {
   int frames;
   int warmup;
   ProgramStep step;  // the program's camera step at 60 FPS, for the lead-in frames
+  TreeChoice tree;
 };
 
 struct Spread {

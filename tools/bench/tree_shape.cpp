@@ -8,7 +8,7 @@
 
 TreeShapeRecord TreeShape{0.0f, 0.0f};
 
-bool LoadTreeShape(const std::string& path, std::string* error) {
+bool LoadTreeShape(const std::string& path, float scale, std::string* error) {
   xfile::Mesh mesh;
   if (!xfile::ReadMesh(HostPath(path), mesh, *error)) return false;
   if (mesh.vertices.empty()) {
@@ -21,6 +21,6 @@ bool LoadTreeShape(const std::string& path, std::string* error) {
     shape.top = std::max(shape.top, p[1]);
     shape.reach = std::max(shape.reach, std::hypot(p[0], p[2]));
   }
-  TreeShape = shape;
+  TreeShape = {shape.reach * scale, shape.top * scale};
   return true;
 }

@@ -12,6 +12,7 @@ struct TreeShapeRecord {
 };
 extern TreeShapeRecord TreeShape;
 
-// Reads the positions of the .X file at path (the system's backslash form).
-// False with a reason when the file cannot be read or holds no vertex.
-bool LoadTreeShape(const std::string& path, std::string* error);
+// Reads the positions of the .X file at path (the system's backslash form),
+// multiplied by scale. False with a reason when the file cannot be read or
+// holds no vertex.
+bool LoadTreeShape(const std::string& path, float scale, std::string* error);

@@ -6,17 +6,18 @@
 #include <vector>
 
 #include "app/option_parser.h"
+#include "hull_file.h"
 #include "platform/file_path.h"
 #include "reports.h"
 
 namespace {
 
-enum class Mode { Text, Json, Check };
+enum class Mode { Text, Json, Check, Hull };
 
 // False, with the reader's line on standard error (and, with --json, in the
 // file's line), for a file it refuses. The path is taken as the program
 // takes its own: backslashes, any letter case.
-bool Report(Mode mode, const std::string& path) {
+bool Report(Mode mode, const std::string& path, const std::string& hullPath) {
   std::vector<uint8_t> bytes;
   std::string error;
   xfile::Mesh mesh;
@@ -26,12 +27,18 @@ bool Report(Mode mode, const std::string& path) {
     if (mode == Mode::Json) PrintJsonError(path, error);
     return false;
   }
+  if (mode == Mode::Hull) {
+    if (WriteHullFile(hullPath, path, mesh, error)) return true;
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+  }
   if (mode == Mode::Json) PrintJson(path, mesh);
   if (mode == Mode::Text) PrintText(path, bytes, mesh);
   return mode != Mode::Check || CheckTextures(path, mesh);
 }
 
-void DeclareOptions(CLI::App& app, bool* json, bool* check, std::vector<std::string>* files) {
+void DeclareOptions(CLI::App& app, bool* json, bool* check, std::string* hull,
+                    std::vector<std::string>* files) {
   app.add_flag("--json", *json,
                "one line of JSON per file: file, vertices, triangles, materials,\n"
                "subsets (triangles per subset), textures (as stored, null where\n"
@@ -40,9 +47,17 @@ void DeclareOptions(CLI::App& app, bool* json, bool* check, std::vector<std::str
       ->disable_flag_override();
   app.add_flag("--check", *check,
                "loads every texture the materials name as the program would\n"
-               "(relative to the mesh's folder, backslashes, any letter case)\n"
-               "and prints each one's size and format or why it would fail")
+               "(relative to the mesh's folder, backslashes, any letter case, the\n"
+               "name's last component where only that finds a file) and prints\n"
+               "the file each was read from, its size and format, or why it would\n"
+               "fail")
       ->disable_flag_override();
+  app.add_option("--hull", *hull,
+                 "writes the occluder the program makes for the one FILE.x given\n"
+                 "as --tree without --tree-bounds (the bounding hull of its\n"
+                 "vertices, at most 128 triangles) to OUT.x, a .X file for\n"
+                 "--tree-bounds")
+      ->type_name("OUT.x");
   app.add_option("files", *files,
                  "the meshes; without --json or --check: the encoding, the counts,\n"
                  "and each subset's material and texture")
@@ -55,18 +70,25 @@ int main(int argc, char** argv) {
   CLI::App app("What the program's .X reader makes of each file.", "xmesh-info");
   PrepareOptions(app);
   bool json = false, check = false;
+  std::string hullPath;
   std::vector<std::string> files;
-  DeclareOptions(app, &json, &check, &files);
+  DeclareOptions(app, &json, &check, &hullPath, &files);
   app.footer(
       "Exit status: 0; 1 when a file cannot be read or, with --check, a texture\n"
-      "would fail to load; 2 for a refused command line or no file.");
+      "would fail to load, or with --hull, no hull can be made or written; 2 for\n"
+      "a refused command line or no file.");
   if (const std::optional<int> status = ParseOptions(app, argc, argv, stdout, stderr))
     return *status;
+  const bool hull = app.count("--hull") > 0;
   if (json && check) return RefuseOptions(app, "--json and --check go one at a time", stderr);
+  if (hull && (json || check))
+    return RefuseOptions(app, "--hull goes without --json and --check", stderr);
   if (files.empty()) return RefuseOptions(app, "no file", stderr);
-  const Mode mode = json ? Mode::Json : check ? Mode::Check : Mode::Text;
+  if (hull && files.size() != 1) return RefuseOptions(app, "--hull takes one mesh file", stderr);
+  if (hull && hullPath.empty()) return RefuseOptions(app, "--hull needs the file to write", stderr);
+  const Mode mode = json ? Mode::Json : check ? Mode::Check : hull ? Mode::Hull : Mode::Text;
   int status = 0;
   for (const std::string& path : files)
-    if (!Report(mode, path)) status = 1;
+    if (!Report(mode, path, hullPath)) status = 1;
   return status;
 }

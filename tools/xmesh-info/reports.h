@@ -23,6 +23,8 @@ void PrintJsonError(const std::string& path, const std::string& error);
 std::string Counted(size_t count, const char* one, const char* many);
 
 // Loads every texture the materials name, as the program does (relative to
-// the mesh's folder, backslashes and letter case as on Windows), and prints
-// each one's size and format or why it would fail. False when any fails.
+// the mesh's folder, backslashes and letter case as on Windows, the name's
+// last component where only that finds a file), and prints the file each
+// one was read from, saying when it was found by its last component, with
+// its size and format, or why it would fail. False when any fails.
 bool CheckTextures(const std::string& path, const xfile::Mesh& mesh);

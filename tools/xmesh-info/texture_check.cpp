@@ -2,6 +2,7 @@
 
 #include "app/win32.h"
 #include "gfx/d3dx9.h"
+#include "gfx/host_files.h"
 #include "platform/file_path.h"
 #include "reports.h"
 
@@ -71,19 +72,22 @@ bool CheckTextures(const std::string& path, const xfile::Mesh& mesh) {
   std::printf("%s\n", path.c_str());
   for (const xfile::Material& material : mesh.materials) {
     if (material.textureFilename.empty()) continue;
-    const std::string file = Folder(path) + material.textureFilename;
+    const std::string& name = material.textureFilename;
+    const std::string file = TexturePath(Folder(path), name);
+    const bool byLastComponent = file != Folder(path) + name;
     IDirect3DDevice9* device = Device();
     IDirect3DTexture9* texture = nullptr;
     if (!device || FAILED(D3DXCreateTextureFromFileA(device, file.c_str(), &texture))) {
-      std::printf("  \"%s\": fails: %s\n", material.textureFilename.c_str(),
+      std::printf("  \"%s\": fails: %s\n", name.c_str(),
                   device ? FailureText().c_str() : "no device to decode on");
       loads = false;
       continue;
     }
     D3DSURFACE_DESC desc{};
     texture->GetLevelDesc(0, &desc);
-    std::printf("  \"%s\": %s, %ux%u, %s, %s\n", material.textureFilename.c_str(),
-                HostPath(file).c_str(), desc.Width, desc.Height, FormatName(desc.Format),
+    std::printf("  \"%s\": %s%s, %ux%u, %s, %s\n", name.c_str(), HostPath(file).c_str(),
+                byLastComponent ? " (by its last component: the name as written finds no file)" : "",
+                desc.Width, desc.Height, FormatName(desc.Format),
                 Counted(texture->GetLevelCount(), "mip level", "mip levels").c_str());
     texture->Release();
   }

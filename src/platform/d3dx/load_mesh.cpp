@@ -9,6 +9,7 @@
 
 #include "gfx/d3dx9.h"
 #include "platform/d3dx/d3dx_buffer.h"
+#include "platform/d3dx/mesh_build.h"
 #include "platform/d3dx/mesh_object.h"
 #include "platform/file_path.h"
 #include "platform/xfile/xfile.h"
@@ -98,8 +99,8 @@ std::vector<MeshSubsetRange> SubsetRanges(const xfile::Mesh& mesh) {
   return ranges;
 }
 
-// The records, then the texture names they point to; a material without a
-// texture gets a null name.
+}  // namespace
+
 ID3DXBuffer* MaterialBuffer(const std::vector<xfile::Material>& materials) {
   size_t size = materials.size() * sizeof(D3DXMATERIAL);
   for (const xfile::Material& material : materials)
@@ -126,6 +127,8 @@ ID3DXBuffer* MaterialBuffer(const std::vector<xfile::Material>& materials) {
   return buffer;
 }
 
+namespace {
+
 // Refuses what the device buffers cannot hold.
 bool CheckSize(const xfile::Mesh& mesh, const std::string& name, UINT stride) {
   if (mesh.indices.empty()) {
@@ -139,6 +142,8 @@ bool CheckSize(const xfile::Mesh& mesh, const std::string& name, UINT stride) {
   }
   return true;
 }
+
+}  // namespace
 
 HRESULT BuildMesh(IDirect3DDevice9* device, const xfile::Mesh& mesh, const std::string& name,
                   ID3DXMesh** result) {
@@ -156,8 +161,6 @@ HRESULT BuildMesh(IDirect3DDevice9* device, const xfile::Mesh& mesh, const std::
   *result = new MeshObject(device, std::move(buffers));
   return S_OK;
 }
-
-}  // namespace
 
 // The buffers live in system memory whatever the options say, so that a
 // mesh outlives a device reset.

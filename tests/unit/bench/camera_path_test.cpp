@@ -43,11 +43,15 @@ void Plant(const std::vector<std::pair<float, float>>& trees) {
 
 TEST(BenchPath, TreeReachAndTopComeFromTheTreeMesh) {
   std::string error;
-  ASSERT_TRUE(LoadTreeShape(std::string(OCC_SOURCE_DIR) + "/Materials\\tree.x", &error)) << error;
+  ASSERT_TRUE(LoadTreeShape(std::string(OCC_SOURCE_DIR) + "/Materials\\tree.x", 1.0f, &error)) << error;
   EXPECT_NEAR(TreeShape.reach, 8.0f, 1e-3f);  // the lowest layer's underside
   EXPECT_NEAR(TreeShape.top, 18.0f, 1e-3f);   // the top layer's tip
+  // A scaled tree (--tree-scale) is kept clear of as drawn.
+  ASSERT_TRUE(LoadTreeShape(std::string(OCC_SOURCE_DIR) + "/Materials\\tree.x", 0.5f, &error)) << error;
+  EXPECT_NEAR(TreeShape.reach, 4.0f, 1e-3f);
+  EXPECT_NEAR(TreeShape.top, 9.0f, 1e-3f);
 
-  EXPECT_FALSE(LoadTreeShape(std::string(OCC_SOURCE_DIR) + "/Materials\\none.x", &error));
+  EXPECT_FALSE(LoadTreeShape(std::string(OCC_SOURCE_DIR) + "/Materials\\none.x", 1.0f, &error));
   EXPECT_NE(error.find("none.x"), std::string::npos) << error;
 }
 

@@ -171,4 +171,65 @@ TEST_F(CommandLine, ABadArgumentGetsOneLineAndStatus2) {
   }
 }
 
+// A tree of one's own: host paths become the system's backslash form (the
+// mesh's folder is where its textures are looked for), and --tree without
+// --tree-bounds, in either order, leaves the occluder to be made.
+TEST_F(CommandLine, TreeOptionsNameTheTreeItsOccluderAndTheScale) {
+  const struct {
+    std::vector<const char*> arguments;
+    const char* tree;
+    const char* bounds;
+    float scale;
+  } cases[] = {
+      {{}, "Materials\\tree.x", "Materials\\tree_bounding.x", 1.0f},
+      {{"--tree", "/home/me/oak/oak.x"}, "\\home\\me\\oak\\oak.x", "", 1.0f},
+      {{"--tree=oak.x", "--tree-bounds", "models/oak_box.x"}, "oak.x", "models\\oak_box.x", 1.0f},
+      {{"--tree-bounds", "box.x", "--tree", "oak.x"}, "oak.x", "box.x", 1.0f},
+      {{"--tree-scale", "0.25"}, "Materials\\tree.x", "Materials\\tree_bounding.x", 0.25f},
+      {{"--tree-scale=1000", "--tree", "a.x"}, "a.x", "", 1000.0f},
+      {{"--tree-scale", "0.001"}, "Materials\\tree.x", "Materials\\tree_bounding.x", 0.001f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tree);
+    Restore();
+    const Outcome outcome = Read(c.arguments);
+    EXPECT_FALSE(outcome.status) << outcome.err;
+    EXPECT_EQ(ForestSettings.TreeFile, c.tree);
+    EXPECT_EQ(ForestSettings.TreeBoundsFile, c.bounds);
+    EXPECT_EQ(ForestSettings.TreeScale, c.scale);
+  }
+  const Outcome help = Read({"--help"});
+  for (const char* option : {"--tree FILE.x ", "--tree-bounds FILE.x ", "--tree-scale S=1 "})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(CommandLine, ABadTreeOptionGetsOneLineAndStatus2) {
+  const struct {
+    std::vector<const char*> arguments;
+    const char* says;
+  } cases[] = {
+      {{"--tree"}, "--tree needs a value"},
+      {{"--tree="}, "--tree needs a value"},
+      {{"--tree-bounds", ""}, "--tree-bounds \"\": names no file"},
+      {{"--tree-scale"}, "--tree-scale needs a value"},
+      {{"--tree-scale", "0"}, "--tree-scale \"0\": not a number from 0.001 to 1000"},
+      {{"--tree-scale", "-2"}, "--tree-scale \"-2\""},
+      {{"--tree-scale", "1000.5"}, "--tree-scale \"1000.5\""},
+      {{"--tree-scale", "nan"}, "--tree-scale \"nan\""},
+      {{"--tree-scale", "inf"}, "--tree-scale \"inf\""},
+      {{"--tree-scale", "2x"}, "--tree-scale \"2x\""},
+      {{"--tree-scale", "1,5"}, "--tree-scale \"1,5\""},
+      {{"--tree-scale="}, "--tree-scale needs a value"},
+      {{"--tree", "a.x", "b.x"}, "unexpected argument \"b.x\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    const Outcome outcome = Read(c.arguments);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+  }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/file_path.h"
 
+#include "gfx/host_files.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -100,4 +102,44 @@ TEST(ReadWholeFile, ReadsAndReportsErrors) {
   EXPECT_EQ(error, t.path() + "/none: cannot open: No such file or directory");
   EXPECT_FALSE(ReadWholeFile(t.path(), bytes, error));
   EXPECT_EQ(error, t.path() + ": cannot open: Is a directory");
+}
+
+// A texture name is looked up as written first; only where that names no
+// file is its last component tried in the mesh's folder, with the same
+// letter-case rule; where neither exists the name as written is kept, for
+// the opening to fail on.
+TEST(TexturePath, FallsBackToTheLastComponentOnlyWhereTheNameFindsNothing) {
+  TempDir t;
+  t.Dir("mesh");
+  t.Dir("mesh/textures");
+  t.File("mesh/bark.jpg");
+  t.File("mesh/textures/bark.jpg");
+  t.File("mesh/Leaf.PNG");
+  t.File("mesh/a:b.png");
+  const std::string folder = t.path() + "\\mesh\\";
+  const std::string at = t.path() + "/mesh/";
+  struct Case {
+    const char* name;
+    std::string found;  // the host path the texture opens
+  };
+  const Case cases[] = {
+      {"bark.jpg", at + "bark.jpg"},                      // resolves today: unchanged
+      {"textures\\bark.jpg", at + "textures/bark.jpg"},   // its own folder exists: kept
+      {"textures/bark.jpg", at + "textures/bark.jpg"},
+      {"C:\\code\\x\\bark.jpg", at + "bark.jpg"},        // a Windows path from the exporter
+      {"C:/code/x/bark.jpg", at + "bark.jpg"},
+      {"c:bark.jpg", at + "bark.jpg"},                    // a drive without a folder
+      {"\\\\server\\share\\bark.jpg", at + "bark.jpg"},  // a network path
+      {"/home/artist/bark.jpg", at + "bark.jpg"},         // another machine's absolute path
+      {"..\\elsewhere\\bark.jpg", at + "bark.jpg"},
+      {"D:\\Art\\LEAF.png", at + "Leaf.PNG"},            // the last component in any letter case
+      {"a:b.png", at + "a:b.png"},                        // a name that exists is never taken apart
+      {"C:\\code\\x\\missing.jpg", at + "C:/code/x/missing.jpg"},  // nothing found: as written
+      {"missing.jpg", at + "missing.jpg"},
+      {"textures\\", at + "textures/"},                   // no last component: as written
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(HostPath(TexturePath(folder, c.name)), c.found);
+  }
 }

@@ -1,0 +1,68 @@
+#include "app/tree_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "scene/scene.h"
+
+namespace {
+
+std::string SystemPath(std::string_view hostPath) {
+  std::string path(hostPath);
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+bool ReadScale(std::string_view text, float* scale) {
+  float read = 0.0f;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(read) ||
+      read < MinTreeScale || read > MaxTreeScale)
+    return false;
+  *scale = read;
+  return true;
+}
+
+std::string ScaleText(float scale) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(scale));
+  return text;
+}
+
+}  // namespace
+
+void DeclareTreeOptions(CLI::App& app, TreeOptionTexts& texts) {
+  app.add_option("--tree", texts.tree,
+                 "draw that mesh for every tree, its textures looked for beside it\n"
+                 "(default Materials/tree.x)")
+      ->type_name("FILE.x");
+  app.add_option("--tree-bounds", texts.bounds,
+                 "the trees' occluder (default Materials/tree_bounding.x; with\n"
+                 "--tree, the bounding hull of its vertices)")
+      ->type_name("FILE.x");
+  app.add_option("--tree-scale", texts.scale,
+                 "scale the tree and its occluder by S, " + ScaleText(MinTreeScale) + " to " +
+                     ScaleText(MaxTreeScale))
+      ->type_name("S")
+      ->capture_default_str();
+}
+
+std::optional<std::string> ApplyTreeOptions(const CLI::App& app, const TreeOptionTexts& texts) {
+  if (app.count("--tree-scale") && !ReadScale(texts.scale, &ForestSettings.TreeScale))
+    return OptionValue("--tree-scale", texts.scale) + ": not a number from " +
+           ScaleText(MinTreeScale) + " to " + ScaleText(MaxTreeScale);
+  for (const char* name : {"--tree", "--tree-bounds"}) {
+    const std::string& text = name == std::string_view("--tree") ? texts.tree : texts.bounds;
+    if (app.count(name) && text.empty()) return OptionValue(name, text) + ": names no file";
+  }
+  if (app.count("--tree")) ForestSettings.TreeFile = SystemPath(texts.tree);
+  if (app.count("--tree-bounds")) {
+    ForestSettings.TreeBoundsFile = SystemPath(texts.bounds);
+  } else if (app.count("--tree")) {
+    ForestSettings.TreeBoundsFile.clear();
+  }
+  return std::nullopt;
+}

@@ -1,0 +1,125 @@
+"""A tree of one's own in the real program under a private X server: --tree
+with a model whose texture names carry another machine's folders, with its
+made occluder, with one written by xmesh-info --hull, scaled; what cannot make
+a forest ends start-up with one line (status 1 for a file, 2 for an option),
+never a window; and the options set to the defaults draw what the program
+draws without them."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tools", "scripts"))
+
+PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(ROOT, "build", "bin",
+                                                                 "occlusion-culling")
+XMESH_INFO = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(ROOT, "build", "bin",
+                                                                    "xmesh-info")
+# Imported once the arguments are taken: test_program takes its own.
+from xsession import WINDOW_TITLE, XSession, read_image  # noqa: E402
+from test_program import fraction, is_green, is_red, scene_differs  # noqa: E402
+
+BROADLEAF = os.path.join(ROOT, "docs", "broadleaf", "broadleaf.x")
+START_UP_SECONDS = 60
+FLAT = ("xof 0303txt 0032\nMesh flat {\n 4;\n 0;0;0;,\n 1;0;0;,\n 1;1;0;,\n 0;1;0;;\n"
+        " 1;\n 4;0,1,2,3;;\n}\n")
+
+
+def is_bark(r, g, b):
+    """The sample's trunks: brown, red over green over blue."""
+    return r > g + 15 and g > b + 10 and r > 60
+
+
+class OwnTree(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = XSession()
+        cls.folder = tempfile.mkdtemp(prefix="occlusion-own-tree-")
+        os.symlink(os.path.join(ROOT, "Materials"), os.path.join(cls.folder, "Materials"))
+        with open(os.path.join(cls.folder, "flat.x"), "w") as file:
+            file.write(FLAT)
+        cls.hull = os.path.join(cls.folder, "broadleaf_hull.x")
+        subprocess.run([XMESH_INFO, "--hull", cls.hull, BROADLEAF], check=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.stop()
+        shutil.rmtree(cls.folder)
+
+    def run_program(self, arguments, shot=None):
+        """(exit status, standard error, the screenshot or None when no
+        window was shown)."""
+        program = self.session.start(PROGRAM, self.folder, arguments)
+        try:
+            deadline = time.monotonic() + START_UP_SECONDS
+            image = None
+            while program.poll() is None:
+                windows = self.session._run(["xdotool", "search", "--onlyvisible", "--name",
+                                             WINDOW_TITLE]).stdout.split()
+                if windows:
+                    window = self.session.window()
+                    time.sleep(2)
+                    path = os.path.join(self.folder, (shot or "shot") + ".png")
+                    self.session.screenshot(window, path)
+                    image = read_image(path)
+                    self.session.close(window)
+                    break
+                if time.monotonic() > deadline:
+                    self.fail("start-up hangs")
+                time.sleep(0.05)
+            _, errors = program.communicate(timeout=30)
+            return program.returncode, errors, image
+        finally:
+            if program.poll() is None:
+                program.kill()
+                program.communicate()
+
+    def test_a_model_of_ones_own_stands_in_the_forest(self):
+        cases = [
+            ("made occluder", ["--tree", BROADLEAF]),
+            ("occluder from xmesh-info --hull", ["--tree", BROADLEAF, "--tree-bounds", self.hull]),
+            ("scaled", ["--tree", BROADLEAF, "--tree-scale", "0.6"]),
+        ]
+        for what, arguments in cases:
+            with self.subTest(case=what):
+                status, errors, image = self.run_program(arguments + ["--seed", "7"])
+                self.assertEqual((status, errors), (0, ""))
+                self.assertIsNotNone(image, "no window")
+                self.assertEqual(fraction(image, is_red), 0.0)
+                self.assertGreater(fraction(image, is_green), 0.2, "no terrain or crowns")
+                # Textures named C:\...\bark.png and D:/.../Leaves.PNG were found:
+                # untextured, the trunks would be the material's grey-beige.
+                self.assertGreater(fraction(image, is_bark), 0.001, "no textured trunks")
+
+    def test_the_options_at_their_defaults_draw_the_programs_own_forest(self):
+        _, _, plain = self.run_program(["--seed", "7"], "plain")
+        _, _, chosen = self.run_program(
+            ["--seed", "7", "--tree", "Materials/tree.x",
+             "--tree-bounds", "Materials/tree_bounding.x", "--tree-scale", "1"], "chosen")
+        self.assertFalse(scene_differs(plain, chosen))
+
+    def test_what_cannot_make_a_forest_ends_start_up_with_one_line(self):
+        cases = [
+            (["--tree", "missing.x"], 1, "missing.x: cannot open: No such file"),
+            (["--tree", "flat.x"], 1, "flat.x: no bounding hull: the 4 vertices span no solid"),
+            (["--tree", BROADLEAF, "--tree-bounds", "nowhere/bounds.x"], 1, "bounds.x: cannot open"),
+            (["--tree-scale", "0"], 2, '--tree-scale "0": not a number from 0.001 to 1000'),
+            (["--tree-scale", "huge"], 2, '--tree-scale "huge"'),
+            (["--tree"], 2, "--tree needs a value"),
+        ]
+        for arguments, expected, says in cases:
+            with self.subTest(arguments=arguments):
+                status, errors, image = self.run_program(arguments)
+                self.assertIsNone(image, "a window appeared")
+                self.assertEqual(status, expected, errors)
+                self.assertEqual(len(errors.splitlines()), 1, errors)
+                self.assertIn(says, errors)
+
+
+if __name__ == "__main__":
+    unittest.main()
