@@ -109,6 +109,9 @@ void AddTriangle(ScreenVertex a, ScreenVertex b, ScreenVertex c, FaceCull cull, 
   t.Depth0 = a.z;
   t.DepthPerX = ((b.z - a.z) * (c.y - a.y) - (c.z - a.z) * (b.y - a.y)) / area;
   t.DepthPerY = ((c.z - a.z) * (b.x - a.x) - (b.z - a.z) * (c.x - a.x)) / area;
+  // The test reaches a little past the edges, where the plane runs on.
+  t.NearestDepth = std::min({a.z, b.z, c.z}) -
+                   (std::fabs(t.DepthPerX) + std::fabs(t.DepthPerY)) * TestReach;
   out->push_back(t);
 }
 

@@ -40,6 +40,7 @@ struct RasterTriangle {
   float Slack[3];            // 1/64 of a pixel times the edge's length
   bool TopLeft[3];           // a pixel centre on the edge is inside
   float DepthX0, DepthY0, Depth0, DepthPerX, DepthPerY;  // the depth plane through a vertex
+  float NearestDepth;  // the least depth the test can meet: its vertices', less a margin
   int Left, Right, Top, Bottom;  // the pixels whose centres may be inside, inclusive
 };
 
@@ -68,3 +69,8 @@ void DrawTriangles(const RasterTriangle* triangles, size_t count, DepthCompare c
 bool AnyTrianglePasses(const RasterTriangle* triangles, size_t count, DepthCompare compare,
                        const DepthBuffer& buffer);
 constexpr float DepthSlack = 2.0f / 65535.0f;
+
+// The greatest depth of the buffer's pixels left to right, top to bottom
+// (inclusive; a box within the buffer): where the buffer is that far or
+// farther nothing nearer shows.
+float FarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom);

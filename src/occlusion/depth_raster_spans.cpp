@@ -103,6 +103,20 @@ bool AnyTrianglePasses(const RasterTriangle* triangles, size_t count, DepthCompa
   return false;
 }
 
+float FarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom) {
+  const Floats d;
+  const int lanes = int(hn::Lanes(d));
+  Vector farthest = hn::Zero(d);
+  for (int y = top; y <= bottom; ++y) {
+    const float* row = buffer.Depth.data() + size_t(y) * buffer.Width;
+    for (int x = left; x <= right; x += lanes) {
+      const Mask inside = hn::FirstN(d, size_t(right - x + 1));
+      farthest = hn::Max(farthest, hn::IfThenElseZero(inside, hn::LoadU(d, row + x)));
+    }
+  }
+  return hn::GetLane(hn::MaxOfLanes(d, farthest));
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace occ_raster
 HWY_AFTER_NAMESPACE();
@@ -111,6 +125,7 @@ HWY_AFTER_NAMESPACE();
 namespace occ_raster {
 HWY_EXPORT(DrawTriangles);
 HWY_EXPORT(AnyTrianglePasses);
+HWY_EXPORT(FarthestDepthIn);
 }  // namespace occ_raster
 
 void DrawTriangles(const RasterTriangle* triangles, size_t count, DepthCompare compare,
@@ -121,5 +136,9 @@ void DrawTriangles(const RasterTriangle* triangles, size_t count, DepthCompare c
 bool AnyTrianglePasses(const RasterTriangle* triangles, size_t count, DepthCompare compare,
                        const DepthBuffer& buffer) {
   return HWY_DYNAMIC_DISPATCH(occ_raster::AnyTrianglePasses)(triangles, count, compare, buffer);
+}
+
+float FarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom) {
+  return HWY_DYNAMIC_DISPATCH(occ_raster::FarthestDepthIn)(buffer, left, right, top, bottom);
 }
 #endif

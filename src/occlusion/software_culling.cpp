@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "gfx/device.h"
 #include "gfx/release.h"
@@ -59,13 +60,64 @@ void SetUpTrees(const D3DXMATRIX& viewProjection, FaceCull cull) {
   s.First[ObjectList.size()] = s.Triangles.size();
 }
 
-void TestTrees(DepthCompare compare) {
+bool TreePasses(size_t tree, DepthCompare compare) {
   const SoftwareCullingRecord& s = SoftwareCulling;
-  for (size_t i = 0; i < ObjectList.size(); ++i) {
-    const size_t count = s.First[i + 1] - s.First[i];
-    if (count > 0 && AnyTrianglePasses(&s.Triangles[s.First[i]], count, compare, s.Buffer))
-      ObjectList[i].Visible = true;
+  const size_t count = s.First[tree + 1] - s.First[tree];
+  return count > 0 && AnyTrianglePasses(&s.Triangles[s.First[tree]], count, compare, s.Buffer);
+}
+
+// A first look at the whole tree: false when the buffer over the box of its
+// triangles is nowhere farther than the tree's nearest vertex, so that no
+// sample of it can pass.
+bool TreeMayPass(size_t tree) {
+  const SoftwareCullingRecord& s = SoftwareCulling;
+  const RasterTriangle* first = &s.Triangles[s.First[tree]];
+  const RasterTriangle* end = &s.Triangles[0] + s.First[tree + 1];
+  int left = first->Left, right = first->Right, top = first->Top, bottom = first->Bottom;
+  float nearest = first->NearestDepth;
+  for (const RasterTriangle* t = first; t != end; ++t) {
+    left = std::min(left, t->Left);
+    right = std::max(right, t->Right);
+    top = std::min(top, t->Top);
+    bottom = std::max(bottom, t->Bottom);
+    nearest = std::min(nearest, t->NearestDepth);
   }
+  return nearest - DepthSlack <= FarthestDepthIn(s.Buffer, left, right, top, bottom);
+}
+
+// The trees with triangles, nearest sphere first along the view direction.
+std::vector<size_t> NearestFirst(const D3DXMATRIX& view) {
+  std::vector<std::pair<float, size_t>> order;
+  for (size_t i = 0; i < ObjectList.size(); ++i) {
+    if (SoftwareCulling.First[i + 1] == SoftwareCulling.First[i]) continue;
+    D3DXVECTOR3 centre{}, inView{};
+    float radius = 0.0f;
+    TreeBoundingSphere(ObjectList[i], &centre, &radius);
+    D3DXVec3TransformCoord(&inView, &centre, &view);
+    order.push_back({inView.z - radius, i});
+  }
+  std::sort(order.begin(), order.end());
+  std::vector<size_t> trees;
+  for (const auto& entry : order) trees.push_back(entry.second);
+  return trees;
+}
+
+// The buffer only ever comes nearer, so a tree that fails the test against
+// the trees drawn before it fails it against all of them; and then drawing it
+// would change nothing, since the test reaches wherever drawing does. Nearest
+// first, most hidden trees fail at once and are never drawn. The buffer ends
+// as if every tree had been drawn; the trees drawn are tested again against
+// it.
+void DrawAndTestTrees(const D3DXMATRIX& view, DepthCompare compare) {
+  SoftwareCullingRecord& s = SoftwareCulling;
+  std::vector<size_t> drawn;
+  for (size_t tree : NearestFirst(view)) {
+    if (!TreeMayPass(tree) || !TreePasses(tree, compare)) continue;
+    DrawTriangles(&s.Triangles[s.First[tree]], s.First[tree + 1] - s.First[tree], compare,
+                  &s.Buffer);
+    drawn.push_back(tree);
+  }
+  for (size_t tree : drawn) ObjectList[tree].Visible = TreePasses(tree, compare);
 }
 
 // Nearer is darker; depths crowd towards 1 with distance, so the shade
@@ -104,8 +156,7 @@ HRESULT RenderSoftwareOcclusion() {
   DWORD cull = D3DCULL_CCW;
   Device->GetRenderState(D3DRS_CULLMODE, &cull);
   SetUpTrees(viewProjection, CullOf(cull));
-  DrawTriangles(s.Triangles.data(), s.Triangles.size(), compare, &s.Buffer);
-  TestTrees(compare);
+  DrawAndTestTrees(view, compare);
   KeepTreesAtTheEye();
   return S_OK;
 }
