@@ -8,7 +8,7 @@ const char* const BenchUsage =
     "                       [--csv FILE] [--json FILE]\n"
     "  modes (all by default): queries (the program), frustum (CPU sphere test),\n"
     "    all (every tree), async (queries read a frame later), chc (coherent\n"
-    "    hierarchical culling)\n"
+    "    hierarchical culling), software (bounding meshes rasterised on the CPU)\n"
     "  plots: tools/bench/plot_bench.py FILE.csv (matplotlib)\n"
     "  run from the directory that holds Materials/\n";
 
