@@ -64,15 +64,43 @@ std::string Picture(const DepthBuffer& buffer) {
   return text;
 }
 
-// How many of the triangles cover each pixel, each drawn alone.
-std::vector<int> CoverCounts(const std::vector<RasterTriangle>& triangles) {
-  std::vector<int> counts(Width * Height, 0);
+// How many of the triangles cover each pixel, each drawn alone (looking at
+// the rows of its box and the row after).
+std::vector<int> CoverCounts(const std::vector<RasterTriangle>& triangles, int width = Width,
+                             int height = Height) {
+  std::vector<int> counts(width * height, 0);
   for (const RasterTriangle& t : triangles) {
-    const DepthBuffer buffer = Drawn({t});
-    for (int y = 0; y < Height; ++y)
-      for (int x = 0; x < Width; ++x) counts[y * Width + x] += DepthAt(buffer, x, y) < 1.0f;
+    const DepthBuffer buffer = Drawn({t}, width, height);
+    for (int y = t.Top; y <= std::min(t.Bottom + 1, height - 1); ++y)
+      for (int x = 0; x < width; ++x) counts[y * width + x] += DepthAt(buffer, x, y) < 1.0f;
   }
   return counts;
+}
+
+// A jittered grid of cells about size by size pixels over a width by height
+// viewport, reaching past its every centre.
+Mesh JitteredGrid(int width, int height, float size, float jitter) {
+  const int across = int(std::ceil((width + 1) / size)), down = int(std::ceil((height + 1) / size));
+  std::mt19937 random(18);
+  std::uniform_real_distribution<float> shift(-jitter, jitter);
+  std::vector<D3DXVECTOR3> points;
+  for (int j = 0; j <= down; ++j) {
+    for (int i = 0; i <= across; ++i) {
+      const bool edge = i == 0 || j == 0 || i == across || j == down;
+      const float x = -0.5f + i * size + (edge ? 0.0f : shift(random));
+      const float y = -0.5f + j * size + (edge ? 0.0f : shift(random));
+      points.push_back({2.0f * x / width - 1.0f, 1.0f - 2.0f * y / height, 0.5f});
+    }
+  }
+  Mesh mesh;
+  const auto at = [&](int i, int j) { return points[size_t(j) * (across + 1) + i]; };
+  for (int j = 0; j < down; ++j) {
+    for (int i = 0; i < across; ++i) {
+      mesh.Add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+      mesh.Add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+    }
+  }
+  return mesh;
 }
 
 // A square from (1, 1) to (5, 5): centres on its top and left edges are in,
@@ -97,7 +125,7 @@ TEST(DepthRaster, ASquareOnPixelCentresCoversItsTopLeftCentresOnce) {
 }
 
 // Triangles round shared vertices, some on pixel centres and some between,
-// and a jittered grid: no centre inside the whole is drawn twice or missed.
+// and jittered grids: no centre inside the whole is drawn twice or missed.
 TEST(DepthRaster, EdgesSharedByTrianglesGiveEachCentreToExactlyOne) {
   struct Case {
     const char* name;
@@ -116,29 +144,9 @@ TEST(DepthRaster, EdgesSharedByTrianglesGiveEachCentreToExactlyOne) {
       for (int x = 0; x < Width; ++x) fan.inside.push_back(x >= 2 && x < 10 && y >= 2 && y < 10);
     cases.push_back(fan);
   }
-  {
-    // A 5 by 4 grid over the buffer, inner vertices moved off the lattice.
-    Case grid{"a jittered grid", {}, {}};
-    std::mt19937 random(18);
-    std::uniform_real_distribution<float> jitter(-0.6f, 0.6f);
-    float gx[5][6], gy[5][6];
-    for (int j = 0; j < 5; ++j) {
-      for (int i = 0; i < 6; ++i) {
-        const bool edge = i == 0 || j == 0 || i == 5 || j == 4;
-        gx[j][i] = -0.5f + i * 3.4f + (edge ? 0.0f : jitter(random));
-        gy[j][i] = -0.5f + j * 3.0f + (edge ? 0.0f : jitter(random));
-      }
-    }
-    for (int j = 0; j < 4; ++j) {
-      for (int i = 0; i < 5; ++i) {
-        const auto at = [&](int a, int b) { return AtPixel(gx[b][a], gy[b][a]); };
-        grid.mesh.Add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-        grid.mesh.Add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-      }
-    }
-    grid.inside.assign(Width * Height, true);  // the grid reaches past every centre
-    cases.push_back(grid);
-  }
+  // Inner vertices moved off the lattice.
+  cases.push_back({"a jittered grid", JitteredGrid(Width, Height, 3.2f, 0.6f),
+                   std::vector<bool>(Width * Height, true)});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<int> counts = CoverCounts(Triangles(c.mesh));
@@ -146,6 +154,17 @@ TEST(DepthRaster, EdgesSharedByTrianglesGiveEachCentreToExactlyOne) {
       for (int x = 0; x < Width; ++x)
         EXPECT_EQ(counts[y * Width + x], c.inside[y * Width + x] ? 1 : 0) << "pixel " << x << "," << y;
   }
+}
+
+// The same over the occlusion buffer's size, whose coordinates are large
+// enough that the edge functions round: each edge is still evaluated alike
+// from both sides.
+TEST(DepthRaster, EdgesSharedOverTheWholeBufferGiveEachCentreToExactlyOne) {
+  constexpr int W = 320, H = 240;
+  const std::vector<int> counts =
+      CoverCounts(Triangles(JitteredGrid(W, H, 7.3f, 1.4f), Identity(), FaceCull::None, W, H), W, H);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) ASSERT_EQ(counts[y * W + x], 1) << "pixel " << x << "," << y;
 }
 
 // A sliver between two rows of centres covers none; one across a row covers
@@ -200,14 +219,15 @@ D3DXMATRIX Perspective(int width, int height) {
   return m;
 }
 
-// A floor triangle under the eye reaching behind it: what is drawn is what a
-// ray through each pixel centre meets in front of the near plane, at that
-// depth; a triangle wholly behind the eye draws nothing, though its
+// A floor triangle just under the eye reaching behind it: what is drawn is
+// what a ray through each pixel centre meets in front of the near plane, at
+// that depth (the lowest rows meet it between the eye and the near plane); a triangle wholly behind the eye draws nothing, though its
 // vertices, divided by their negative w, would land on screen.
 TEST(DepthRaster, TrianglesAreClippedAtTheNearPlaneAndNothingBehindTheEyeIsDrawn) {
   constexpr int W = 64, H = 48;
   const D3DXMATRIX projection = Perspective(W, H);
-  const D3DXVECTOR3 a{-30.0f, -2.0f, -10.0f}, b{30.0f, -2.0f, -10.0f}, c{0.0f, -2.0f, 40.0f};
+  constexpr float Floor = -0.6f;
+  const D3DXVECTOR3 a{-30.0f, Floor, -10.0f}, b{30.0f, Floor, -10.0f}, c{0.0f, Floor, 40.0f};
   Mesh floor;
   floor.Add(a, b, c);
   const DepthBuffer drawn = Drawn(Triangles(floor, projection, FaceCull::None, W, H), W, H);
@@ -215,12 +235,12 @@ TEST(DepthRaster, TrianglesAreClippedAtTheNearPlaneAndNothingBehindTheEyeIsDrawn
   for (int y = 0; y < H; ++y) {
     for (int x = 0; x < W; ++x) {
       // The ray through the pixel centre in view space, and where it meets
-      // the floor y = -2.
+      // the floor.
       const float dx = (2.0f * x / W - 1.0f) / projection._11, dy = 1.0f - 2.0f * y / H;
       bool hits = false;
       float expected = 1.0f;
       if (dy < 0.0f) {
-        const float t = -2.0f / dy, px = dx * t, pz = t;
+        const float t = Floor / dy, px = dx * t, pz = t;
         const auto side = [&](D3DXVECTOR3 p, D3DXVECTOR3 q) {
           return (q.x - p.x) * (pz - p.z) - (q.z - p.z) * (px - p.x);
         };
@@ -229,7 +249,9 @@ TEST(DepthRaster, TrianglesAreClippedAtTheNearPlaneAndNothingBehindTheEyeIsDrawn
         expected = (pz * projection._33 + projection._43) / pz;
         // Centres within a hair of an edge may go either way.
         const float margin = 0.05f * std::max(1.0f, pz);
-        if (std::min({std::fabs(s0), std::fabs(s1), std::fabs(s2)}) < margin * 60.0f) continue;
+        if (std::min({std::fabs(s0), std::fabs(s1), std::fabs(s2)}) < margin * 60.0f ||
+            std::fabs(pz - 1.0f) < 0.02f)
+          continue;
       }
       const float depth = DepthAt(drawn, x, y);
       covered += depth < 1.0f;
@@ -241,6 +263,7 @@ TEST(DepthRaster, TrianglesAreClippedAtTheNearPlaneAndNothingBehindTheEyeIsDrawn
     }
   }
   EXPECT_GT(covered, W * H / 4) << "the floor should fill much of the lower half";
+  EXPECT_EQ(DepthAt(drawn, W / 2, H - 1), 1.0f) << "the bottom row meets the floor before the near plane";
   EXPECT_EQ(unlike, 0);
 
   Mesh behind;
