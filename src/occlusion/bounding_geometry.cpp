@@ -19,8 +19,11 @@ bool ReadPositions(ID3DXMesh* mesh, BoundingGeometry* g) {
   for (DWORD i = 0; i < count; ++i)
     g->Positions[i] = *reinterpret_cast<const D3DXVECTOR3*>(bytes + size_t(i) * stride);
   const bool measured =
-      count > 0 && SUCCEEDED(D3DXComputeBoundingSphere(g->Positions.data(), count,
-                                                       sizeof(D3DXVECTOR3), &g->Centre, &g->Radius));
+      count > 0 &&
+      SUCCEEDED(D3DXComputeBoundingSphere(g->Positions.data(), count, sizeof(D3DXVECTOR3),
+                                          &g->Centre, &g->Radius)) &&
+      SUCCEEDED(D3DXComputeBoundingBox(g->Positions.data(), count, sizeof(D3DXVECTOR3), &g->Low,
+                                       &g->High));
   mesh->UnlockVertexBuffer();
   return measured;
 }
@@ -41,7 +44,7 @@ bool ReadIndices(ID3DXMesh* mesh, BoundingGeometry* g) {
 }
 
 BoundingGeometry Read(MeshModel* model) {
-  BoundingGeometry g{model, model ? model->MeshObject : nullptr, false, {}, {}, {}, 0.0f};
+  BoundingGeometry g{model, model ? model->MeshObject : nullptr, false, {}, {}, {}, 0.0f, {}, {}};
   g.Readable = g.Mesh && ReadPositions(g.Mesh, &g) && ReadIndices(g.Mesh, &g);
   return g;
 }

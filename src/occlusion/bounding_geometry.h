@@ -21,6 +21,7 @@ struct BoundingGeometry {
   std::vector<uint32_t> Indices;  // three a triangle
   D3DXVECTOR3 Centre;
   float Radius;
+  D3DXVECTOR3 Low, High;  // the box round the positions
 };
 // One entry per model read, in the order first met; an entry stays where it
 // is while others are added.

@@ -53,6 +53,7 @@ int ClipAgainst(const ClipVertex* polygon, int count, int plane, ClipVertex* out
 }
 
 bool Inside(const ClipVertex& v) {
+  if (!(v.w > 0.0f)) return false;
   for (int plane = 0; plane < ClipPlanes; ++plane)
     if (PlaneDistance(v, plane) < 0.0f) return false;
   return true;
@@ -109,9 +110,7 @@ void AddTriangle(ScreenVertex a, ScreenVertex b, ScreenVertex c, FaceCull cull, 
   t.Depth0 = a.z;
   t.DepthPerX = ((b.z - a.z) * (c.y - a.y) - (c.z - a.z) * (b.y - a.y)) / area;
   t.DepthPerY = ((c.z - a.z) * (b.x - a.x) - (b.z - a.z) * (c.x - a.x)) / area;
-  // The test reaches a little past the edges, where the plane runs on.
-  t.NearestDepth = std::min({a.z, b.z, c.z}) -
-                   (std::fabs(t.DepthPerX) + std::fabs(t.DepthPerY)) * TestReach;
+  t.NearestDepth = std::min({a.z, b.z, c.z});
   out->push_back(t);
 }
 
@@ -154,7 +153,10 @@ void SetUpTriangles(const std::vector<D3DXVECTOR3>& positions,
       count = ClipAgainst(polygon, count, plane, cut);
       std::copy(cut, cut + count, polygon);
     }
-    if (count < 3) continue;
+    // A projection whose near plane does not keep w positive clips nothing
+    // that could be divided safely.
+    if (count < 3 || !std::all_of(polygon, polygon + count, [](const ClipVertex& v) { return v.w > 0.0f; }))
+      continue;
     ScreenVertex fan[MostClippedVertices];
     for (int i = 0; i < count; ++i) fan[i] = ToScreen(polygon[i], width, height);
     for (int i = 1; i + 1 < count; ++i) AddTriangle(fan[0], fan[i], fan[i + 1], cull, width, height, out);

@@ -40,7 +40,7 @@ struct RasterTriangle {
   float Slack[3];            // 1/64 of a pixel times the edge's length
   bool TopLeft[3];           // a pixel centre on the edge is inside
   float DepthX0, DepthY0, Depth0, DepthPerX, DepthPerY;  // the depth plane through a vertex
-  float NearestDepth;  // the least depth the test can meet: its vertices', less a margin
+  float NearestDepth;  // its vertices' least depth
   int Left, Right, Top, Bottom;  // the pixels whose centres may be inside, inclusive
 };
 
@@ -62,8 +62,9 @@ void SetUpTriangles(const std::vector<D3DXVECTOR3>& positions,
 void DrawTriangles(const RasterTriangle* triangles, size_t count, DepthCompare compare,
                    DepthBuffer* buffer);
 // True when any sample of the triangles would be drawn, with the test leaning
-// towards passing: each triangle reaches 1/64 of a pixel further, a centre
-// on any edge is inside, and its depth may lie DepthSlack behind the buffer's.
+// towards passing: each triangle reaches 1/64 of a pixel further (where its
+// depth runs on, but never nearer than its nearest vertex), a centre on any
+// edge is inside, and its depth may lie DepthSlack behind the buffer's.
 // The slack covers a 16-bit depth buffer's rounding, where two depths the
 // floats tell apart are one value.
 bool AnyTrianglePasses(const RasterTriangle* triangles, size_t count, DepthCompare compare,

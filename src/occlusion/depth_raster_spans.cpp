@@ -92,10 +92,12 @@ bool AnyTrianglePasses(const RasterTriangle* triangles, size_t count, DepthCompa
   const Vector slack = hn::Set(d, DepthSlack);
   float* depth = const_cast<float*>(buffer.Depth.data());  // only read
   for (size_t i = 0; i < count; ++i) {
+    const Vector nearest = hn::Set(d, triangles[i].NearestDepth);
     const bool passes = VisitSpans(triangles[i], true, buffer.Width, depth,
                                    [&](float* at, Mask inside, Vector z) {
                                      const Vector stored = hn::LoadU(d, at);
-                                     const Mask nearer = Compares(compare, hn::Sub(z, slack), stored);
+                                     const Vector own = hn::Max(z, nearest);
+                                     const Mask nearer = Compares(compare, hn::Sub(own, slack), stored);
                                      return !hn::AllFalse(d, hn::And(inside, nearer));
                                    });
     if (passes) return true;

@@ -1,6 +1,7 @@
 #include "occlusion/software_culling.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -13,7 +14,7 @@
 #include "occlusion/view_frustum.h"
 #include "scene/scene.h"
 
-SoftwareCullingRecord SoftwareCulling{{}, {}, {}, nullptr, false};
+SoftwareCullingRecord SoftwareCulling{{}, {}, {}, {}, nullptr, false};
 
 namespace {
 
@@ -37,85 +38,124 @@ bool DeviceDepthCompare(DepthCompare* compare) {
   return true;
 }
 
-// Sets up the triangles of every tree in view; the others, and the trees
-// that cannot be read, get none.
-void SetUpTrees(const D3DXMATRIX& viewProjection, FaceCull cull) {
-  SoftwareCullingRecord& s = SoftwareCulling;
+// A tree in view, and where the corners of its bounding box land on screen:
+// a box of pixels and the least depth, known when no corner lies behind the
+// near plane.
+struct TreeInView {
+  size_t tree;
+  float distance;  // of its sphere's nearest point along the view direction
+  D3DXMATRIX transform;
+  bool boxKnown;
+  int left, right, top, bottom;
+  float nearest;
+};
+
+void ProjectBox(const BoundingGeometry& g, TreeInView* t) {
+  const float width = float(OcclusionWidth), height = float(OcclusionHeight);
+  float lowX = width, highX = 0.0f, lowY = height, highY = 0.0f, nearest = 1.0f;
+  t->boxKnown = false;
+  for (int corner = 0; corner < 8; ++corner) {
+    const D3DXVECTOR3 p{corner & 1 ? g.High.x : g.Low.x, corner & 2 ? g.High.y : g.Low.y,
+                        corner & 4 ? g.High.z : g.Low.z};
+    const D3DXMATRIX& m = t->transform;
+    const float x = p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41;
+    const float y = p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42;
+    const float z = p.x * m._13 + p.y * m._23 + p.z * m._33 + m._43;
+    const float w = p.x * m._14 + p.y * m._24 + p.z * m._34 + m._44;
+    if (!(z >= 0.0f && w > 0.0f)) return;
+    const float sx = (x / w + 1.0f) * 0.5f * width, sy = (1.0f - y / w) * 0.5f * height;
+    lowX = std::min(lowX, sx);
+    highX = std::max(highX, sx);
+    lowY = std::min(lowY, sy);
+    highY = std::max(highY, sy);
+    nearest = std::min(nearest, z / w);
+  }
+  // A pixel's margin round the corners' box holds every centre the test reaches.
+  t->left = std::max(0, int(std::floor(lowX)) - 1);
+  t->right = std::min(int(OcclusionWidth) - 1, int(std::ceil(highX)) + 1);
+  t->top = std::max(0, int(std::floor(lowY)) - 1);
+  t->bottom = std::min(int(OcclusionHeight) - 1, int(std::ceil(highY)) + 1);
+  t->nearest = nearest;
+  t->boxKnown = true;
+}
+
+// Every tree whose sphere reaches into the view, nearest first; the trees
+// whose bounding mesh cannot be read are kept, the others start hidden.
+std::vector<TreeInView> TreesInView(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection) {
   const ViewFrustum frustum = DeviceViewFrustum();
-  s.Triangles.clear();
-  s.First.assign(ObjectList.size() + 1, 0);
+  std::vector<TreeInView> trees;
   for (size_t i = 0; i < ObjectList.size(); ++i) {
     SceneObject& tree = ObjectList[i];
-    s.First[i] = s.Triangles.size();
     const BoundingGeometry& g = ModelGeometry(tree.BoundingMesh);
-    D3DXVECTOR3 centre{};
+    D3DXVECTOR3 centre{}, inView{};
     float radius = 0.0f;
     tree.Visible = !g.Readable || !TreeBoundingSphere(tree, &centre, &radius);
     if (tree.Visible || !SphereInFrustum(frustum, centre, radius)) continue;
-    D3DXMATRIX transform;
-    D3DXMatrixMultiply(&transform, &tree.World, &viewProjection);
-    SetUpTriangles(g.Positions, g.Indices, transform, cull, int(OcclusionWidth),
-                   int(OcclusionHeight), &s.Triangles);
+    D3DXVec3TransformCoord(&inView, &centre, &view);
+    TreeInView t{i, inView.z - radius, {}, false, 0, 0, 0, 0, 1.0f};
+    D3DXMatrixMultiply(&t.transform, &tree.World, &viewProjection);
+    ProjectBox(g, &t);
+    trees.push_back(t);
   }
-  s.First[ObjectList.size()] = s.Triangles.size();
+  std::sort(trees.begin(), trees.end(),
+            [](const TreeInView& a, const TreeInView& b) { return a.distance < b.distance; });
+  return trees;
+}
+
+// True when the buffer over the box is nowhere as far as the nearest depth
+// (less the slack), so that no sample there can pass.
+bool CoveredNearer(int left, int right, int top, int bottom, float nearest) {
+  if (left > right || top > bottom) return true;
+  return nearest - DepthSlack > FarthestDepthIn(SoftwareCulling.Buffer, left, right, top, bottom);
 }
 
 bool TreePasses(size_t tree, DepthCompare compare) {
   const SoftwareCullingRecord& s = SoftwareCulling;
-  const size_t count = s.First[tree + 1] - s.First[tree];
-  return count > 0 && AnyTrianglePasses(&s.Triangles[s.First[tree]], count, compare, s.Buffer);
+  return s.Count[tree] > 0 &&
+         AnyTrianglePasses(&s.Triangles[s.First[tree]], s.Count[tree], compare, s.Buffer);
 }
 
-// A first look at the whole tree: false when the buffer over the box of its
-// triangles is nowhere farther than the tree's nearest vertex, so that no
-// sample of it can pass.
-bool TreeMayPass(size_t tree) {
+// The same look with the box and depths of the tree's own triangles.
+bool TrianglesCoveredNearer(size_t tree) {
   const SoftwareCullingRecord& s = SoftwareCulling;
+  if (s.Count[tree] == 0) return true;
   const RasterTriangle* first = &s.Triangles[s.First[tree]];
-  const RasterTriangle* end = &s.Triangles[0] + s.First[tree + 1];
   int left = first->Left, right = first->Right, top = first->Top, bottom = first->Bottom;
   float nearest = first->NearestDepth;
-  for (const RasterTriangle* t = first; t != end; ++t) {
+  for (const RasterTriangle* t = first; t != first + s.Count[tree]; ++t) {
     left = std::min(left, t->Left);
     right = std::max(right, t->Right);
     top = std::min(top, t->Top);
     bottom = std::max(bottom, t->Bottom);
     nearest = std::min(nearest, t->NearestDepth);
   }
-  return nearest - DepthSlack <= FarthestDepthIn(s.Buffer, left, right, top, bottom);
-}
-
-// The trees with triangles, nearest sphere first along the view direction.
-std::vector<size_t> NearestFirst(const D3DXMATRIX& view) {
-  std::vector<std::pair<float, size_t>> order;
-  for (size_t i = 0; i < ObjectList.size(); ++i) {
-    if (SoftwareCulling.First[i + 1] == SoftwareCulling.First[i]) continue;
-    D3DXVECTOR3 centre{}, inView{};
-    float radius = 0.0f;
-    TreeBoundingSphere(ObjectList[i], &centre, &radius);
-    D3DXVec3TransformCoord(&inView, &centre, &view);
-    order.push_back({inView.z - radius, i});
-  }
-  std::sort(order.begin(), order.end());
-  std::vector<size_t> trees;
-  for (const auto& entry : order) trees.push_back(entry.second);
-  return trees;
+  return CoveredNearer(left, right, top, bottom, nearest);
 }
 
 // The buffer only ever comes nearer, so a tree that fails the test against
 // the trees drawn before it fails it against all of them; and then drawing it
 // would change nothing, since the test reaches wherever drawing does. Nearest
-// first, most hidden trees fail at once and are never drawn. The buffer ends
+// first, most hidden trees fail at once: on their box alone, before their
+// triangles are set up, or on their triangles, never drawn. The buffer ends
 // as if every tree had been drawn; the trees drawn are tested again against
 // it.
-void DrawAndTestTrees(const D3DXMATRIX& view, DepthCompare compare) {
+void DrawAndTestTrees(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection, FaceCull cull,
+                      DepthCompare compare) {
   SoftwareCullingRecord& s = SoftwareCulling;
+  s.Triangles.clear();
+  s.First.assign(ObjectList.size(), 0);
+  s.Count.assign(ObjectList.size(), 0);
   std::vector<size_t> drawn;
-  for (size_t tree : NearestFirst(view)) {
-    if (!TreeMayPass(tree) || !TreePasses(tree, compare)) continue;
-    DrawTriangles(&s.Triangles[s.First[tree]], s.First[tree + 1] - s.First[tree], compare,
-                  &s.Buffer);
-    drawn.push_back(tree);
+  for (const TreeInView& t : TreesInView(view, viewProjection)) {
+    if (t.boxKnown && CoveredNearer(t.left, t.right, t.top, t.bottom, t.nearest)) continue;
+    const BoundingGeometry& g = ModelGeometry(ObjectList[t.tree].BoundingMesh);
+    s.First[t.tree] = s.Triangles.size();
+    SetUpTriangles(g.Positions, g.Indices, t.transform, cull, int(OcclusionWidth),
+                   int(OcclusionHeight), &s.Triangles);
+    s.Count[t.tree] = s.Triangles.size() - s.First[t.tree];
+    if (TrianglesCoveredNearer(t.tree) || !TreePasses(t.tree, compare)) continue;
+    DrawTriangles(&s.Triangles[s.First[t.tree]], s.Count[t.tree], compare, &s.Buffer);
+    drawn.push_back(t.tree);
   }
   for (size_t tree : drawn) ObjectList[tree].Visible = TreePasses(tree, compare);
 }
@@ -155,8 +195,7 @@ HRESULT RenderSoftwareOcclusion() {
   D3DXMatrixMultiply(&viewProjection, &view, &projection);
   DWORD cull = D3DCULL_CCW;
   Device->GetRenderState(D3DRS_CULLMODE, &cull);
-  SetUpTrees(viewProjection, CullOf(cull));
-  DrawAndTestTrees(view, compare);
+  DrawAndTestTrees(view, viewProjection, CullOf(cull), compare);
   KeepTreesAtTheEye();
   return S_OK;
 }

@@ -13,14 +13,14 @@
 #include "gfx/d3dx9.h"
 #include "occlusion/depth_raster.h"
 
-// The last step's buffer and triangles (the trees' in list order, tree i's
-// from First[i] to First[i + 1]), and the buffer's picture for the inset: a
+// The last step's buffer and triangles (tree i's Count[i] from First[i]; none
+// for a tree that never needed them), and the buffer's picture for the inset: a
 // managed texture made when first asked for, released with the occlusion
 // target, redrawn when asked for after a step.
 struct SoftwareCullingRecord {
   DepthBuffer Buffer;
   std::vector<RasterTriangle> Triangles;
-  std::vector<size_t> First;
+  std::vector<size_t> First, Count;
   IDirect3DTexture9* Image;
   bool ImageCurrent;
 };
