@@ -14,6 +14,14 @@ extern uint8_t KeyStateTable[256];
 
 constexpr const char* WindowClassName = "Occlusion Culling";
 
+// The client area asked for before start-up; 0 by 0 (the default) keeps the
+// window's outer size of 1024 by 768, frame included.
+struct WindowSettingsRecord {
+  int ClientWidth;
+  int ClientHeight;
+};
+extern WindowSettingsRecord WindowSettings;
+
 // Key messages keep KeyStateTable, and a key's first key-down runs PressKey;
 // size changes (restored or maximised) and
 // the end of a move or size drag run CheckResize; WM_DESTROY runs Cleanup and

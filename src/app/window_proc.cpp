@@ -4,6 +4,7 @@
 #include "gfx/device.h"
 
 HWND MainWindow = nullptr;
+WindowSettingsRecord WindowSettings{0, 0};
 uint8_t KeyStateTable[256] = {};
 
 namespace {

@@ -18,8 +18,6 @@
 
 namespace {
 
-// Every run places the same trees; the program seeds from the time of day.
-constexpr uint32_t TreeSeed = 1;
 
 void PlaceCamera(const Pose& pose) {
   CameraPosition = pose.position;

@@ -24,6 +24,9 @@ struct FrameRecord {
   int missing;         // trees hidden with a frontmost sample
 };
 
+// Every run places the same trees; the program seeds from the time of day.
+constexpr uint32_t TreeSeed = 1;
+
 // InitDevice and LoadScene on a headless 1024 by 768 window, then the trees
 // placed anew with a fixed seed. False with a reason when start-up fails.
 bool StartProgram(int trees, std::string* error);

@@ -1,16 +1,24 @@
 #!/usr/bin/python3
 """Plots the benchmark's frames (its --csv file) with matplotlib.
 
-  tools/bench/plot_bench.py frames.csv --frame frame.png [--occlusion occlusion.png]
-                            [--title TEXT]
+  tools/bench/plot_bench.py FRAMES.csv [--frame PNG] [--occlusion PNG]
+                            [--distribution PNG] [--culling PNG] [--title TEXT]
 
---frame: the whole frame's time per pose, one line per mode. --occlusion: the
-visibility step's time per pose, one line per strategy that has one. The
-path's phases (walk, climb, flight) are shaded. Times on a logarithmic axis,
+Writes four plots, each beside FRAMES.csv and named after it unless given:
+  --frame         (FRAMES-frame.png) the whole frame's time per pose, a line per mode
+  --occlusion     (FRAMES-occlusion.png) the visibility step's time per pose, a line
+                  per strategy that has one
+  --distribution  (FRAMES-distribution.png) the frame time of each mode as a
+                  cumulative distribution: the share of poses drawn within a time
+  --culling       (FRAMES-culling.png) along the path: popping (the share of pixels
+                  unlike the every-tree frame), needless trees (kept with no
+                  frontmost sample) and missing trees (hidden with one), per mode
+The path's phases (walk, climb, flight) are shaded. Times on a logarithmic axis,
 since the modes differ by orders of magnitude at 3,000 trees.
 """
 import argparse
 import csv
+import os
 import sys
 
 import matplotlib
@@ -20,21 +28,30 @@ import matplotlib.pyplot as plt  # noqa: E402  (after the backend is chosen)
 from matplotlib import ticker  # noqa: E402
 
 PHASE_SHADES = {"walk": "#f2f2f2", "climb": "#dde8f3", "flight": "#f6eedd"}
+PLOTS = ("frame", "occlusion", "distribution", "culling")
 
 
 def read_frames(path):
-    """Rows per mode in file order, and the phase of every pose."""
+    """Rows per mode in file order (dicts of the CSV's fields, pose as int), and
+    the phase of every pose."""
     modes, phases = {}, {}
     with open(path, newline="") as file:
         for row in csv.DictReader(file):
-            pose = int(row["pose"])
-            modes.setdefault(row["mode"], []).append(
-                (pose, float(row["frame_ms"]), float(row["occlusion_ms"])))
-            phases[pose] = row["phase"]
+            row["pose"] = int(row["pose"])
+            for name in ("frame_ms", "occlusion_ms", "needless", "missing"):
+                row[name] = float(row[name])
+            row["popping"] = float(row["popping"]) * 100 if row["popping"] else None
+            modes.setdefault(row["mode"], []).append(row)
+            phases[row["pose"]] = row["phase"]
     return modes, phases
 
 
-def shade_phases(axes, phases):
+def colour(modes, mode):
+    """The same colour for a mode in every plot."""
+    return f"C{list(modes).index(mode)}"
+
+
+def shade_phases(axes, phases, labels=True):
     poses = sorted(phases)
     start = poses[0]
     for i, pose in enumerate(poses):
@@ -42,44 +59,106 @@ def shade_phases(axes, phases):
         if last or phases[poses[i + 1]] != phases[pose]:
             name = phases[pose]
             axes.axvspan(start - 0.5, pose + 0.5, color=PHASE_SHADES.get(name, "#eeeeee"), zorder=0)
-            axes.text((start + pose) / 2, 1.01, name, transform=axes.get_xaxis_transform(),
-                      ha="center", va="bottom", fontsize=10)
+            if labels:
+                axes.text((start + pose) / 2, 1.01, name, transform=axes.get_xaxis_transform(),
+                          ha="center", va="bottom", fontsize=10)
             if not last:
                 start = poses[i + 1]
 
 
-def plot(modes, phases, column, label, title, out):
-    figure, axes = plt.subplots(figsize=(8, 4.5), dpi=100)
-    shade_phases(axes, phases)
-    for index, (mode, rows) in enumerate(modes.items()):
-        values = [(pose, times[column]) for pose, *times in rows]
-        if column == 1 and all(value <= 0.05 for _, value in values):
-            continue  # no visibility pass of its own (all, frustum)
-        axes.plot([p for p, _ in values], [v for _, v in values], label=mode, linewidth=1.4,
-                  color=f"C{index}")  # the same colour for a mode in every plot
-    axes.set_yscale("log")
-    axes.yaxis.set_major_locator(ticker.LogLocator(subs=(1.0, 2.0, 5.0)))
-    axes.yaxis.set_major_formatter(ticker.FuncFormatter(lambda value, _: f"{value:g}"))
-    axes.yaxis.set_minor_formatter(ticker.NullFormatter())
-    axes.set_xlabel("pose along the path")
-    axes.set_ylabel(label)
-    axes.set_xlim(min(phases) - 0.5, max(phases) + 0.5)
-    axes.grid(True, which="both", axis="y", alpha=0.3)
-    axes.legend(loc="upper left", fontsize=9, ncol=len(modes))
+def log_axis(axis):
+    axis.set_major_locator(ticker.LogLocator(subs=(1.0, 2.0, 5.0)))
+    axis.set_major_formatter(ticker.FuncFormatter(lambda value, _: f"{value:g}"))
+    axis.set_minor_formatter(ticker.NullFormatter())
+
+
+def finish(figure, axes, title, out, legend_columns):
+    axes.legend(loc="upper left", fontsize=9, ncol=legend_columns)
     if title:
-        axes.set_title(title, pad=18, fontsize=11)
+        figure.suptitle(title, fontsize=11)
     figure.tight_layout()
     figure.savefig(out)
     plt.close(figure)
 
 
+def plot_along_path(modes, phases, column, label, title, out):
+    figure, axes = plt.subplots(figsize=(8, 4.5), dpi=100)
+    shade_phases(axes, phases)
+    shown = 0
+    for mode, rows in modes.items():
+        if column == "occlusion_ms" and all(row[column] <= 0.05 for row in rows):
+            continue  # no visibility pass of its own (all, frustum)
+        axes.plot([row["pose"] for row in rows], [row[column] for row in rows], label=mode,
+                  linewidth=1.4, color=colour(modes, mode))
+        shown += 1
+    axes.set_yscale("log")
+    log_axis(axes.yaxis)
+    axes.set_xlabel("pose along the path")
+    axes.set_ylabel(label)
+    axes.set_xlim(min(phases) - 0.5, max(phases) + 0.5)
+    axes.grid(True, which="both", axis="y", alpha=0.3)
+    finish(figure, axes, title, out, max(shown, 1))
+
+
+def plot_distribution(modes, title, out):
+    figure, axes = plt.subplots(figsize=(8, 4.5), dpi=100)
+    for mode, rows in modes.items():
+        times = sorted(row["frame_ms"] for row in rows)
+        shares = [(i + 1) / len(times) for i in range(len(times))]
+        axes.step(times, shares, where="post", label=mode, linewidth=1.6,
+                  color=colour(modes, mode))
+    axes.set_xscale("log")
+    log_axis(axes.xaxis)
+    axes.set_ylim(0, 1.02)
+    axes.yaxis.set_major_formatter(ticker.PercentFormatter(1.0))
+    axes.set_xlabel("frame time (ms)")
+    axes.set_ylabel("poses drawn within that time")
+    axes.grid(True, which="both", alpha=0.3)
+    finish(figure, axes, title, out, len(modes))
+
+
+def plot_culling(modes, phases, title, out):
+    figure, panels = plt.subplots(3, 1, figsize=(8, 7.5), dpi=100, sharex=True)
+    rows_of = [("popping", "popping (% of pixels)"), ("needless", "needless trees"),
+               ("missing", "missing trees")]
+    for index, (panel, (column, label)) in enumerate(zip(panels, rows_of)):
+        shade_phases(panel, phases, labels=index == 0)
+        for mode, rows in modes.items():
+            values = [(row["pose"], row[column]) for row in rows if row[column] is not None]
+            if values:
+                panel.plot([p for p, _ in values], [v for _, v in values], label=mode,
+                           linewidth=1.2, color=colour(modes, mode))
+        panel.set_ylabel(label)
+        if column == "needless":
+            # Every hidden tree is needless where all are drawn; a
+            # logarithmic scale keeps the strategies' few readable beside it.
+            panel.set_yscale("symlog", linthresh=1)
+            panel.yaxis.set_major_formatter(ticker.FuncFormatter(lambda value, _: f"{value:g}"))
+        panel.set_ylim(bottom=0)
+        panel.grid(True, axis="y", alpha=0.3)
+    panels[-1].set_xlabel("pose along the path")
+    panels[-1].set_xlim(min(phases) - 0.5, max(phases) + 0.5)
+    handles, labels = panels[1].get_legend_handles_labels()
+    figure.legend(handles, labels, loc="upper center", fontsize=9, ncol=len(modes),
+                  bbox_to_anchor=(0.5, 0.955))
+    if title:
+        figure.suptitle(title, fontsize=11)
+    figure.tight_layout(rect=(0, 0, 1, 0.93))
+    figure.savefig(out)
+    plt.close(figure)
+
+
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("csv")
-    parser.add_argument("--frame", required=True, help="PNG of the frame time per pose")
-    parser.add_argument("--occlusion", help="PNG of the visibility step's time per pose")
+    parser = argparse.ArgumentParser(
+        description=__doc__.splitlines()[0], epilog="\n".join(__doc__.splitlines()[5:]),
+        formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("csv", help="the benchmark's --csv file")
+    for name in PLOTS:
+        parser.add_argument(f"--{name}", metavar="PNG")
     parser.add_argument("--title", default="")
     options = parser.parse_args()
+    stem = os.path.splitext(options.csv)[0]
+    outputs = {name: getattr(options, name) or f"{stem}-{name}.png" for name in PLOTS}
     try:
         modes, phases = read_frames(options.csv)
     except (OSError, KeyError, ValueError) as error:
@@ -88,9 +167,14 @@ def main():
     if not modes:
         print(f"plot_bench: {options.csv}: no frames", file=sys.stderr)
         return 1
-    plot(modes, phases, 0, "frame time (ms)", options.title, options.frame)
-    if options.occlusion:
-        plot(modes, phases, 1, "visibility step (ms)", options.title, options.occlusion)
+    plot_along_path(modes, phases, "frame_ms", "frame time (ms)", options.title,
+                    outputs["frame"])
+    plot_along_path(modes, phases, "occlusion_ms", "visibility step (ms)", options.title,
+                    outputs["occlusion"])
+    plot_distribution(modes, options.title, outputs["distribution"])
+    plot_culling(modes, phases, options.title, outputs["culling"])
+    for name in PLOTS:
+        print(outputs[name])
     return 0
 
 

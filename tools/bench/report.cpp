@@ -70,11 +70,13 @@ std::string JsonThreadCount(int threads) { return threads < 0 ? "null" : std::to
 
 }  // namespace
 
-Machine DescribeMachine(const BenchOptions& options, const DisplayThreads& threads) {
+Machine DescribeMachine(const BenchOptions& options, const DisplayThreads& threads,
+                        const std::string& began) {
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return Machine{UsableCpus(),   CpuModel(),     renderer ? renderer : "unknown",
-                 threads,        options.trees,  options.frames,
-                 options.warmup, MeasureProgramStep()};
+  return Machine{DescribeBuild(), began,        TreeSeed,
+                 UsableCpus(),    CpuModel(),   renderer ? renderer : "unknown",
+                 threads,         options.trees, options.frames,
+                 options.warmup,  MeasureProgramStep()};
 }
 
 std::vector<ModeSummary> Summarize(const std::vector<Mode>& modes,
@@ -105,6 +107,9 @@ std::vector<ModeSummary> Summarize(const std::vector<Mode>& modes,
 }
 
 void WriteTable(std::ostream& out, const Machine& machine, const std::vector<ModeSummary>& modes) {
+  out << "occlusion-culling " << machine.build.version << ", commit " << machine.build.commit
+      << ", " << machine.build.buildType << ", " << machine.build.compiler << "; seed "
+      << machine.seed << "; " << machine.date << "\n";
   out << machine.trees << " trees, " << machine.frames << " poses, 1024x768; " << machine.cpus
       << " CPUs (" << machine.cpuModel << "); " << machine.renderer
       << "; rasterizer threads: scene display " << ThreadCount(machine.threads.scene)
@@ -158,7 +163,12 @@ void WriteCsv(std::ostream& out, const std::vector<FrameRecord>& records) {
 
 void WriteJson(std::ostream& out, const Machine& machine, const std::vector<ModeSummary>& modes) {
   out << std::setprecision(6);
-  out << "{\n  \"machine\": {\"cpus\": " << machine.cpus
+  out << "{\n  \"program\": {\"name\": \"occlusion-culling\", \"version\": "
+      << JsonText(machine.build.version) << ", \"commit\": " << JsonText(machine.build.commit)
+      << ", \"build_type\": " << JsonText(machine.build.buildType)
+      << ", \"compiler\": " << JsonText(machine.build.compiler) << "},\n";
+  out << "  \"date\": " << JsonText(machine.date) << ", \"seed\": " << machine.seed << ",\n";
+  out << "  \"machine\": {\"cpus\": " << machine.cpus
       << ", \"cpu_model\": " << JsonText(machine.cpuModel)
       << ", \"renderer\": " << JsonText(machine.renderer)
       << ", \"rasterizer_threads\": {\"scene_display\": " << JsonThreadCount(machine.threads.scene)

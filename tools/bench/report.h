@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench_run.h"
+#include "build_info.h"
 #include "program_step.h"
 
 // The rasterizer threads of each llvmpipe display, -1 where the run has no
@@ -17,7 +18,12 @@ struct DisplayThreads {
   bool setByUser;  // LP_NUM_THREADS was set; else the program's defaults
 };
 
+// What a run measured and on what: the build, the forest, the date, the
+// machine.
 struct Machine {
+  BuildInfo build;
+  std::string date;      // when the run began, UTC
+  uint32_t seed;         // the trees' seed
   int cpus;              // the processors this process may run on
   std::string cpuModel;  // from /proc/cpuinfo
   std::string renderer;  // GL_RENDERER
@@ -39,7 +45,9 @@ struct ModeSummary {
   bool compared;  // popping was measured against the all frames
 };
 
-Machine DescribeMachine(const BenchOptions& options, const DisplayThreads& threads);
+// began: when the run began (UtcNow).
+Machine DescribeMachine(const BenchOptions& options, const DisplayThreads& threads,
+                        const std::string& began);
 std::vector<ModeSummary> Summarize(const std::vector<Mode>& modes,
                                    const std::vector<FrameRecord>& records);
 

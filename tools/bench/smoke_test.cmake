@@ -1,5 +1,5 @@
 # Runs the benchmark briefly with every mode, checks that its two files hold
-# what they should and that the plotting script makes both plots from them.
+# what they should and that the plotting script makes its plots from them.
 # Nothing about speed.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -68,15 +68,43 @@ if(NOT queries EQUAL 40)
   message(FATAL_ERROR "summary.json: the queries mode issued ${queries} queries, not one per tree")
 endif()
 
-execute_process(COMMAND ${PLOT} ${OUT}/frames.csv --frame ${OUT}/frame.png
-                        --occlusion ${OUT}/occlusion.png --title "smoke run"
+# What was measured: the build, the forest and the machine, in the JSON and
+# in the table's header.
+foreach(field version commit build_type compiler)
+  string(JSON value GET "${json}" program ${field})
+  if(value STREQUAL "")
+    message(FATAL_ERROR "summary.json: program.${field} is empty")
+  endif()
+endforeach()
+string(JSON seed GET "${json}" seed)
+string(JSON date GET "${json}" date)
+string(JSON cpus GET "${json}" machine cpus)
+string(JSON renderer GET "${json}" machine renderer)
+if(NOT seed MATCHES "^[0-9]+$" OR NOT date MATCHES "^20[0-9][0-9]-[01][0-9]-[0-3][0-9]T.*Z$"
+   OR NOT cpus GREATER 0 OR renderer STREQUAL "")
+  message(FATAL_ERROR "summary.json: seed ${seed}, date ${date}, cpus ${cpus}, renderer ${renderer}")
+endif()
+string(JSON commit GET "${json}" program commit)
+string(JSON version GET "${json}" program version)
+if(NOT table MATCHES "^occlusion-culling ${version}, commit ${commit}, [^\n]+; seed ${seed}; ${date}\n")
+  message(FATAL_ERROR "the table's header does not say what was measured:\n${table}")
+endif()
+
+# With only the CSV, the four plots are written beside it, named after it.
+execute_process(COMMAND ${PLOT} ${OUT}/frames.csv --title "smoke run"
                 RESULT_VARIABLE status ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "plot_bench.py failed (${status}): ${errors}")
 endif()
-foreach(plot frame occlusion)
-  file(READ ${OUT}/${plot}.png signature LIMIT 8 HEX)
+foreach(plot frame occlusion distribution culling)
+  file(READ ${OUT}/frames-${plot}.png signature LIMIT 8 HEX)
   if(NOT signature STREQUAL "89504e470d0a1a0a")
-    message(FATAL_ERROR "${plot}.png is not a PNG file")
+    message(FATAL_ERROR "frames-${plot}.png is not a PNG file")
   endif()
 endforeach()
+# A name given is the name written.
+execute_process(COMMAND ${PLOT} ${OUT}/frames.csv --culling ${OUT}/given.png
+                RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 0 OR NOT EXISTS ${OUT}/given.png)
+  message(FATAL_ERROR "plot_bench.py --culling given.png failed (${status}): ${errors}")
+endif()

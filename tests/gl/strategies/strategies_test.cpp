@@ -2,6 +2,7 @@
 // blocking pass: the registry the live switch cycles, what each strategy
 // keeps at fixed poses, how soon a tree coming into view is drawn, the
 // hierarchy of the coherent culling, and their device objects across resets.
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -61,6 +62,49 @@ TEST_F(Strategies, FrustumKeepsTheTreesWhoseSphereReachesIntoTheView) {
   RenderFrame();
   ASSERT_EQ(StepOf("frustum"), S_OK);
   EXPECT_EQ(VisibleFlags(), (std::vector<bool>{true, false, false, true, false}));
+}
+
+// At each edge of the view, a tree whose sphere lies half a radius outside
+// it still reaches in and is kept; one and a half radii outside, it is
+// dropped. Looking level, and pitched down so that the top edge meets the
+// ground ahead. The edges' directions come from the projection alone.
+TEST_F(Strategies, FrustumDropsATreeWhoseSphereEndsJustOutsideAnEdge) {
+  D3DXVECTOR3 sphereCentre{};
+  float radius = 0.0f;
+  ASSERT_EQ(ModelBoundingSphere(TreeMesh, &sphereCentre, &radius), S_OK);
+  const D3DXMATRIX projection =
+      ProjectionFor(PresentParams.BackBufferWidth, PresentParams.BackBufferHeight);
+  const float tanX = 1.0f / projection._11, tanY = 1.0f / projection._22;
+  struct Edge {
+    const char* name;
+    float lateral, vertical;  // the edge's side: +1 right or top, -1 left or bottom
+  };
+  const Edge edges[] = {{"right", 1, 0}, {"left", -1, 0}, {"top", 0, 1}, {"bottom", 0, -1}};
+  const float depth = 150.0f;
+  for (float pitch : {0.0f, 0.6f}) {
+    const D3DXVECTOR3 eye{0.0f, 10.0f, 0.0f};
+    const D3DXVECTOR3 ahead{0.0f, -std::sin(pitch), std::cos(pitch)};
+    const D3DXVECTOR3 up{0.0f, std::cos(pitch), std::sin(pitch)};
+    for (const Edge& edge : edges) {
+      for (float radiiOutside : {0.5f, 1.5f}) {
+        SCOPED_TRACE(std::string(edge.name) + " edge, pitch " + std::to_string(pitch) + ", " +
+                     std::to_string(radiiOutside) + " radii outside");
+        const float tangent = edge.lateral != 0 ? tanX : tanY;
+        const float offset = depth * tangent + radiiOutside * radius * std::hypot(1.0f, tangent);
+        const float x = edge.lateral * offset, y = edge.vertical * offset;
+        const D3DXVECTOR3 centre{eye.x + x, eye.y + depth * ahead.y + y * up.y,
+                                 eye.z + depth * ahead.z + y * up.z};
+        SceneObject tree = Tree(0.0f, 0.0f);
+        tree.Position = {centre.x - sphereCentre.x, centre.y - sphereCentre.y,
+                         centre.z - sphereCentre.z};
+        ObjectList = {tree};
+        PlaceCamera(eye, {pitch, 0.0f, 0.0f});
+        RenderFrame();
+        ASSERT_EQ(StepOf("frustum"), S_OK);
+        EXPECT_EQ(ObjectList[0].Visible, radiiOutside < 1.0f);
+      }
+    }
+  }
 }
 
 // The step reads the device's transforms as they are when it runs, not the

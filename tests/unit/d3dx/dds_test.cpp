@@ -92,6 +92,12 @@ const Layout kLayouts[] = {
      {0x1F, 0x00, 0x00, 0xF8, 0xE4, 0x00, 0x00, 0x00},
      {0xFF0000FF, 0xFFFF0000, 0xFF7F007F, 0x00000000},
      D3DFMT_A8R8G8B8},
+    // Equal endpoints (red, red) are the three-colour mode too: index 3 is
+    // how cut-out texels are stored, transparent black.
+    {D3DFMT_DXT1,
+     {0x00, 0xF8, 0x00, 0xF8, 0xE4, 0x00, 0x00, 0x00},
+     {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0x00000000},
+     D3DFMT_A8R8G8B8},
     // Alphas F, 0, 8, 4 for the first row.
     {D3DFMT_DXT3,
      Joined({0x0F, 0x48, 0, 0, 0, 0, 0, 0}, kRedBlueColours),
@@ -101,6 +107,12 @@ const Layout kLayouts[] = {
     {D3DFMT_DXT5,
      Joined({0xFF, 0x00, 0x88, 0x0E, 0, 0, 0, 0}, kRedBlueColours),
      {0xFFFF0000, 0x000000FF, 0xDAAA0055, 0x245500AA},
+     D3DFMT_A8R8G8B8},
+    // Alpha endpoints 0x40 and 0x80 (first not above second: the six-alpha
+    // mode), indices 0, 1, 6, 7: 0x40, 0x80, then the fixed 0 and 255.
+    {D3DFMT_DXT5,
+     Joined({0x40, 0x80, 0x88, 0x0F, 0, 0, 0, 0}, kRedBlueColours),
+     {0x40FF0000, 0x800000FF, 0x00AA0055, 0xFF5500AA},
      D3DFMT_A8R8G8B8},
 };
 
@@ -160,7 +172,7 @@ TEST_F(DdsFile, KeepsTheFormatAndEachStoredLevelOfAFileWithMipLevels) {
 
 TEST_F(DdsFile, DecodesEachLevelWhereTheDeviceTakesNoSuchFormat) {
   null_platform::SetCompressedTextures(false);
-  const Layout& dxt5 = kLayouts[9];
+  const Layout& dxt5 = kLayouts[10];
   const Layout& rgb = kLayouts[2];
   for (const Layout* layout : {&dxt5, &rgb}) {
     SCOPED_TRACE(layout->format);
