@@ -29,6 +29,7 @@ enum D3DXIMAGE_FILEFORMAT : uint32_t {
   D3DXIFF_PNG = 3,
 };
 
+constexpr DWORD D3DXMESH_32BIT = 0x001;  // GetOptions: the indices are 32-bit, else 16-bit
 constexpr DWORD D3DXMESH_SYSTEMMEM = 0x110;
 
 struct PALETTEENTRY;
@@ -53,6 +54,13 @@ class ID3DXMesh : public IUnknown {
   // D3DLOCK_READONLY the lock may rewrite them; unlock before drawing.
   virtual HRESULT LockVertexBuffer(DWORD flags, void** data) = 0;
   virtual HRESULT UnlockVertexBuffer() = 0;
+  // D3DXMESH_32BIT when the index buffer holds 32-bit indices.
+  virtual DWORD GetOptions() = 0;
+  // The index buffer's GetNumFaces() * 3 indices, three a triangle, 16- or
+  // 32-bit as GetOptions() says. Only D3DLOCK_READONLY is meant for a loaded
+  // mesh; unlock before drawing it.
+  virtual HRESULT LockIndexBuffer(DWORD flags, void** data) = 0;
+  virtual HRESULT UnlockIndexBuffer() = 0;
 };
 
 class ID3DXRenderToSurface : public IUnknown {

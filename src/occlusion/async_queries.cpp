@@ -3,6 +3,7 @@
 #include "gfx/device.h"
 #include "gfx/release.h"
 #include "occlusion/occlusion.h"
+#include "occlusion/trees_at_eye.h"
 #include "render/frame.h"
 #include "scene/scene.h"
 
@@ -58,6 +59,7 @@ HRESULT RenderAsyncOcclusion() {
     return S_OK;
   }
   ReadArrivedCounts();
+  KeepTreesAtTheEye();
   if (!BeginOcclusionScene()) return S_OK;
   DrawEveryTreesBounds();
   IssueQueries();

@@ -7,6 +7,7 @@
 #include "gfx/device.h"
 #include "gfx/release.h"
 #include "occlusion/occlusion.h"
+#include "occlusion/trees_at_eye.h"
 #include "occlusion/view_frustum.h"
 #include "render/frame.h"
 #include "scene/scene.h"
@@ -281,6 +282,7 @@ HRESULT RenderCoherentOcclusion() {
   for (SceneObject& tree : ObjectList) tree.Visible = false;
   CoherentCulling.Frame += 1;
   if (!CoherentCulling.Nodes.empty()) Traversal().Run();
+  KeepTreesAtTheEye();
   EndOcclusionScene();
   return S_OK;
 }

@@ -1,6 +1,7 @@
 #include "occlusion/frustum_culling.h"
 
 #include "occlusion/model_bounds.h"
+#include "occlusion/trees_at_eye.h"
 #include "occlusion/view_frustum.h"
 #include "scene/scene.h"
 
@@ -20,5 +21,6 @@ HRESULT MarkTreesInFrustum() {
                              tree.Position.z + sphereCentre.z};
     tree.Visible = !sphereKnown || SphereInFrustum(frustum, centre, sphereRadius);
   }
+  KeepTreesAtTheEye();
   return S_OK;
 }

@@ -5,6 +5,7 @@
 #include "app/window.h"
 #include "gfx/device.h"
 #include "gfx/release.h"
+#include "occlusion/trees_at_eye.h"
 #include "occlusion/visibility_strategy.h"
 #include "render/frame.h"
 #include "scene/scene.h"
@@ -109,6 +110,7 @@ HRESULT RenderOcclusion() {
   if (!BeginOcclusionScene()) return 0;
   DrawEveryTreesBounds();
   DrawQueryPass();
+  KeepTreesAtTheEye();
   EndOcclusionScene();
   return 0;
 }

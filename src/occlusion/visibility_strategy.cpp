@@ -6,6 +6,7 @@
 #include "occlusion/coherent_culling.h"
 #include "occlusion/frustum_culling.h"
 #include "occlusion/occlusion.h"
+#include "occlusion/software_culling.h"
 
 const VisibilityStrategyRecord VisibilityStrategies[] = {
     {"queries", RenderOcclusion},
@@ -13,12 +14,14 @@ const VisibilityStrategyRecord VisibilityStrategies[] = {
     {"all", MarkEveryTreeVisible},
     {"async", RenderAsyncOcclusion},
     {"chc", RenderCoherentOcclusion},
+    {"software", RenderSoftwareOcclusion},
 };
 const int VisibilityStrategyCount = sizeof VisibilityStrategies / sizeof VisibilityStrategies[0];
 
 void ReleaseStrategyQueries() {
   ReleaseAsyncQueries();
   ReleaseCoherentQueries();
+  ReleaseSoftwareCulling();
 }
 
 const VisibilityStrategyRecord* FindVisibilityStrategy(const char* name) {

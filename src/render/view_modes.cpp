@@ -2,6 +2,7 @@
 
 #include "gfx/device.h"
 #include "occlusion/occlusion.h"
+#include "occlusion/software_culling.h"
 #include "render/frame.h"
 #include "render/pass_timer.h"
 #include "render/view_drawing.h"
@@ -54,9 +55,11 @@ void RunVisibilityStep() {
 void DrawViewModes() {
   if (ViewModes.CullingCameraFrozen)
     DrawFrustumLines(ViewModes.FrozenView, ViewModes.FrozenProjection);
-  if (ViewModes.BufferInset && OcclusionTarget.Texture)
-    DrawBufferInset(OcclusionTarget.Texture, PresentParams.BackBufferWidth,
-                    PresentParams.BackBufferHeight);
+  if (!ViewModes.BufferInset) return;
+  // The software strategy's buffer is its own; the target's is the GPU's.
+  IDirect3DTexture9* buffer =
+      VisibilityStep == RenderSoftwareOcclusion ? SoftwareBufferImage() : OcclusionTarget.Texture;
+  if (buffer) DrawBufferInset(buffer, PresentParams.BackBufferWidth, PresentParams.BackBufferHeight);
 }
 
 void ReleaseViewModeResources() {

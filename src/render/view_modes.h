@@ -39,7 +39,8 @@ bool AnyViewModeOn();
 void RunVisibilityStep();
 // In the main scene after the trees: the frozen camera's frustum while it is
 // frozen, then the occlusion buffer's inset while that is on. The inset shows
-// the buffer as the last pass that drew into it left it.
+// the buffer as the last pass that drew into it left it; while the
+// software strategy is the step, its own buffer.
 void DrawViewModes();
 // Releases what the modes made on the device, before a reset and at the end.
 void ReleaseViewModeResources();

@@ -47,7 +47,8 @@ void DeclareOptions(CLI::App& app, OptionTexts& texts, BenchOptions& options) {
   app.add_option("--modes", texts.modes,
                  "the visibility strategies to measure, in that order: queries (the\n"
                  "program), frustum (CPU sphere test), all (every tree), async (queries\n"
-                 "read a frame later), chc (coherent hierarchical culling), ...")
+                 "read a frame later), chc (coherent hierarchical culling), software\n"
+                 "(bounding meshes rasterised on the CPU)")
       ->type_name("a,b,...")
       ->default_str(ModeNames());
   app.add_option("--csv", options.csvPath, "one row per frame and mode (plot_bench.py reads it)")

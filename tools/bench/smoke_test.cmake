@@ -9,7 +9,7 @@ execute_process(COMMAND ${BENCH} --frames 5 --warmup 1 --trees 40 --csv ${OUT}/f
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "occlusion-bench failed (${status}): ${errors}")
 endif()
-set(modes queries frustum all async chc)
+set(modes queries frustum all async chc software)
 foreach(mode ${modes})
   if(NOT table MATCHES "\n${mode} ")
     message(FATAL_ERROR "the table has no row for ${mode}:\n${table}")
@@ -18,8 +18,8 @@ endforeach()
 
 file(STRINGS ${OUT}/frames.csv rows)
 list(LENGTH rows count)
-if(NOT count EQUAL 26)
-  message(FATAL_ERROR "frames.csv: expected a header and 25 rows, found ${count} lines")
+if(NOT count EQUAL 31)
+  message(FATAL_ERROR "frames.csv: expected a header and 30 rows, found ${count} lines")
 endif()
 list(GET rows 1 first)
 string(REPLACE "," ";" fields "${first}")
@@ -55,6 +55,12 @@ foreach(count needless_trees missing_trees)
     message(FATAL_ERROR "summary.json: the queries mode had up to ${worst} ${count} in a frame")
   endif()
 endforeach()
+
+# The software strategy never hides a tree the reference keeps.
+string(JSON worst GET "${json}" modes software missing_trees max)
+if(NOT worst EQUAL 0)
+  message(FATAL_ERROR "summary.json: the software mode missed up to ${worst} trees in a frame")
+endif()
 
 # The blocking pass issues one query per tree in every frame.
 string(JSON queries GET "${json}" modes queries queries max)

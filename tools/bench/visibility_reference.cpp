@@ -5,6 +5,7 @@
 #include "gfx/device.h"
 #include "gfx/release.h"
 #include "occlusion/occlusion.h"
+#include "occlusion/trees_at_eye.h"
 #include "scene/scene.h"
 
 namespace {
@@ -86,13 +87,16 @@ HRESULT MeasureVisibilityReference(VisibilityReference* reference) {
   Target target;
   if (FAILED(MakeTarget(target))) return E_FAIL;
   if (FAILED(DrawAndCount(target, reference))) return E_FAIL;
+  const NearRectangle near = DeviceNearRectangle();
+  reference->atEye.clear();
+  for (const SceneObject& tree : ObjectList) reference->atEye.push_back(TreeAtTheEye(near, tree));
   return ReadImage(target.surface, &reference->image);
 }
 
 VisibilityErrors CompareWithReference(const VisibilityReference& reference) {
   VisibilityErrors errors;
   for (size_t i = 0; i < ObjectList.size() && i < reference.samples.size(); ++i) {
-    const bool frontmost = reference.samples[i] != 0;
+    const bool frontmost = reference.samples[i] != 0 || reference.atEye[i];
     if (ObjectList[i].Visible && !frontmost) errors.needless.push_back(static_cast<int>(i));
     if (!ObjectList[i].Visible && frontmost) errors.missing.push_back(static_cast<int>(i));
   }

@@ -3,7 +3,8 @@
 // current view and projection, then each tree drawn once more, alone, inside
 // an occlusion query with depth writes off, against that full depth pass. A
 // tree ought to be kept exactly when its count is not zero: then one of its
-// samples is frontmost (or tied) among all the bounding meshes.
+// samples is frontmost (or tied) among all the bounding meshes, or when it
+// stands at the eye (occlusion/trees_at_eye.h), where its count means nothing.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 struct VisibilityReference {
   std::vector<DWORD> samples;   // per tree of ObjectList, in list order
+  std::vector<bool> atEye;      // likewise
   std::vector<uint32_t> image;  // the depth pass's colours (B, G, R, X), top row first
 };
 
@@ -23,7 +25,7 @@ HRESULT MeasureVisibilityReference(VisibilityReference* reference);
 
 // Trees whose Visible flag disagrees with the reference, by index.
 struct VisibilityErrors {
-  std::vector<int> needless;  // kept, though no sample of theirs is frontmost
-  std::vector<int> missing;   // hidden, though a sample of theirs is frontmost
+  std::vector<int> needless;  // kept, though neither at the eye nor frontmost anywhere
+  std::vector<int> missing;   // hidden, though at the eye or frontmost somewhere
 };
 VisibilityErrors CompareWithReference(const VisibilityReference& reference);

@@ -67,6 +67,7 @@ void CopyIndices(const std::vector<uint32_t>& indices, void* data) {
 
 HRESULT CreateIndexBuffer(IDirect3DDevice9* device, const xfile::Mesh& mesh, MeshBuffers& out) {
   const bool narrow = mesh.vertices.size() <= 0x10000;
+  out.options = narrow ? 0 : D3DXMESH_32BIT;
   const size_t length = mesh.indices.size() * (narrow ? 2 : 4);
   HRESULT result = device->CreateIndexBuffer(static_cast<UINT>(length), 0,
                                              narrow ? D3DFMT_INDEX16 : D3DFMT_INDEX32,

@@ -40,3 +40,11 @@ HRESULT MeshObject::LockVertexBuffer(DWORD flags, void** data) {
 }
 
 HRESULT MeshObject::UnlockVertexBuffer() { return buffers_.vertices->Unlock(); }
+
+DWORD MeshObject::GetOptions() { return buffers_.options; }
+
+HRESULT MeshObject::LockIndexBuffer(DWORD flags, void** data) {
+  return buffers_.indices->Lock(0, 0, data, flags);
+}
+
+HRESULT MeshObject::UnlockIndexBuffer() { return buffers_.indices->Unlock(); }

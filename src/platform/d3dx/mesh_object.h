@@ -23,6 +23,7 @@ struct MeshBuffers {
   UINT stride;
   DWORD vertexCount;
   DWORD faceCount;
+  DWORD options = 0;  // D3DXMESH_32BIT or 0
   std::vector<MeshSubsetRange> subsets;
 };
 
@@ -40,6 +41,9 @@ class MeshObject : public RefCounted<ID3DXMesh> {
   DWORD GetNumBytesPerVertex() override;
   HRESULT LockVertexBuffer(DWORD flags, void** data) override;
   HRESULT UnlockVertexBuffer() override;
+  DWORD GetOptions() override;
+  HRESULT LockIndexBuffer(DWORD flags, void** data) override;
+  HRESULT UnlockIndexBuffer() override;
 
  private:
   IDirect3DDevice9* device_;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "occlusion/occlusion.h"
+#include "occlusion/software_culling.h"
 #include "scene_fixture.h"
 #include "visibility_reference.h"
 
@@ -95,8 +96,18 @@ HRESULT MarkAllHidden() {
 
 using Culling = ProgramScene;
 
-// The trees the pass kept against the reference, in both directions.
-void ExpectAgreesWithReference(const char* where) {
+// The passes checked here: the program's, which keeps exactly the trees the
+// reference keeps, and the software strategy's, which may keep more.
+struct Pass {
+  const char* name;
+  HRESULT (*step)();
+  bool mayKeepMore;
+};
+const Pass Passes[] = {{"queries", RenderOcclusion, false}, {"software", RenderSoftwareOcclusion, true}};
+
+// The trees the pass kept against the reference, in both directions (only
+// the missing ones when it may keep more).
+void ExpectAgreesWithReference(const char* where, bool mayKeepMore = false) {
   VisibilityReference reference;
   ASSERT_TRUE(SUCCEEDED(MeasureVisibilityReference(&reference))) << FailureText();
   const VisibilityErrors errors = CompareWithReference(reference);
@@ -105,8 +116,12 @@ void ExpectAgreesWithReference(const char* where) {
     for (int tree : trees) text += " " + std::to_string(tree);
     return text;
   };
-  EXPECT_TRUE(errors.needless.empty()) << where << ": kept with no frontmost sample:"
-                                       << list(errors.needless);
+  if (mayKeepMore) {
+    if (!errors.needless.empty()) std::printf("%s: kept needlessly:%s\n", where, list(errors.needless).c_str());
+  } else {
+    EXPECT_TRUE(errors.needless.empty()) << where << ": kept with no frontmost sample:"
+                                         << list(errors.needless);
+  }
   EXPECT_TRUE(errors.missing.empty()) << where << ": hidden with a frontmost sample:"
                                       << list(errors.missing);
 }
@@ -161,16 +176,19 @@ const CullingCase CullingCases[] = {
 };
 
 TEST_F(Culling, EachCaseKeepsExactlyTheTreesWithAFrontmostSample) {
-  for (const CullingCase& c : CullingCases) {
-    SCOPED_TRACE(c.name);
-    BackBufferSize size(c.width, c.height);
-    ObjectList.clear();
-    for (const auto& [x, z] : c.trees) ObjectList.push_back(Tree(x, z));
-    PlaceCamera(c.position, c.rotation);
-    RenderFrame();
-    for (size_t i = 0; i < c.visible.size(); ++i)
-      EXPECT_EQ(ObjectList[i].Visible, c.visible[i]) << "tree " << i;
-    ExpectAgreesWithReference(c.name);
+  for (const Pass& pass : Passes) {
+    VisibilityStep = pass.step;
+    for (const CullingCase& c : CullingCases) {
+      SCOPED_TRACE(std::string(pass.name) + ": " + c.name);
+      BackBufferSize size(c.width, c.height);
+      ObjectList.clear();
+      for (const auto& [x, z] : c.trees) ObjectList.push_back(Tree(x, z));
+      PlaceCamera(c.position, c.rotation);
+      RenderFrame();
+      for (size_t i = 0; i < c.visible.size(); ++i)
+        EXPECT_EQ(ObjectList[i].Visible, c.visible[i]) << "tree " << i;
+      ExpectAgreesWithReference(c.name, pass.mayKeepMore);
+    }
   }
 }
 
@@ -194,6 +212,8 @@ std::map<DWORD, float> HeightsShowing(size_t far) {
   return heights;
 }
 
+// The software strategy keeps it from one sample on too; at none it may keep
+// it still, its test leaning towards keeping.
 TEST_F(Culling, AFarTreeIsKeptForOneFrontmostSampleAndHiddenForNone) {
   const SceneObject near = Tree(0.0f, 30.0f), far = Tree(0.37f, 60.0f);
   for (const bool occluderFirst : {true, false}) {
@@ -203,12 +223,21 @@ TEST_F(Culling, AFarTreeIsKeptForOneFrontmostSampleAndHiddenForNone) {
     const size_t farIndex = occluderFirst ? 1 : 0;
     const std::map<DWORD, float> heights = HeightsShowing(farIndex);
     ASSERT_EQ(heights.size(), 4u) << "the sweep found no height for some count";
-    for (const auto& [samples, y] : heights) {
-      PlaceCamera({0.0f, y, 0.0f}, {0.0f, 0.0f, 0.0f});
-      RenderFrame();
-      EXPECT_EQ(ObjectList[farIndex].Visible, samples != 0)
-          << samples << " frontmost samples at height " << y;
-      EXPECT_TRUE(ObjectList[1 - farIndex].Visible);
+    for (const Pass& pass : Passes) {
+      SCOPED_TRACE(pass.name);
+      VisibilityStep = pass.step;
+      for (const auto& [samples, y] : heights) {
+        PlaceCamera({0.0f, y, 0.0f}, {0.0f, 0.0f, 0.0f});
+        RenderFrame();
+        if (samples == 0 && pass.mayKeepMore) {
+          std::printf("%s at height %g, no frontmost sample: %s\n", pass.name, y,
+                      ObjectList[farIndex].Visible ? "kept" : "hidden");
+        } else {
+          EXPECT_EQ(ObjectList[farIndex].Visible, samples != 0)
+              << samples << " frontmost samples at height " << y;
+        }
+        EXPECT_TRUE(ObjectList[1 - farIndex].Visible);
+      }
     }
   }
 }
@@ -279,9 +308,9 @@ TEST_F(Culling, TheStatsCountOnlyTheTreesDrawn) {
 
 // The fraction of back-buffer pixels in which the culled frame differs from
 // the frame with every tree drawn, outside the overlay's texts.
-double PoppingError() {
+double PoppingError(HRESULT (*step)()) {
   UINT width = 0, height = 0;
-  VisibilityStep = RenderOcclusion;
+  VisibilityStep = step;
   RenderFrame();
   const D3DXVECTOR3 position = CameraPosition;
   const std::vector<uint32_t> culled = ProgramScene::ReadBackBuffer(&width, &height);
@@ -302,8 +331,9 @@ double PoppingError() {
   return static_cast<double>(differing) / static_cast<double>(counted);
 }
 
-// In a forest the pass keeps exactly the trees with a frontmost sample, and
-// the frame looks as it would with every tree drawn.
+// In a forest the pass keeps exactly the trees with a frontmost sample (the
+// software strategy at least those), and the frame looks as it would with
+// every tree drawn.
 TEST_F(Culling, InTheForestCulledFramesKeepTheFrontmostTreesAndMatchEveryTreeDrawn) {
   struct Pose {
     D3DXVECTOR3 position, rotation;
@@ -318,15 +348,18 @@ TEST_F(Culling, InTheForestCulledFramesKeepTheFrontmostTreesAndMatchEveryTreeDra
   SeedRandom(20261221);
   ObjectList.clear();
   PlaceTrees(TreeCount);
-  for (const Pose& pose : poses) {
-    PlaceCamera(pose.position, pose.rotation);
-    VisibilityStep = RenderOcclusion;
-    RenderFrame();
-    ExpectAgreesWithReference("the forest");
-    const double error = PoppingError();
-    std::printf("pose (%g, %g, %g): %.4f%% of pixels differ\n", pose.position.x, pose.position.y,
-                pose.position.z, 100.0 * error);
-    EXPECT_LT(error, 1.0 / 200.0);
+  for (const Pass& pass : Passes) {
+    for (const Pose& pose : poses) {
+      SCOPED_TRACE(pass.name);
+      PlaceCamera(pose.position, pose.rotation);
+      VisibilityStep = pass.step;
+      RenderFrame();
+      ExpectAgreesWithReference(pass.name, pass.mayKeepMore);
+      const double error = PoppingError(pass.step);
+      std::printf("%s at (%g, %g, %g): %.4f%% of pixels differ\n", pass.name, pose.position.x,
+                  pose.position.y, pose.position.z, 100.0 * error);
+      EXPECT_LT(error, 1.0 / 200.0);
+    }
   }
 }
 

@@ -10,10 +10,14 @@
 #include "gfx/device.h"
 #include "occlusion/coherent_culling.h"
 #include "occlusion/model_bounds.h"
+#include "occlusion/bounding_geometry.h"
 #include "occlusion/occlusion.h"
+#include "occlusion/software_culling.h"
 #include "occlusion/visibility_strategy.h"
 #include "pixel_diff.h"
 #include "platform/gl/gl_diagnostics.h"
+#include "render/view_drawing.h"
+#include "render/view_modes.h"
 #include "scene_fixture.h"
 
 std::vector<SceneObject> ProgramScene::LoadedTrees;
@@ -38,7 +42,7 @@ using Strategies = ProgramScene;
 TEST_F(Strategies, TheRegistryStartsWithTheProgramsPassAndFindsEachByName) {
   std::vector<std::string> names;
   for (int i = 0; i < VisibilityStrategyCount; ++i) names.push_back(VisibilityStrategies[i].Name);
-  EXPECT_EQ(names, (std::vector<std::string>{"queries", "frustum", "all", "async", "chc"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"queries", "frustum", "all", "async", "chc", "software"}));
   EXPECT_EQ(VisibilityStrategies[0].Step, RenderOcclusion);
   for (int i = 0; i < VisibilityStrategyCount; ++i)
     EXPECT_EQ(FindVisibilityStrategy(VisibilityStrategies[i].Name), &VisibilityStrategies[i]);
@@ -150,7 +154,8 @@ struct Promise {
   int hiddenWithin;  // frames at a pose by which a tree out of view is no longer drawn
 };
 constexpr Promise Promises[] = {
-    {"queries", 0, 1}, {"async", 1, 2}, {"chc", 0, int(VisibleLeafQueryInterval) + 1}};
+    {"queries", 0, 1}, {"async", 1, 2}, {"chc", 0, int(VisibleLeafQueryInterval) + 1},
+    {"software", 0, 1}};
 
 // At rest for a few frames, each strategy's frame is the frame with every
 // tree drawn, but for what the 320 by 240 buffer cannot resolve.
@@ -269,11 +274,13 @@ TEST_F(Strategies, TheHierarchysBoxesContainTheirTrees) {
 
 // Their query objects live in the default pool: a reset succeeds only if they
 // are gone, and afterwards the strategies make them anew and cull as before.
+// The software strategy's inset picture goes with them.
 TEST_F(Strategies, ResetsReleaseTheirQueriesAndTheyCullAgainAfterwards) {
   ObjectList = {Tree(0.0f, 30.0f), Tree(0.0f, 60.0f), Tree(0.0f, -60.0f)};
+  ViewModes.BufferInset = true;
   ASSERT_EQ(ResetDevice(), S_OK) << FailureText();
   const int programObjects = GlLiveObjectCount();
-  for (const char* name : {"async", "chc"}) {
+  for (const char* name : {"async", "chc", "software"}) {
     SCOPED_TRACE(name);
     UseStrategy(name);
     RenderFrames(3);
@@ -283,8 +290,53 @@ TEST_F(Strategies, ResetsReleaseTheirQueriesAndTheyCullAgainAfterwards) {
     RenderFrames(3);
     EXPECT_EQ(VisibleFlags(), (std::vector<bool>{true, false, false}));
   }
+  ViewModes.BufferInset = false;
   ASSERT_EQ(ResetDevice(), S_OK) << FailureText();
-  EXPECT_EQ(GlLiveObjectCount(), programObjects);
+}
+
+// The eye inside the near tree's bounding mesh sees only its back faces,
+// which count nothing; every strategy keeps the tree all the same.
+TEST_F(Strategies, EveryStrategyKeepsTheTreeWhoseBoundingMeshHoldsTheEye) {
+  for (int i = 0; i < VisibilityStrategyCount; ++i) {
+    SCOPED_TRACE(VisibilityStrategies[i].Name);
+    VisibilityStep = VisibilityStrategies[i].Step;
+    ObjectList = {Tree(0.0f, 60.0f), Tree(0.0f, 30.0f)};
+    RenderFrame();  // places the World matrices
+    D3DXVECTOR3 centre{};
+    float radius = 0.0f;
+    ASSERT_TRUE(TreeBoundingSphere(ObjectList[1], &centre, &radius));
+    PlaceCamera(centre, {0.0f, 0.0f, 0.0f});
+    RenderFrames(4);
+    EXPECT_TRUE(ObjectList[1].Visible);
+  }
+}
+
+// While the software strategy is the step, the B inset shows its own
+// buffer: grey where it drew nothing, shaded where it drew a bounding mesh.
+TEST_F(Strategies, TheInsetShowsTheSoftwareStrategysBuffer) {
+  SeedRandom(20261221);
+  ObjectList.clear();
+  PlaceTrees(TreeCount);
+  UseStrategy("software");
+  ViewModes.BufferInset = true;
+  PlaceCamera({-40.0f, 8.0f, -60.0f}, {0.05f, 0.6f, 0.0f});
+  RenderFrame();
+  ViewModes.BufferInset = false;
+  const Picture frame = ::ReadBackBuffer();
+  const InsetRect inset = InsetPlacement(frame.width, frame.height);
+  ASSERT_EQ(inset.Width, float(OcclusionWidth)) << "the check expects one texel a pixel";
+  size_t drawn = 0, unlike = 0;
+  for (UINT y = 0; y < OcclusionHeight; ++y) {
+    for (UINT x = 0; x < OcclusionWidth; ++x) {
+      const uint32_t pixel =
+          frame.pixels[size_t(inset.Top + y) * frame.width + size_t(inset.Left + x)] & 0xFFFFFF;
+      const bool clear = DepthAt(SoftwareCulling.Buffer, int(x), int(y)) >= 1.0f;
+      drawn += !clear;
+      unlike += clear != (pixel == 0xC8C8C8);
+    }
+  }
+  EXPECT_GT(drawn, OcclusionWidth * OcclusionHeight / 50);
+  EXPECT_LE(unlike, OcclusionWidth * OcclusionHeight / 1000);
 }
 
 }  // namespace

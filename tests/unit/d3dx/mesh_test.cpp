@@ -210,6 +210,18 @@ TEST_F(MeshFromX, UsesThirtyTwoBitIndicesOnlyWhereSixteenBitsCannotReachEveryVer
     const std::vector<std::string> created = null_platform::LogWithPrefix("Device.CreateIndexBuffer");
     ASSERT_EQ(created.size(), 1u);
     EXPECT_NE(created[0].find(c.format), std::string::npos) << created[0];
+    // The last triangle read back in the width the options name.
+    const bool wide = c.vertices > 65536;
+    EXPECT_EQ(loaded.mesh->GetOptions() & D3DXMESH_32BIT, wide ? D3DXMESH_32BIT : 0u);
+    void* data = nullptr;
+    ASSERT_EQ(loaded.mesh->LockIndexBuffer(D3DLOCK_READONLY, &data), S_OK);
+    const size_t last = 3 * (loaded.mesh->GetNumFaces() - 1);
+    for (size_t k = 0; k < 3; ++k) {
+      const uint32_t index = wide ? static_cast<const uint32_t*>(data)[last + k]
+                                  : static_cast<const uint16_t*>(data)[last + k];
+      EXPECT_EQ(index, last + k);
+    }
+    EXPECT_EQ(loaded.mesh->UnlockIndexBuffer(), S_OK);
   }
 }
 

@@ -1,0 +1,215 @@
+#include "occlusion/software_culling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "gfx/device.h"
+#include "gfx/release.h"
+#include "occlusion/bounding_geometry.h"
+#include "occlusion/occlusion.h"
+#include "occlusion/trees_at_eye.h"
+#include "occlusion/view_frustum.h"
+#include "scene/scene.h"
+
+SoftwareCullingRecord SoftwareCulling{{}, {}, {}, {}, nullptr, false};
+
+namespace {
+
+constexpr D3DCOLOR ClearGrey = 0xFFC8C8C8;
+
+FaceCull CullOf(DWORD mode) {
+  if (mode == D3DCULL_CW) return FaceCull::Clockwise;
+  if (mode == D3DCULL_CCW) return FaceCull::CounterClockwise;
+  return FaceCull::None;
+}
+
+// False when the device's depth test is one the rasteriser does not know.
+bool DeviceDepthCompare(DepthCompare* compare) {
+  DWORD enabled = D3DZB_TRUE, function = D3DCMP_LESSEQUAL;
+  Device->GetRenderState(D3DRS_ZENABLE, &enabled);
+  Device->GetRenderState(D3DRS_ZFUNC, &function);
+  if (enabled == D3DZB_FALSE) return false;
+  if (function == D3DCMP_LESS) *compare = DepthCompare::Less;
+  else if (function == D3DCMP_LESSEQUAL) *compare = DepthCompare::LessEqual;
+  else return false;
+  return true;
+}
+
+// A tree in view, and where the corners of its bounding box land on screen:
+// a box of pixels and the least depth, known when no corner lies behind the
+// near plane.
+struct TreeInView {
+  size_t tree;
+  float distance;  // of its sphere's nearest point along the view direction
+  D3DXMATRIX transform;
+  bool boxKnown;
+  int left, right, top, bottom;
+  float nearest;
+};
+
+void ProjectBox(const BoundingGeometry& g, TreeInView* t) {
+  const float width = float(OcclusionWidth), height = float(OcclusionHeight);
+  float lowX = width, highX = 0.0f, lowY = height, highY = 0.0f, nearest = 1.0f;
+  t->boxKnown = false;
+  for (int corner = 0; corner < 8; ++corner) {
+    const D3DXVECTOR3 p{corner & 1 ? g.High.x : g.Low.x, corner & 2 ? g.High.y : g.Low.y,
+                        corner & 4 ? g.High.z : g.Low.z};
+    const D3DXMATRIX& m = t->transform;
+    const float x = p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41;
+    const float y = p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42;
+    const float z = p.x * m._13 + p.y * m._23 + p.z * m._33 + m._43;
+    const float w = p.x * m._14 + p.y * m._24 + p.z * m._34 + m._44;
+    if (!(z >= 0.0f && w > 0.0f)) return;
+    const float sx = (x / w + 1.0f) * 0.5f * width, sy = (1.0f - y / w) * 0.5f * height;
+    lowX = std::min(lowX, sx);
+    highX = std::max(highX, sx);
+    lowY = std::min(lowY, sy);
+    highY = std::max(highY, sy);
+    nearest = std::min(nearest, z / w);
+  }
+  // A pixel's margin round the corners' box holds every centre the test reaches.
+  t->left = std::max(0, int(std::floor(lowX)) - 1);
+  t->right = std::min(int(OcclusionWidth) - 1, int(std::ceil(highX)) + 1);
+  t->top = std::max(0, int(std::floor(lowY)) - 1);
+  t->bottom = std::min(int(OcclusionHeight) - 1, int(std::ceil(highY)) + 1);
+  t->nearest = nearest;
+  t->boxKnown = true;
+}
+
+// Every tree whose sphere reaches into the view, nearest first; the trees
+// whose bounding mesh cannot be read are kept, the others start hidden.
+std::vector<TreeInView> TreesInView(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection) {
+  const ViewFrustum frustum = DeviceViewFrustum();
+  std::vector<TreeInView> trees;
+  for (size_t i = 0; i < ObjectList.size(); ++i) {
+    SceneObject& tree = ObjectList[i];
+    const BoundingGeometry& g = ModelGeometry(tree.BoundingMesh);
+    D3DXVECTOR3 centre{}, inView{};
+    float radius = 0.0f;
+    tree.Visible = !g.Readable || !TreeBoundingSphere(tree, &centre, &radius);
+    if (tree.Visible || !SphereInFrustum(frustum, centre, radius)) continue;
+    D3DXVec3TransformCoord(&inView, &centre, &view);
+    TreeInView t{i, inView.z - radius, {}, false, 0, 0, 0, 0, 1.0f};
+    D3DXMatrixMultiply(&t.transform, &tree.World, &viewProjection);
+    ProjectBox(g, &t);
+    trees.push_back(t);
+  }
+  std::sort(trees.begin(), trees.end(),
+            [](const TreeInView& a, const TreeInView& b) { return a.distance < b.distance; });
+  return trees;
+}
+
+// True when the buffer over the box is nowhere as far as the nearest depth
+// (less the slack), so that no sample there can pass.
+bool CoveredNearer(int left, int right, int top, int bottom, float nearest) {
+  if (left > right || top > bottom) return true;
+  return nearest - DepthSlack > FarthestDepthIn(SoftwareCulling.Buffer, left, right, top, bottom);
+}
+
+bool TreePasses(size_t tree, DepthCompare compare) {
+  const SoftwareCullingRecord& s = SoftwareCulling;
+  return s.Count[tree] > 0 &&
+         AnyTrianglePasses(&s.Triangles[s.First[tree]], s.Count[tree], compare, s.Buffer);
+}
+
+// The same look with the box and depths of the tree's own triangles.
+bool TrianglesCoveredNearer(size_t tree) {
+  const SoftwareCullingRecord& s = SoftwareCulling;
+  if (s.Count[tree] == 0) return true;
+  const RasterTriangle* first = &s.Triangles[s.First[tree]];
+  int left = first->Left, right = first->Right, top = first->Top, bottom = first->Bottom;
+  float nearest = first->NearestDepth;
+  for (const RasterTriangle* t = first; t != first + s.Count[tree]; ++t) {
+    left = std::min(left, t->Left);
+    right = std::max(right, t->Right);
+    top = std::min(top, t->Top);
+    bottom = std::max(bottom, t->Bottom);
+    nearest = std::min(nearest, t->NearestDepth);
+  }
+  return CoveredNearer(left, right, top, bottom, nearest);
+}
+
+// The buffer only ever comes nearer, so a tree that fails the test against
+// the trees drawn before it fails it against all of them; and then drawing it
+// would change nothing, since the test reaches wherever drawing does. Nearest
+// first, most hidden trees fail at once: on their box alone, before their
+// triangles are set up, or on their triangles, never drawn. The buffer ends
+// as if every tree had been drawn; the trees drawn are tested again against
+// it.
+void DrawAndTestTrees(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection, FaceCull cull,
+                      DepthCompare compare) {
+  SoftwareCullingRecord& s = SoftwareCulling;
+  s.Triangles.clear();
+  s.First.assign(ObjectList.size(), 0);
+  s.Count.assign(ObjectList.size(), 0);
+  std::vector<size_t> drawn;
+  for (const TreeInView& t : TreesInView(view, viewProjection)) {
+    if (t.boxKnown && CoveredNearer(t.left, t.right, t.top, t.bottom, t.nearest)) continue;
+    const BoundingGeometry& g = ModelGeometry(ObjectList[t.tree].BoundingMesh);
+    s.First[t.tree] = s.Triangles.size();
+    SetUpTriangles(g.Positions, g.Indices, t.transform, cull, int(OcclusionWidth),
+                   int(OcclusionHeight), &s.Triangles);
+    s.Count[t.tree] = s.Triangles.size() - s.First[t.tree];
+    if (TrianglesCoveredNearer(t.tree) || !TreePasses(t.tree, compare)) continue;
+    DrawTriangles(&s.Triangles[s.First[t.tree]], s.Count[t.tree], compare, &s.Buffer);
+    drawn.push_back(t.tree);
+  }
+  for (size_t tree : drawn) ObjectList[tree].Visible = TreePasses(tree, compare);
+}
+
+// Nearer is darker; depths crowd towards 1 with distance, so the shade
+// follows 1 - depth.
+D3DCOLOR Shade(float depth) {
+  if (depth >= 1.0f) return ClearGrey;
+  const float nearness = std::clamp((1.0f - depth) * 20.0f, 0.0f, 1.0f);
+  const DWORD v = DWORD(170.0f - 140.0f * nearness);
+  return 0xFF000000u | (v / 2) << 16 | v << 8 | (v / 2);
+}
+
+bool FillImage() {
+  const DepthBuffer& buffer = SoftwareCulling.Buffer;
+  D3DLOCKED_RECT locked{};
+  if (FAILED(SoftwareCulling.Image->LockRect(0, &locked, nullptr, 0))) return false;
+  for (int y = 0; y < int(OcclusionHeight); ++y) {
+    auto* row = reinterpret_cast<DWORD*>(static_cast<uint8_t*>(locked.pBits) + ptrdiff_t(locked.Pitch) * y);
+    for (int x = 0; x < int(OcclusionWidth); ++x)
+      row[x] = buffer.Width > 0 ? Shade(DepthAt(buffer, x, y)) : ClearGrey;
+  }
+  return SUCCEEDED(SoftwareCulling.Image->UnlockRect(0));
+}
+
+}  // namespace
+
+HRESULT RenderSoftwareOcclusion() {
+  SoftwareCullingRecord& s = SoftwareCulling;
+  s.ImageCurrent = false;
+  ClearDepthBuffer(int(OcclusionWidth), int(OcclusionHeight), &s.Buffer);
+  DepthCompare compare{};
+  if (!DeviceDepthCompare(&compare)) return MarkEveryTreeVisible();
+  D3DXMATRIX view, projection, viewProjection;
+  Device->GetTransform(D3DTS_VIEW, &view);
+  Device->GetTransform(D3DTS_PROJECTION, &projection);
+  D3DXMatrixMultiply(&viewProjection, &view, &projection);
+  DWORD cull = D3DCULL_CCW;
+  Device->GetRenderState(D3DRS_CULLMODE, &cull);
+  DrawAndTestTrees(view, viewProjection, CullOf(cull), compare);
+  KeepTreesAtTheEye();
+  return S_OK;
+}
+
+IDirect3DTexture9* SoftwareBufferImage() {
+  SoftwareCullingRecord& s = SoftwareCulling;
+  if (!s.Image && FAILED(Device->CreateTexture(OcclusionWidth, OcclusionHeight, 1, 0,
+                                               D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &s.Image, nullptr)))
+    return nullptr;
+  if (!s.ImageCurrent) s.ImageCurrent = FillImage();
+  return s.ImageCurrent ? s.Image : nullptr;
+}
+
+void ReleaseSoftwareCulling() {
+  ReleaseObject(SoftwareCulling.Image);
+  SoftwareCulling.ImageCurrent = false;
+  ReleaseBoundingGeometries();
+}
