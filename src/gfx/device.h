@@ -23,5 +23,6 @@ HRESULT ResetDevice();
 // Resets the device when the client area differs from the back buffer.
 HRESULT CheckResize();
 // Releases the meshes, the font, the occlusion resources, what the view
-// modes made, the device and Direct3D, in that order; always S_OK.
+// modes and the debug panel made, the panel's context, the device and
+// Direct3D, in that order; always S_OK.
 HRESULT Cleanup();

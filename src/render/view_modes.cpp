@@ -3,12 +3,27 @@
 #include "gfx/device.h"
 #include "occlusion/occlusion.h"
 #include "render/frame.h"
+#include "panel/debug_panel.h"
+#include "render/culled_trees.h"
 #include "render/pass_timer.h"
 #include "render/view_drawing.h"
 
 ViewModesRecord ViewModes{};
 
 namespace {
+
+// Outside the timing, from the transforms the step saw.
+void TakeCensusWhenWanted() {
+  if (!ViewModes.CulledTrees && !ViewModes.Panel) return;
+  if (ViewModes.CullingCameraFrozen) {
+    TakeCullCensus(ViewModes.FrozenView, ViewModes.FrozenProjection);
+    return;
+  }
+  D3DXMATRIX view, projection;
+  Device->GetTransform(D3DTS_VIEW, &view);
+  Device->GetTransform(D3DTS_PROJECTION, &projection);
+  TakeCullCensus(view, projection);
+}
 
 // Every strategy reads the camera from the device's view and projection when
 // its step runs, so the frozen pair stands in for the live one meanwhile.
@@ -34,7 +49,7 @@ void ToggleCullingCamera() {
 
 bool AnyViewModeOn() {
   return OtherVisibilityStrategyInForce() || ViewModes.CullingCameraFrozen ||
-         ViewModes.BufferInset || ViewModes.Help;
+         ViewModes.BufferInset || ViewModes.Help || ViewModes.CulledTrees || ViewModes.Panel;
 }
 
 void RunVisibilityStep() {
@@ -49,9 +64,11 @@ void RunVisibilityStep() {
     VisibilityStep();
   }
   EndPassTiming();
+  TakeCensusWhenWanted();
 }
 
 void DrawViewModes() {
+  if (ViewModes.CulledTrees) DrawCulledTrees();
   if (ViewModes.CullingCameraFrozen)
     DrawFrustumLines(ViewModes.FrozenView, ViewModes.FrozenProjection);
   if (ViewModes.BufferInset && OcclusionTarget.Texture)
@@ -61,5 +78,7 @@ void DrawViewModes() {
 
 void ReleaseViewModeResources() {
   ReleaseViewDrawing();
+  ReleaseCulledTrees();
+  ReleaseDebugPanelResources();
   ReleasePassTimer();
 }

@@ -31,7 +31,8 @@ constexpr int TreeCount = 300;
 
 // What LoadScene places: the number of trees, and the generator's seed when
 // one was chosen (so that a view can be reproduced); without one the seed is
-// the calendar time. The command line may change them before start-up.
+// the calendar time, which LoadScene then keeps in Seed. The command line may
+// change them before start-up.
 struct ForestSettingsRecord {
   int Trees;
   bool SeedChosen;
@@ -53,3 +54,7 @@ float Spread(int draw);
 // Appends one tree per pair of draws: z from the first, x from the second,
 // both 150 x Spread, at y 12.0.
 void PlaceTrees(int count);
+// Replaces the forest with the one LoadScene would place from --trees and
+// --seed of these values, and keeps them in ForestSettings. The trees'
+// World matrices are built by the next frame's camera step.
+void ReplaceForest(int trees, uint32_t seed);
