@@ -55,7 +55,6 @@ void DrawPanelPlot(double now) {
   for (const PanelSample& s : PanelSamples) highest = std::max({highest, s.FrameMs, s.PassMs});
   const float top = AxisTop(highest);
   ImGui::Text("Last %.0f s, 0 to %g ms:", PlotSeconds, static_cast<double>(top));
-  ImGui::SameLine();
   ImGui::TextColored(ImColor(FrameColour), "frame");
   ImGui::SameLine();
   ImGui::TextColored(ImColor(PassColour), "visibility step");

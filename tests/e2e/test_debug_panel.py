@@ -27,12 +27,12 @@ PANEL_WIDTH, PANEL_MARGIN = 380, 10
 # Text boxes inside the panel, from its left edge and the window's top: the
 # seed field, the table's "Drawn" value and the pose field.
 SEED_FIELD = (7, 159, 200, 174)
-DRAWN_VALUE = (190, 381, 370, 395)
-TOTAL_VALUE = (190, 330, 370, 344)
+DRAWN_VALUE = (190, 398, 370, 412)
+TOTAL_VALUE = (190, 347, 370, 361)
 TREES_FIELD = (7, 136, 200, 151)
 CULLED_TREES_BOX = (17, 115)  # points to click
 TREES_PLUS = (244, 143)
-POSE_FIELD = (7, 437, 250, 451)
+POSE_FIELD = (7, 454, 250, 468)
 START_POSE = "0.000,10.000,0.000,0.0000,0.0000"
 CALIBRATION_SEED = "1234567890"
 
