@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -111,7 +114,7 @@ TEST_F(WholeProgram, UnusedTheNewModesMakeNoneOfTheirCallsAndCreateNothing) {
   ASSERT_EQ(Run(4, {{1, WM_MOUSEMOVE, 0, At(30, 40)}, {2, WM_MOUSEMOVE, 0, At(200, 300)}}), 0);
   const std::vector<std::string> frames = LogFromFrame(1);
   for (const char* call : {"Create", "SetScissorRect", "SetRenderState(8,", "SetRenderState(174,",
-                           "BackBuffer.LockRect"}) {
+                           "BackBuffer.LockRect", "Device.GetTransform"}) {
     EXPECT_EQ(Count(frames, call), 0) << call;
   }
   EXPECT_EQ(CameraRotation.x, 0.0f);  // a move without the right button turns nothing
@@ -182,11 +185,15 @@ TEST_F(WholeProgram, PSavesTheBackBufferToTheFirstFreeScreenshotName) {
   EXPECT_FALSE(std::filesystem::exists(folder / "screenshot-3.png"));
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
   EXPECT_NE(errors.find("screenshot not saved: screenshot-3.png"), std::string::npos) << errors;
-  // Read between the scene and Present of the frame after the press.
+  // Read outside any scene, before the frame's Present.
+  const auto& log = null_platform::Log();
   const int read = FindCall("BackBuffer.LockRect(null, 0x10)");
   ASSERT_GE(read, 0);
-  EXPECT_GT(read, FindCall("Device.EndScene", Script.frameEnds[0]));
-  EXPECT_LT(read, FindCall("Device.Present(null, null, null, null)", Script.frameEnds[0]));
+  int last = read;
+  while (last > 0 && log[size_t(last)] != "Device.EndScene" && log[size_t(last)] != "Device.BeginScene")
+    --last;
+  EXPECT_EQ(log[size_t(last)], "Device.EndScene");
+  EXPECT_GT(FindCall("Device.Present(null, null, null, null)", size_t(read)), read);
   std::filesystem::remove_all(folder);
 }
 
