@@ -1,19 +1,28 @@
 #include "app/command_line.h"
 
-#include <charconv>
 #include <string>
 #include <string_view>
 
 #include "app/live_keys.h"
+#include "app/option_parser.h"
+#include "app/window.h"
+#include "camera/camera_pose.h"
+#include "gfx/device.h"
 #include "occlusion/visibility_strategy.h"
 #include "render/frame.h"
 #include "scene/scene.h"
 
 namespace {
 
-constexpr const char* ProgramName = "occlusion-culling";
-constexpr const char* ProgramVersion = "1.1";
-constexpr int BadUsage = 2;
+constexpr int LargestWindowSide = 16384;
+
+// The options as given, checked once CLI11 has sorted them out; each starts
+// as its default so that the help shows it.
+struct OptionTexts {
+  std::string seed, trees = std::to_string(TreeCount), strategy = VisibilityStrategies[0].Name;
+  std::string camera = FormatCameraPose({0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}), window;
+  bool fullscreen = false, vsync = false;
+};
 
 std::string StrategyNames() {
   std::string names;
@@ -22,103 +31,97 @@ std::string StrategyNames() {
   return names;
 }
 
-void PrintUsage(FILE* out) {
-  std::fprintf(out,
-               "Usage: %s [options]\n"
-               "Draws a forest culled by occlusion queries, reading Materials/ from the working\n"
-               "directory; M writes the occlusion buffer to buffer.bmp there.\n"
-               "\n"
-               "Options:\n"
-               "  --seed N         place the trees with seed N (0 to 4294967295), not the clock\n"
-               "  --trees N        the number of trees, 0 to %d (default %d)\n"
-               "  --strategy NAME  start with that visibility strategy (default %s):\n"
-               "                   %s\n"
-               "  --help           print this and exit\n"
-               "  --version        print the version and exit\n"
-               "\n"
-               "Keys:\n",
-               ProgramName, MaxTrees, TreeCount, VisibilityStrategies[0].Name,
-               StrategyNames().c_str());
+std::string KeyList() {
+  std::string list = "Keys:\n";
   std::string_view keys = KeyHelpText;
   while (!keys.empty()) {
     const size_t end = keys.find('\n');
-    std::fprintf(out, "  %.*s\n", static_cast<int>(end), keys.data());
+    list += "  " + std::string(keys.substr(0, end)) + "\n";
     keys.remove_prefix(end + 1);
   }
+  return list;
 }
 
-// The line goes through the failure text, which keeps control characters
-// of the arguments from reaching the terminal.
-int BadArgument(FILE* err, const std::string& why) {
-  SetFailureText(why);
-  std::fprintf(err, "%s: %s\n", ProgramName, FailureText().c_str());
-  return BadUsage;
+void DeclareOptions(CLI::App& app, OptionTexts& texts) {
+  app.add_option("--seed", texts.seed,
+                 "place the trees with seed N (0 to 4294967295), not the clock")
+      ->type_name("N");
+  app.add_option("--trees", texts.trees, "the number of trees, 0 to " + std::to_string(MaxTrees))
+      ->type_name("N")
+      ->capture_default_str();
+  app.add_option("--strategy", texts.strategy,
+                 "start with that visibility strategy, one of:\n" + StrategyNames())
+      ->type_name("NAME")
+      ->capture_default_str();
+  app.add_option("--camera", texts.camera,
+                 "start at that position, turned by YAW and tilted by PITCH (radians)")
+      ->type_name("X,Y,Z,YAW,PITCH")
+      ->capture_default_str();
+  app.add_option("--window", texts.window,
+                 "a client area of W by H pixels (without it the window, frame\n"
+                 "included, is 1024 by 768)")
+      ->type_name("WxH");
+  app.add_flag("--fullscreen", texts.fullscreen, "the whole screen, at the desktop's display mode")
+      ->disable_flag_override();
+  app.add_flag("--vsync", texts.vsync, "present at the vertical retrace (off by default)")
+      ->disable_flag_override();
 }
 
-template <typename Number>
-bool ReadNumber(std::string_view text, Number low, Number high, Number* value) {
-  Number read{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
-  if (error != std::errc() || end != text.data() + text.size() || read < low || read > high)
+// "WxH", each side a whole number from 1 to LargestWindowSide.
+bool ReadWindowSize(std::string_view text, WindowSettingsRecord* size) {
+  const size_t cross = text.find('x');
+  if (cross == std::string_view::npos) return false;
+  WindowSettingsRecord read{};
+  if (!ReadWholeNumber(text.substr(0, cross), 1, LargestWindowSide, &read.ClientWidth) ||
+      !ReadWholeNumber(text.substr(cross + 1), 1, LargestWindowSide, &read.ClientHeight))
     return false;
-  *value = read;
+  *size = read;
   return true;
 }
 
-// One option with its value; the exit status when it ends the program.
-std::optional<int> ApplyOption(std::string_view name, std::string_view value, FILE* err) {
-  const std::string quoted = "\"" + std::string(value) + "\"";
-  if (name == "--seed") {
-    if (!ReadNumber<uint32_t>(value, 0, UINT32_MAX, &ForestSettings.Seed))
-      return BadArgument(err, "--seed " + quoted + ": not a whole number from 0 to 4294967295");
+// Applies the checked options; the reason for the first that is refused.
+std::optional<std::string> ApplyOptions(const CLI::App& app, const OptionTexts& texts) {
+  if (app.count("--seed")) {
+    if (!ReadWholeNumber<uint32_t>(texts.seed, 0, UINT32_MAX, &ForestSettings.Seed))
+      return NotAWholeNumber("--seed", texts.seed, 0, UINT32_MAX);
     ForestSettings.SeedChosen = true;
-  } else if (name == "--trees") {
-    if (!ReadNumber(value, 0, MaxTrees, &ForestSettings.Trees))
-      return BadArgument(
-          err, "--trees " + quoted + ": not a whole number from 0 to " + std::to_string(MaxTrees));
-  } else {
-    const VisibilityStrategyRecord* strategy = FindVisibilityStrategy(std::string(value).c_str());
+  }
+  if (app.count("--trees") && !ReadWholeNumber(texts.trees, 0, MaxTrees, &ForestSettings.Trees))
+    return NotAWholeNumber("--trees", texts.trees, 0, MaxTrees);
+  if (app.count("--strategy")) {
+    const VisibilityStrategyRecord* strategy = FindVisibilityStrategy(texts.strategy.c_str());
     if (!strategy)
-      return BadArgument(err,
-                         "--strategy " + quoted + ": no such strategy (" + StrategyNames() + ")");
+      return OptionValue("--strategy", texts.strategy) + ": no such strategy (" +
+             StrategyNames() + ")";
     VisibilityStep = strategy->Step;
   }
+  if (app.count("--camera")) {
+    if (!ParseCameraPose(texts.camera, &CameraStart.Position, &CameraStart.Rotation))
+      return OptionValue("--camera", texts.camera) +
+             ": not five numbers X,Y,Z,YAW,PITCH separated by commas";
+    CameraStart.Chosen = true;
+  }
+  if (app.count("--window") && !ReadWindowSize(texts.window, &WindowSettings))
+    return OptionValue("--window", texts.window) + ": not WxH, each from 1 to " +
+           std::to_string(LargestWindowSide);
+  if (app.count("--window") && texts.fullscreen)
+    return std::string("--window and --fullscreen go one at a time");
+  DisplaySettings = {texts.fullscreen, texts.vsync};
   return std::nullopt;
-}
-
-bool TakesValue(std::string_view name) {
-  return name == "--seed" || name == "--trees" || name == "--strategy";
 }
 
 }  // namespace
 
 std::optional<int> ReadCommandLine(int argc, const char* const* argv, FILE* out, FILE* err) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    const size_t equals = argument.find('=');
-    const std::string_view name = argument.substr(0, equals);
-    if (equals == std::string_view::npos && argument == "--help") {
-      PrintUsage(out);
-      return 0;
-    }
-    if (equals == std::string_view::npos && argument == "--version") {
-      std::fprintf(out, "%s %s\n", ProgramName, ProgramVersion);
-      return 0;
-    }
-    if (!TakesValue(name)) {
-      const char* what = argument.starts_with("-") ? "unknown option" : "unexpected argument";
-      return BadArgument(
-          err, std::string(what) + " \"" + std::string(argument) + "\" (--help lists the options)");
-    }
-    std::string_view value;
-    if (equals != std::string_view::npos) {
-      value = argument.substr(equals + 1);
-    } else if (i + 1 < argc) {
-      value = argv[++i];
-    } else {
-      return BadArgument(err, std::string(name) + " needs a value");
-    }
-    if (std::optional<int> status = ApplyOption(name, value, err)) return status;
-  }
+  CLI::App app("Draws a forest culled by occlusion queries, reading Materials/ from the working\n"
+               "directory; M writes the occlusion buffer to buffer.bmp there.",
+               "occlusion-culling");
+  PrepareOptions(app);
+  OptionTexts texts;
+  DeclareOptions(app, texts);
+  app.footer(KeyList());
+  if (std::optional<int> status = ParseOptions(app, argc, argv, out, err)) return status;
+  if (std::optional<std::string> refused = ApplyOptions(app, texts))
+    return RefuseOptions(app, *refused, err);
   return std::nullopt;
 }

@@ -69,6 +69,9 @@ constexpr UINT CS_CLASSDC = 0x0040;
 constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
 constexpr int SW_SHOWDEFAULT = 10;
 constexpr UINT PM_REMOVE = 0x0001;
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
 
 struct POINT {
   int32_t x, y;
@@ -115,6 +118,12 @@ BOOL ShowWindow(HWND window, int showCommand);
 BOOL UpdateWindow(HWND window);
 BOOL DestroyWindow(HWND window);
 BOOL GetClientRect(HWND window, RECT* rect);
+// The outer rectangle, frame included, in screen coordinates.
+BOOL GetWindowRect(HWND window, RECT* rect);
+// Moves and sizes by the outer rectangle, as CreateWindowExA takes it;
+// SWP_NOSIZE keeps the size, SWP_NOMOVE the position, SWP_NOZORDER the
+// stacking (always kept).
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 
 // Removes at most one message; false when none is waiting.
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);

@@ -41,6 +41,18 @@ void RunMessageLoop() {
   }
 }
 
+// The window is made with its outer size; a client area asked for is reached
+// by adding the frame it got once shown.
+void FitClientArea(int width, int height) {
+  RECT outer{}, client{};
+  GetWindowRect(MainWindow, &outer);
+  GetClientRect(MainWindow, &client);
+  const int frameWidth = (outer.right - outer.left) - (client.right - client.left);
+  const int frameHeight = (outer.bottom - outer.top) - (client.bottom - client.top);
+  SetWindowPos(MainWindow, nullptr, 0, 0, width + frameWidth, height + frameHeight,
+               SWP_NOMOVE | SWP_NOZORDER);
+}
+
 }  // namespace
 
 int WinMain(HINSTANCE, HINSTANCE, char*, int) {
@@ -56,6 +68,8 @@ int WinMain(HINSTANCE, HINSTANCE, char*, int) {
   } else {
     ShowWindow(MainWindow, SW_SHOWDEFAULT);
     UpdateWindow(MainWindow);
+    if (WindowSettings.ClientWidth > 0)
+      FitClientArea(WindowSettings.ClientWidth, WindowSettings.ClientHeight);
     RunMessageLoop();
   }
   UnregisterClassA(WindowClassName, module);

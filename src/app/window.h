@@ -14,6 +14,14 @@ extern uint8_t KeyStateTable[256];
 
 constexpr const char* WindowClassName = "Occlusion Culling";
 
+// The client area asked for before start-up; 0 by 0 (the default) keeps the
+// window's outer size of 1024 by 768, frame included.
+struct WindowSettingsRecord {
+  int ClientWidth;
+  int ClientHeight;
+};
+extern WindowSettingsRecord WindowSettings;
+
 // Key messages keep KeyStateTable, and a key's first key-down runs PressKey
 // (unless a text field of the debug panel takes it); mouse messages and
 // typed characters go to the panel, and a move with the right button held

@@ -6,6 +6,7 @@
 #include "panel/debug_panel.h"
 
 HWND MainWindow = nullptr;
+WindowSettingsRecord WindowSettings{0, 0};
 uint8_t KeyStateTable[256] = {};
 
 namespace {

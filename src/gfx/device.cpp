@@ -13,6 +13,7 @@
 IDirect3D9* Direct3D = nullptr;
 IDirect3DDevice9* Device = nullptr;
 D3DPRESENT_PARAMETERS PresentParams{};
+DisplaySettingsRecord DisplaySettings{false, false};
 
 namespace {
 
@@ -32,6 +33,20 @@ void SetPresentParams() {
   PresentParams.Flags = 0;
   PresentParams.FullScreen_RefreshRateInHz = 0;
   PresentParams.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+  if (DisplaySettings.Vsync) PresentParams.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
+}
+
+// Direct3D takes a full-screen back buffer only in a display mode; the
+// desktop's is the one sure to exist.
+HRESULT ChooseFullscreen() {
+  D3DDISPLAYMODE mode{};
+  if (FAILED(Direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode))) return E_FAIL;
+  PresentParams.Windowed = FALSE;
+  PresentParams.BackBufferWidth = mode.Width;
+  PresentParams.BackBufferHeight = mode.Height;
+  PresentParams.BackBufferFormat = mode.Format;
+  PresentParams.FullScreen_RefreshRateInHz = mode.RefreshRate;
+  return S_OK;
 }
 
 void DestroyMesh(MeshModel*& model) {
@@ -48,6 +63,7 @@ HRESULT InitDevice() {
   Direct3D = Direct3DCreate9(D3D_SDK_VERSION);
   if (!Direct3D) return E_FAIL;
   SetPresentParams();
+  if (DisplaySettings.Fullscreen && FAILED(ChooseFullscreen())) return E_FAIL;
   if (FAILED(Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, MainWindow,
                                     D3DCREATE_SOFTWARE_VERTEXPROCESSING, &PresentParams, &Device)))
     return E_FAIL;
@@ -87,6 +103,8 @@ HRESULT ResetDevice() {
 }
 
 HRESULT CheckResize() {
+  // A full-screen back buffer keeps its display mode whatever the window does.
+  if (Device && !PresentParams.Windowed) return S_OK;
   RECT client{};
   GetClientRect(MainWindow, &client);
   const UINT width = static_cast<UINT>(client.right - client.left);

@@ -11,6 +11,16 @@ extern IDirect3DDevice9* Device;
 // the back-buffer size the camera and the overlay read.
 extern D3DPRESENT_PARAMETERS PresentParams;
 
+// How the device presents, chosen before start-up: windowed or over the
+// whole screen at the desktop's display mode; at once or at the vertical
+// retrace. Both off (the default) is the described device: windowed, never
+// waiting.
+struct DisplaySettingsRecord {
+  bool Fullscreen;
+  bool Vsync;
+};
+extern DisplaySettingsRecord DisplaySettings;
+
 // Creates Direct3D, the device and the occlusion resources, then sets the
 // default states. Releases nothing on failure.
 HRESULT InitDevice();
@@ -20,7 +30,8 @@ HRESULT SetDefaultRenderStates();
 // rebuilds it. On failure the missing resources stay missing; the frame code
 // then does without them.
 HRESULT ResetDevice();
-// Resets the device when the client area differs from the back buffer.
+// Resets a windowed device when the client area differs from the back
+// buffer.
 HRESULT CheckResize();
 // Releases the meshes, the font, the occlusion resources, what the view
 // modes and the debug panel made, the panel's context, the device and

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "camera/camera.h"
+#include "camera/camera_pose.h"
 #include "gfx/device.h"
 #include "text/texture_font.h"
 
@@ -70,6 +71,10 @@ HRESULT LoadScene() {
   SeedRandom(ForestSettings.Seed);
   PlaceTrees(ForestSettings.Trees);
   CameraPosition = {0.0f, 10.0f, 0.0f};
+  if (CameraStart.Chosen) {
+    CameraPosition = CameraStart.Position;
+    CameraRotation = CameraStart.Rotation;
+  }
   OverlayFont = new TextureFont("Verdana", 8, 0);
   if (FAILED(OverlayFont->BuildAtlas(Device))) return E_FAIL;
   return S_OK;

@@ -40,9 +40,10 @@ struct ForestSettingsRecord {
 };
 extern ForestSettingsRecord ForestSettings;
 
-// Loads the four models, places the trees, puts the camera at its start and
-// builds the overlay font. E_FAIL at the first model that fails, leaving the
-// ones before it loaded, or when the font cannot be built.
+// Loads the four models, places the trees, puts the camera at its start (or
+// at CameraStart when one was chosen) and builds the overlay font. E_FAIL at
+// the first model that fails, leaving the ones before it loaded, or when the
+// font cannot be built.
 HRESULT LoadScene();
 
 // The scene's pseudo-random generator: 32-bit state, each draw giving 0..32767.

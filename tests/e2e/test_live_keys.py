@@ -258,6 +258,34 @@ class LiveKeys(unittest.TestCase):
         self.assertSameRegion(every, image, COUNT_LINES, "trees drawn from an empty forest")
 
 
+    def wait_for_size(self, program, size):
+        deadline = time.monotonic() + 10
+        while self.session.geometry(program.window) != size and time.monotonic() < deadline:
+            time.sleep(0.2)
+        return self.session.geometry(program.window)
+
+    def test_camera_window_fullscreen_and_vsync_options_take_effect(self):
+        below_overlay = (0, 100, 640, 480)
+        # Looking up above the trees (a negative pitch tilts up, as I does): sky
+        # only; from high above, looking down: terrain and trees, no sky.
+        with self.running("--window", "640x480", "--vsync", "--camera", "0,60,0,0,-1.4",
+                          *SEED) as program:
+            self.assertEqual(self.wait_for_size(program, (640, 480)), (640, 480))
+            time.sleep(SETTLE_SECONDS)
+            up = program.shot("up")
+        self.assertEqual(up[:2], (640, 480))
+        self.assertGreater(fraction(up, is_sky, below_overlay), 0.8)
+        self.assertLess(fraction(up, is_green, below_overlay), 0.02)
+        with self.running("--window=640x480", "--camera=0,300,0,0.7854,1.5", *SEED) as program:
+            self.wait_for_size(program, (640, 480))
+            time.sleep(SETTLE_SECONDS)
+            down = program.shot("down")
+        self.assertGreater(fraction(down, is_green, below_overlay), 0.5)
+        self.assertLess(fraction(down, is_sky, below_overlay), 0.02)
+        with self.running("--fullscreen", *SEED) as program:
+            self.assertEqual(self.wait_for_size(program, (1280, 1024)), (1280, 1024))
+
+
 class CommandLine(unittest.TestCase):
     """Options that end the program before it makes a window."""
 
@@ -280,13 +308,16 @@ class CommandLine(unittest.TestCase):
     def test_a_bad_argument_is_one_line_and_status_2(self):
         # No display is reachable: a window would fail start-up with status 1.
         for arguments in (["--frobnicate"], ["--trees", "many"], ["--seed"],
-                          ["--strategy", "none"], ["--trees", "-3"]):
+                          ["--strategy", "none"], ["--trees", "-3"], ["--trees", "5", "stray"],
+                          ["--camera", "1,2,3"], ["--window", "0x480"], ["--vsync=1"],
+                          ["--window", "640x480", "--fullscreen"]):
             with self.subTest(arguments=arguments):
                 result = self.run_program(*arguments)
                 self.assertEqual(result.returncode, 2, result.stderr)
                 self.assertEqual(result.stdout, "")
                 self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
                 self.assertTrue(result.stderr.startswith("occlusion-culling: "), result.stderr)
+                self.assertTrue(result.stderr.endswith(" (see --help)\n"), result.stderr)
 
 
 if __name__ == "__main__":

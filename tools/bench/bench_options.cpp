@@ -1,37 +1,78 @@
 #include "bench_options.h"
 
-#include <cstdlib>
 #include <sstream>
 
-const char* const BenchUsage =
-    "usage: occlusion-bench [--frames N] [--warmup N] [--trees N] [--modes a,b,...]\n"
-    "                       [--csv FILE] [--json FILE]\n"
-    "  modes (all by default): queries (the program), frustum (CPU sphere test),\n"
-    "    all (every tree), async (queries read a frame later), chc (coherent\n"
-    "    hierarchical culling)\n"
-    "  plots: tools/bench/plot_bench.py FILE.csv (matplotlib)\n"
-    "  run from the directory that holds Materials/\n";
+#include "app/option_parser.h"
 
 namespace {
 
-bool ParseCount(const std::string& text, int lowest, int* value) {
-  char* end = nullptr;
-  const long parsed = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || parsed < lowest || parsed > 1000000) return false;
-  *value = static_cast<int>(parsed);
-  return true;
+// The options as given, each starting as its default so that the help shows
+// it; checked once CLI11 has sorted them out.
+struct OptionTexts {
+  std::string frames, warmup, trees, modes;
+};
+
+std::string ModeNames() {
+  std::string names;
+  for (const Mode mode : EveryStrategy()) names += std::string(names.empty() ? "" : ",") + mode->Name;
+  return names;
 }
 
-bool ParseModes(const std::string& text, std::vector<Mode>* modes) {
-  modes->clear();
+bool ReadModes(const std::string& text, std::vector<Mode>* modes) {
+  std::vector<Mode> read;
   std::istringstream list(text);
   std::string name;
   while (std::getline(list, name, ',')) {
     const Mode mode = FindVisibilityStrategy(name.c_str());
     if (!mode) return false;
-    modes->push_back(mode);
+    read.push_back(mode);
   }
-  return !modes->empty();
+  if (read.empty() || text.ends_with(",")) return false;
+  *modes = read;
+  return true;
+}
+
+void DeclareOptions(CLI::App& app, OptionTexts& texts, BenchOptions& options) {
+  app.add_option("--frames", texts.frames, "poses along the path, each rendered once per mode")
+      ->type_name("N")
+      ->default_str(std::to_string(options.frames));
+  app.add_option("--warmup", texts.warmup, "frames per mode before the first pose, not recorded")
+      ->type_name("N")
+      ->default_str(std::to_string(options.warmup));
+  app.add_option("--trees", texts.trees, "trees in the forest")
+      ->type_name("N")
+      ->default_str(std::to_string(options.trees));
+  app.add_option("--modes", texts.modes,
+                 "the visibility strategies to measure, in that order: queries (the\n"
+                 "program), frustum (CPU sphere test), all (every tree), async (queries\n"
+                 "read a frame later), chc (coherent hierarchical culling), ...")
+      ->type_name("a,b,...")
+      ->default_str(ModeNames());
+  app.add_option("--csv", options.csvPath, "one row per frame and mode (plot_bench.py reads it)")
+      ->type_name("FILE");
+  app.add_option("--json", options.jsonPath, "the summary per mode, with what was measured")
+      ->type_name("FILE");
+}
+
+// The reason for the first value refused.
+std::optional<std::string> ApplyOptions(const CLI::App& app, const OptionTexts& texts,
+                                        BenchOptions* options) {
+  const struct {
+    const char* name;
+    const std::string& text;
+    int lowest;
+    int* value;
+  } counts[] = {{"--frames", texts.frames, 1, &options->frames},
+                {"--warmup", texts.warmup, 0, &options->warmup},
+                {"--trees", texts.trees, 0, &options->trees}};
+  for (const auto& count : counts) {
+    if (app.count(count.name) &&
+        !ReadWholeNumber(count.text, count.lowest, LargestCount, count.value))
+      return NotAWholeNumber(count.name, count.text, count.lowest, LargestCount);
+  }
+  if (app.count("--modes") && !ReadModes(texts.modes, &options->modes))
+    return OptionValue("--modes", texts.modes) + ": not a list of strategies from " + ModeNames();
+  return std::nullopt;
 }
 
 }  // namespace
@@ -42,39 +83,17 @@ std::vector<Mode> EveryStrategy() {
   return modes;
 }
 
-bool ParseOptions(int argc, char** argv, BenchOptions* options, std::string* error) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string flag = argv[i];
-    if (flag == "--help" || flag == "-h") {
-      options->help = true;
-      continue;
-    }
-    if (i + 1 >= argc) {
-      *error = flag + " needs a value";
-      return false;
-    }
-    const std::string value = argv[++i];
-    bool good = true;
-    if (flag == "--frames") {
-      good = ParseCount(value, 1, &options->frames);
-    } else if (flag == "--warmup") {
-      good = ParseCount(value, 0, &options->warmup);
-    } else if (flag == "--trees") {
-      good = ParseCount(value, 0, &options->trees);
-    } else if (flag == "--modes") {
-      good = ParseModes(value, &options->modes);
-    } else if (flag == "--csv") {
-      options->csvPath = value;
-    } else if (flag == "--json") {
-      options->jsonPath = value;
-    } else {
-      *error = "unknown argument " + flag;
-      return false;
-    }
-    if (!good) {
-      *error = "bad value for " + flag + ": " + value;
-      return false;
-    }
-  }
-  return true;
+std::optional<int> ReadBenchOptions(int argc, const char* const* argv, BenchOptions* options,
+                                    FILE* out, FILE* err) {
+  CLI::App app("The program's frame measured headless along a scripted camera path, with each\n"
+               "visibility strategy in turn. Run from the directory that holds Materials/.",
+               "occlusion-bench");
+  PrepareOptions(app);
+  OptionTexts texts;
+  DeclareOptions(app, texts, *options);
+  app.footer("Plots: tools/bench/plot_bench.py FILE.csv (matplotlib), written beside FILE.csv.");
+  if (std::optional<int> status = ParseOptions(app, argc, argv, out, err)) return status;
+  if (std::optional<std::string> refused = ApplyOptions(app, texts, options))
+    return RefuseOptions(app, *refused, err);
+  return std::nullopt;
 }

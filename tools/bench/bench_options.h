@@ -1,6 +1,8 @@
 // The benchmark's command line.
 #pragma once
 
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,15 +11,19 @@
 // The registry's strategies in its order.
 std::vector<Mode> EveryStrategy();
 
+constexpr int LargestCount = 1000000;
+
 struct BenchOptions {
   int frames = 300;  // poses along the path, each rendered once per mode
   int warmup = 20;   // frames per mode before the first pose, not recorded
   int trees = 300;
   std::vector<Mode> modes = EveryStrategy();
   std::string csvPath, jsonPath;
-  bool help = false;
 };
 
-// False with a one-line reason on a bad or unknown argument.
-bool ParseOptions(int argc, char** argv, BenchOptions* options, std::string* error);
-extern const char* const BenchUsage;
+// Reads argv into options. Empty when the benchmark is to run; otherwise its
+// exit status: 0 after --help (every option with its default) or --version,
+// on out; 2 with one line on err for an unknown option, a stray argument, a
+// missing or bad value.
+std::optional<int> ReadBenchOptions(int argc, const char* const* argv, BenchOptions* options,
+                                    FILE* out, FILE* err);

@@ -26,15 +26,9 @@ bool WriteFile(const std::string& path, Write write) {
 
 int main(int argc, char** argv) {
   BenchOptions options;
+  if (const std::optional<int> status = ReadBenchOptions(argc, argv, &options, stdout, stderr))
+    return *status;
   std::string error;
-  if (!ParseOptions(argc, argv, &options, &error)) {
-    std::fprintf(stderr, "occlusion-bench: %s\n%s", error.c_str(), BenchUsage);
-    return 2;
-  }
-  if (options.help) {
-    std::fputs(BenchUsage, stdout);
-    return 0;
-  }
   if (!StartProgram(options.trees, &error)) {
     std::fprintf(stderr, "occlusion-bench: %s\n", error.c_str());
     return 1;

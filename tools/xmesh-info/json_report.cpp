@@ -72,3 +72,7 @@ void PrintJson(const std::string& path, const xfile::Mesh& mesh) {
       subsets.c_str(), textures.c_str(), Bool(mesh.hasNormals).c_str(),
       Bool(mesh.hasTextureCoords).c_str(), Bool(mesh.hasColors).c_str(), Bounds(mesh).c_str());
 }
+
+void PrintJsonError(const std::string& path, const std::string& error) {
+  std::printf("{\"file\":%s,\"error\":%s}\n", Quoted(path).c_str(), Quoted(error).c_str());
+}

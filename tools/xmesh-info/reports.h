@@ -15,6 +15,12 @@ void PrintText(const std::string& path, const std::vector<uint8_t>& bytes, const
 // per subset), textures (names as stored, null where none), normals,
 // texcoords, colors, bounds (min and max x, y, z).
 void PrintJson(const std::string& path, const xfile::Mesh& mesh);
+// The line of a file the reader refused: file and error, so that a reader of
+// the lines loses no file.
+void PrintJsonError(const std::string& path, const std::string& error);
+
+// "1 subset", "2 subsets".
+std::string Counted(size_t count, const char* one, const char* many);
 
 // Loads every texture the materials name, as the program does (relative to
 // the mesh's folder, backslashes and letter case as on Windows), and prints

@@ -14,15 +14,22 @@ std::string Encoding(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+std::string Counted(size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 void PrintText(const std::string& path, const std::vector<uint8_t>& bytes, const xfile::Mesh& mesh) {
-  std::printf("%s: %s, %zu vertices, %zu triangles, %zu subsets%s%s%s\n", path.c_str(), Encoding(bytes).c_str(),
-              mesh.vertices.size(), mesh.indices.size() / 3, mesh.subsets.size(), mesh.hasNormals ? ", normals" : "",
+  std::printf("%s: %s, %s, %s, %s%s%s%s\n", path.c_str(), Encoding(bytes).c_str(),
+              Counted(mesh.vertices.size(), "vertex", "vertices").c_str(),
+              Counted(mesh.indices.size() / 3, "triangle", "triangles").c_str(),
+              Counted(mesh.subsets.size(), "subset", "subsets").c_str(), mesh.hasNormals ? ", normals" : "",
               mesh.hasTextureCoords ? ", texture coordinates" : "", mesh.hasColors ? ", vertex colors" : "");
   for (size_t i = 0; i < mesh.subsets.size(); ++i) {
     const xfile::Material& m = mesh.materials[i];
-    std::printf("  subset %zu: %u triangles from index %u; diffuse %g %g %g %g, power %g, specular %g %g %g, "
+    std::printf("  subset %zu: %s from index %u; diffuse %g %g %g %g, power %g, specular %g %g %g, "
                 "emissive %g %g %g, texture %s\n",
-                i, mesh.subsets[i].indexCount / 3, mesh.subsets[i].firstIndex, m.diffuse[0], m.diffuse[1],
+                i, Counted(mesh.subsets[i].indexCount / 3, "triangle", "triangles").c_str(),
+                mesh.subsets[i].firstIndex, m.diffuse[0], m.diffuse[1],
                 m.diffuse[2], m.diffuse[3], m.power, m.specular[0], m.specular[1], m.specular[2], m.emissive[0],
                 m.emissive[1], m.emissive[2],
                 m.textureFilename.empty() ? "(none)" : ("\"" + m.textureFilename + "\"").c_str());

@@ -82,9 +82,9 @@ bool CheckTextures(const std::string& path, const xfile::Mesh& mesh) {
     }
     D3DSURFACE_DESC desc{};
     texture->GetLevelDesc(0, &desc);
-    std::printf("  \"%s\": %s, %ux%u, %s, %u mip levels\n", material.textureFilename.c_str(),
+    std::printf("  \"%s\": %s, %ux%u, %s, %s\n", material.textureFilename.c_str(),
                 HostPath(file).c_str(), desc.Width, desc.Height, FormatName(desc.Format),
-                static_cast<unsigned>(texture->GetLevelCount()));
+                Counted(texture->GetLevelCount(), "mip level", "mip levels").c_str());
     texture->Release();
   }
   return loads;

@@ -64,7 +64,10 @@ HRESULT GlDevice::Create(SDL_Window* window, D3DPRESENT_PARAMETERS* params,
                 std::string("CreateDevice: no OpenGL 3.3 core context: ") + SDL_GetError());
   }
   SDL_GL_MakeCurrent(window, context);
-  SDL_GL_SetSwapInterval(0);
+  // D3DPRESENT_INTERVAL_IMMEDIATE never waits; the other intervals wait for
+  // one retrace. Full screen keeps the desktop's display mode.
+  SDL_GL_SetSwapInterval(params->PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+  if (!params->Windowed) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const bool software = renderer && std::strstr(renderer, "llvmpipe");
   GlDevice* created = new GlDevice(window, context, software);
@@ -205,8 +208,9 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
                 "Reset: " + std::to_string(resetBlockers_) +
                     " default-pool resources, queries or state blocks are still alive");
   }
-  if (!params->Windowed)
-    return Fail(D3DERR_NOTAVAILABLE, "Reset: only windowed devices are offered");
+  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (!params->Windowed != fullscreen)
+    return Fail(D3DERR_NOTAVAILABLE, "Reset: a device stays windowed or full screen");
   ReleaseTargets();
   inScene_ = false;
   const HRESULT result = CreateBackBuffer(params);

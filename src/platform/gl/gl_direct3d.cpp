@@ -1,6 +1,8 @@
 // The Direct3D object: the entry point that makes devices on SDL windows.
 #include <SDL.h>
 
+#include <string>
+
 #include "platform/gl/gl_device.h"
 #include "platform/gl/gl_display.h"
 #include "platform/gl/gl_fail.h"
@@ -29,8 +31,12 @@ class GlDirect3D final : public RefCounted<IDirect3D9> {
       return Fail(D3DERR_INVALIDCALL, "CreateDevice: there is one adapter");
     if (type != D3DDEVTYPE_HAL)
       return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: only D3DDEVTYPE_HAL is offered");
-    if (!params->Windowed)
-      return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: only windowed devices are offered");
+    const D3DDISPLAYMODE desktop = DesktopMode();
+    if (!params->Windowed && (params->BackBufferWidth != desktop.Width ||
+                              params->BackBufferHeight != desktop.Height))
+      return Fail(D3DERR_NOTAVAILABLE,
+                  "CreateDevice: full screen is offered only in the desktop's display mode, " +
+                      std::to_string(desktop.Width) + "x" + std::to_string(desktop.Height));
     SDL_Window* window = SdlWindowOf(params->hDeviceWindow ? params->hDeviceWindow : focusWindow);
     if (!window) return Fail(D3DERR_INVALIDCALL, "CreateDevice: no window to present into");
     return GlDevice::Create(window, params, device);

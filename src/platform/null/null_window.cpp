@@ -15,6 +15,10 @@ namespace {
 
 constexpr int DefaultClientWidth = 1008;
 constexpr int DefaultClientHeight = 729;
+// Windows' frame of an overlapped window: 1024 by 768 outside is 1008 by 729
+// inside.
+constexpr int FrameWidth = 1024 - DefaultClientWidth;
+constexpr int FrameHeight = 768 - DefaultClientHeight;
 
 struct WindowSystem {
   std::map<std::string, WNDPROC, std::less<>> classes;
@@ -179,6 +183,36 @@ BOOL GetClientRect(HWND window, RECT* rect) {
     return FALSE;
   }
   *rect = RECT{0, 0, System.clientWidth, System.clientHeight};
+  return TRUE;
+}
+
+BOOL GetWindowRect(HWND window, RECT* rect) {
+  CallRecord call("", "GetWindowRect", Args(window));
+  if (!rect) return FALSE;
+  *rect = RECT{0, 0, 0, 0};
+  if (call.Injected() || !null_platform::Alive(window)) {
+    call.Note("FALSE");
+    return FALSE;
+  }
+  *rect = RECT{0, 0, System.clientWidth + null_platform::FrameWidth,
+               System.clientHeight + null_platform::FrameHeight};
+  return TRUE;
+}
+
+// The window stays at the top-left corner; a new size reaches the window
+// procedure at once, as Windows sends its WM_SIZE.
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height,
+                  UINT flags) {
+  CallRecord call("", "SetWindowPos", Args(window, insertAfter, x, y, width, height, Hex{flags}));
+  if (call.Injected() || !null_platform::Alive(window)) {
+    call.Note("FALSE");
+    return FALSE;
+  }
+  if (flags & SWP_NOSIZE) return TRUE;
+  null_platform::SetClientSize(width - null_platform::FrameWidth,
+                               height - null_platform::FrameHeight);
+  window->procedure(window, WM_SIZE, SIZE_RESTORED,
+                    null_platform::SizeParam(System.clientWidth, System.clientHeight));
   return TRUE;
 }
 

@@ -7,7 +7,10 @@
 namespace null_platform {
 
 HRESULT CompletePresentParams(D3DPRESENT_PARAMETERS& params, HWND focusWindow) {
-  if (!params.Windowed) return D3DERR_NOTAVAILABLE;
+  // Full screen only in the display mode, as the desktop has it.
+  if (!params.Windowed && (params.BackBufferWidth != DisplayMode().Width ||
+                           params.BackBufferHeight != DisplayMode().Height))
+    return D3DERR_NOTAVAILABLE;
   if (!params.hDeviceWindow && !focusWindow) return D3DERR_INVALIDCALL;
   if (params.BackBufferWidth == 0 || params.BackBufferHeight == 0) {
     UINT width = 0, height = 0;

@@ -244,6 +244,29 @@ BOOL GetClientRect(HWND window, RECT* rect) {
   return TRUE;
 }
 
+BOOL GetWindowRect(HWND window, RECT* rect) {
+  *rect = RECT{0, 0, 0, 0};
+  if (!window) return FALSE;
+  int x = 0, y = 0, width = 0, height = 0, top = 0, left = 0, bottom = 0, right = 0;
+  SDL_GetWindowPosition(window->window, &x, &y);
+  SDL_GetWindowSize(window->window, &width, &height);
+  SDL_GetWindowBordersSize(window->window, &top, &left, &bottom, &right);
+  *rect = RECT{x - left, y - top, x + width + right, y + height + bottom};
+  return TRUE;
+}
+
+// SDL sizes and places the client area; the frame the window manager drew
+// is taken off the outer rectangle asked for.
+BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT flags) {
+  if (!window) return FALSE;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  SDL_GetWindowBordersSize(window->window, &top, &left, &bottom, &right);
+  if (!(flags & SWP_NOSIZE))
+    SDL_SetWindowSize(window->window, width - left - right, height - top - bottom);
+  if (!(flags & SWP_NOMOVE)) SDL_SetWindowPosition(window->window, x + left, y + top);
+  return TRUE;
+}
+
 BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT) {
   for (std::deque<MSG>* queue : {&PostedMessages, &TypedCharacters}) {
     if (queue->empty()) continue;

@@ -8,6 +8,9 @@
 
 #include "app/command_line.h"
 #include "app/live_keys.h"
+#include "app/window.h"
+#include "camera/camera_pose.h"
+#include "gfx/device.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/visibility_strategy.h"
 #include "render/frame.h"
@@ -35,6 +38,9 @@ class CommandLine : public ::testing::Test {
   static void Restore() {
     ForestSettings = {TreeCount, false, 0};
     VisibilityStep = RenderOcclusion;
+    CameraStart = {false, {}, {}};
+    WindowSettings = {0, 0};
+    DisplaySettings = {false, false};
   }
   static Outcome Read(std::vector<const char*> arguments) {
     arguments.insert(arguments.begin(), "occlusion-culling");
@@ -56,6 +62,10 @@ TEST_F(CommandLine, NoOptionsStartAsTheProgramAlwaysHas) {
   EXPECT_EQ(ForestSettings.Trees, 300);
   EXPECT_FALSE(ForestSettings.SeedChosen);
   EXPECT_EQ(VisibilityStep, RenderOcclusion);
+  EXPECT_FALSE(CameraStart.Chosen);
+  EXPECT_EQ(WindowSettings.ClientWidth, 0);
+  EXPECT_FALSE(DisplaySettings.Fullscreen);
+  EXPECT_FALSE(DisplaySettings.Vsync);
 }
 
 TEST_F(CommandLine, OptionsSetTheForestAndTheStrategy) {
@@ -72,11 +82,34 @@ TEST_F(CommandLine, OptionsSetTheForestAndTheStrategy) {
   EXPECT_EQ(ForestSettings.Seed, 0u);
 }
 
+TEST_F(CommandLine, OptionsSetTheStartPoseTheWindowAndThePresentation) {
+  const Outcome outcome = Read({"--camera=-5,2.5,1e1,-0.25,1.5", "--window", "800x600", "--vsync"});
+  EXPECT_FALSE(outcome.status) << outcome.err;
+  ASSERT_TRUE(CameraStart.Chosen);
+  EXPECT_EQ(CameraStart.Position.x, -5.0f);
+  EXPECT_EQ(CameraStart.Position.y, 2.5f);
+  EXPECT_EQ(CameraStart.Position.z, 10.0f);
+  EXPECT_EQ(CameraStart.Rotation.y, -0.25f);  // yaw
+  EXPECT_EQ(CameraStart.Rotation.x, 1.5f);    // pitch
+  EXPECT_EQ(CameraStart.Rotation.z, 0.0f);
+  EXPECT_EQ(WindowSettings.ClientWidth, 800);
+  EXPECT_EQ(WindowSettings.ClientHeight, 600);
+  EXPECT_TRUE(DisplaySettings.Vsync);
+  EXPECT_FALSE(DisplaySettings.Fullscreen);
+  EXPECT_FALSE(Read({"--fullscreen"}).status);
+  EXPECT_TRUE(DisplaySettings.Fullscreen);
+  EXPECT_FALSE(DisplaySettings.Vsync);
+}
+
 TEST_F(CommandLine, HelpAndVersionPrintAndEndWith0) {
   const Outcome help = Read({"--trees", "7", "--help", "--bogus"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* option : {"--seed N", "--trees N", "--strategy NAME", "--help", "--version"})
+  // Every option, with its default where it has one.
+  for (const char* option :
+       {"--seed N ", "--trees N=300 ", "--strategy NAME=queries ",
+        "--camera X,Y,Z,YAW,PITCH=0.000,10.000,0.000,0.0000,0.0000\n", "--window WxH ",
+        "--fullscreen ", "--vsync ", "--help ", "--version "})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   for (int i = 0; i < VisibilityStrategyCount; ++i)
     EXPECT_NE(help.out.find(VisibilityStrategies[i].Name), std::string::npos);
@@ -94,21 +127,36 @@ TEST_F(CommandLine, ABadArgumentGetsOneLineAndStatus2) {
     std::vector<const char*> arguments;
     const char* says;
   } cases[] = {
-      {{"--fast"}, "unknown option \"--fast\""},
+      {{"--fast"}, "unknown option \"--fast\" (see --help)"},
       {{"-h"}, "unknown option \"-h\""},
-      {{"forest"}, "unexpected argument \"forest\""},
-      {{"--help=1"}, "unknown option \"--help=1\""},
-      {{"--seed"}, "--seed needs a value"},
+      {{"forest"}, "unexpected argument \"forest\" (see --help)"},
+      {{"--trees", "5", "stray"}, "unexpected argument \"stray\""},
+      {{"--help=1"}, "--help takes no value"},
+      {{"--version=2"}, "--version takes no value"},
+      {{"--vsync=0"}, "--vsync takes no value"},
+      {{"--seed"}, "--seed needs a value (see --help)"},
+      {{"--seed="}, "--seed needs a value"},
       {{"--trees", "5", "--strategy"}, "--strategy needs a value"},
       {{"--seed", "-1"}, "--seed \"-1\": not a whole number"},
       {{"--seed", "4294967296"}, "--seed \"4294967296\": not a whole number"},
       {{"--seed", "12x"}, "--seed \"12x\""},
-      {{"--seed="}, "--seed \"\""},
       {{"--trees", "-1"}, "--trees \"-1\": not a whole number from 0 to 100000"},
       {{"--trees", "100001"}, "--trees \"100001\""},
       {{"--trees", " 5"}, "--trees \" 5\""},
       {{"--trees", "+5"}, "--trees \"+5\""},
       {{"--strategy", "fastest"}, "--strategy \"fastest\": no such strategy (queries"},
+      {{"--camera", "1,2,3,4"}, "--camera \"1,2,3,4\": not five numbers X,Y,Z,YAW,PITCH"},
+      {{"--camera", "1,2,3,4,5,6"}, "--camera \"1,2,3,4,5,6\""},
+      {{"--camera", "1,2,3,4,x"}, "--camera \"1,2,3,4,x\""},
+      {{"--camera", "1,2,3,4,nan"}, "--camera \"1,2,3,4,nan\""},
+      {{"--camera", "1,2,3,4,1e39"}, "--camera \"1,2,3,4,1e39\""},
+      {{"--camera", "1,,3,4,5"}, "--camera \"1,,3,4,5\""},
+      {{"--window", "800"}, "--window \"800\": not WxH, each from 1 to 16384"},
+      {{"--window", "0x600"}, "--window \"0x600\""},
+      {{"--window", "800x16385"}, "--window \"800x16385\""},
+      {{"--window", "800x600x2"}, "--window \"800x600x2\""},
+      {{"--window", "-800x600"}, "--window \"-800x600\""},
+      {{"--window", "8x8", "--fullscreen"}, "--window and --fullscreen go one at a time"},
       // Control characters of an argument do not reach the terminal.
       {{"--strategy", "a\nb\x1b"}, "--strategy \"a\\x0Ab\\x1B\""},
   };

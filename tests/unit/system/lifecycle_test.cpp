@@ -120,6 +120,21 @@ TEST_F(Lifecycle, CheckResizeResetsOnlyWhenTheClientSizeDiffers) {
   EXPECT_EQ(null_platform::LogContaining("Device.Reset").size(), 1u);
 }
 
+TEST_F(Lifecycle, FullScreenTakesTheDesktopModeAndKeepsItWhateverTheWindowDoes) {
+  DisplaySettings = {true, false};
+  ASSERT_EQ(InitDevice(), S_OK) << FailureText();
+  EXPECT_EQ(PresentParams.Windowed, FALSE);
+  EXPECT_EQ(PresentParams.BackBufferWidth, 1920u);
+  EXPECT_EQ(PresentParams.BackBufferHeight, 1080u);
+  EXPECT_EQ(PresentParams.FullScreen_RefreshRateInHz, 60u);
+  EXPECT_EQ(PresentParams.PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
+  BuildFont();
+  null_platform::SetClientSize(1008, 729);
+  EXPECT_EQ(CheckResize(), S_OK);
+  EXPECT_TRUE(null_platform::LogContaining("Device.Reset").empty());
+  EXPECT_EQ(PresentParams.BackBufferWidth, 1920u);
+}
+
 TEST_F(Lifecycle, AResetReleasesTheOcclusionTargetAndFontResourcesFirstAndRebuildsThem) {
   ASSERT_EQ(InitDevice(), S_OK);
   BuildFont();

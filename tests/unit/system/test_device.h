@@ -6,6 +6,8 @@
 
 #include "app/win32.h"
 #include "app/window.h"
+#include "camera/camera.h"
+#include "camera/camera_pose.h"
 #include "gfx/device.h"
 #include "occlusion/occlusion.h"
 #include "platform/null/device_state.h"
@@ -25,6 +27,10 @@ inline void ForgetProgramState() {
   TerrainMesh = SkyboxMesh = TreeMesh = TreeBoundingMesh = nullptr;
   OverlayFont = nullptr;
   ObjectList.clear();
+  CameraPosition = CameraRotation = {};
+  CameraStart = {false, {}, {}};
+  WindowSettings = {0, 0};
+  DisplaySettings = {false, false};
 }
 
 inline void OpenTestDevice(WNDPROC procedure = DefWindowProcA) {

@@ -115,4 +115,35 @@ TEST_F(Window, ClosingRunsCleanupOnceAndNoFrameFollows) {
   ObjectList.clear();
 }
 
+// The start options as the command line leaves them: the camera where LoadScene
+// puts it, the client area reached once the window is shown (its outer size
+// with the frame), the device told to wait for the retrace.
+TEST_F(Window, TheStartOptionsPlaceTheCameraSizeTheClientAreaAndSetThePresentation) {
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(OCC_SOURCE_DIR);
+  CameraStart = {true, {-20.0f, 4.0f, 30.0f}, {0.25f, 1.5f, 0.0f}};
+  WindowSettings = {800, 600};
+  DisplaySettings = {false, true};
+  VisibilityStep = FirstFrameQueuesClose;
+  const int status = WinMain(nullptr, nullptr, nullptr, 0);
+  std::filesystem::current_path(here);
+  VisibilityStep = RenderOcclusion;
+  ObjectList.clear();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(CameraPosition.x, -20.0f);
+  EXPECT_EQ(CameraPosition.y, 4.0f);
+  EXPECT_EQ(CameraPosition.z, 30.0f);
+  EXPECT_EQ(CameraRotation.x, 0.25f);
+  EXPECT_EQ(CameraRotation.y, 1.5f);
+  const int shown = null_platform::FindCall("ShowWindow(Window#1, 10)");
+  const int sized = null_platform::FindCall("SetWindowPos(Window#1, null, 0, 0, 816, 639, 0x6)");
+  EXPECT_GT(sized, shown);
+  const std::vector<std::string> resets = null_platform::LogContaining("Device.Reset({800 600 ");
+  EXPECT_EQ(resets.size(), 1u);
+  const std::vector<std::string> created = null_platform::LogContaining("CreateDevice(");
+  ASSERT_EQ(created.size(), 1u);
+  // Windowed, the auto depth buffer D16, no flags, no refresh rate, interval one.
+  EXPECT_NE(created[0].find(" 1 1 80 0x0 0 0x1}"), std::string::npos) << created[0];
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
-"""xmesh-info on our four meshes: the JSON line of each, the texture check
-on them and on a copy with a missing and an undecodable texture, --help and
-unknown options."""
+"""xmesh-info on our four meshes: the JSON line of each (and of a file that
+fails), the texture check on them and on a copy with a missing and an
+undecodable texture, --help, --version and refused command lines."""
 
 import json
 import os
@@ -62,10 +62,28 @@ class Json(unittest.TestCase):
             result = run("--json", plain)
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertEqual(json.loads(result.stdout)["textures"], [None])
-            result = run("--json", os.path.join(folder, "none.x"))
+            # A file that fails still has its line, with the reader's error,
+            # and the files after it are reported.
+            missing = os.path.join(folder, "none.x")
+            result = run("--json", missing, plain)
             self.assertEqual(result.returncode, 1)
-            self.assertEqual(result.stdout, "")
             self.assertIn("none.x: cannot open", result.stderr)
+            failed, read = [json.loads(line) for line in result.stdout.splitlines()]
+            self.assertEqual(failed, {"file": missing,
+                                      "error": result.stderr.splitlines()[0]})
+            self.assertEqual(read["file"], plain)
+
+    def test_counts_of_one_are_singular(self):
+        with tempfile.TemporaryDirectory() as folder:
+            plain = os.path.join(folder, "one.x")
+            with open(plain, "w") as file:
+                file.write("xof 0303txt 0032\nMesh m {\n 3;\n 0;0;0;,\n 1;0;0;,\n 0;1;0;;\n"
+                           " 1;\n 3;0,1,2;;\n MeshMaterialList {\n  1; 1; 0;;\n"
+                           "  Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; }\n }\n}\n")
+            result = run(plain)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertIn(", 3 vertices, 1 triangle, 1 subset\n", result.stdout)
+            self.assertIn("subset 0: 1 triangle from index 0;", result.stdout)
 
 
 class Check(unittest.TestCase):
@@ -96,18 +114,27 @@ class Check(unittest.TestCase):
 
 
 class CommandLine(unittest.TestCase):
-    def test_help_lists_the_options(self):
+    def test_help_and_version(self):
         result = run("--help")
-        self.assertEqual(result.returncode, 0)
-        for option in ("--json", "--check", "--help"):
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        for option in ("--json", "--check", "--help", "--version", "FILE.x"):
             self.assertIn(option, result.stdout)
+        result = run("--version")
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertRegex(result.stdout, r"^xmesh-info \S+\n$")
 
-    def test_unknown_options_and_no_file_exit_2(self):
-        for arguments in (["--jsno", "x.x"], [], ["--json", "--check", "x.x"]):
+    def test_a_refused_command_line_is_one_line_and_status_2(self):
+        for arguments, says in (
+                (["--jsno", "x.x"], 'unknown option "--jsno"'),
+                ([], "no file"),
+                (["--json", "--check", "x.x"], "--json and --check go one at a time"),
+                (["--json=1", "x.x"], "--json takes no value"),
+                (["--version=1"], "--version takes no value")):
             with self.subTest(arguments=arguments):
                 result = run(*arguments)
                 self.assertEqual(result.returncode, 2)
-                self.assertTrue(result.stderr.startswith("xmesh-info: "), result.stderr)
+                self.assertEqual(result.stdout, "")
+                self.assertEqual(result.stderr, f"xmesh-info: {says} (see --help)\n")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,56 @@
+"""occlusion-bench's command line, ended before any frame: --help with the
+defaults, --version, and the one line of every refused command line."""
+
+import subprocess
+import sys
+import unittest
+
+BENCH = sys.argv.pop(1)
+
+
+def run(*arguments):
+    # No display: a refused command line must end before the benchmark opens one.
+    return subprocess.run([BENCH, *arguments], capture_output=True, text=True, timeout=60,
+                          env={"PATH": "/usr/bin:/bin", "DISPLAY": ":nowhere"})
+
+
+class CommandLine(unittest.TestCase):
+    def test_help_shows_each_option_with_its_default_and_version_prints_one_line(self):
+        result = run("--help")
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        for text in ("--frames N=300 ", "--warmup N=20 ", "--trees N=300 ",
+                     "--modes a,b,...=queries,frustum,all,async,chc", "--csv FILE ",
+                     "--json FILE ", "--version ", "plot_bench.py FILE.csv"):
+            self.assertIn(text, result.stdout)
+        result = run("--version")
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertRegex(result.stdout, r"^occlusion-bench \S+\n$")
+
+    def test_a_refused_command_line_is_one_line_and_status_2(self):
+        for arguments, says in (
+                (["--frames", "5", "stray"], 'unexpected argument "stray"'),
+                (["--fast"], 'unknown option "--fast"'),
+                (["-h"], 'unknown option "-h"'),
+                (["--frames"], "--frames needs a value"),
+                (["--csv"], "--csv needs a value"),
+                (["--version=1"], "--version takes no value"),
+                (["--frames", "0"], '--frames "0": not a whole number from 1 to 1000000'),
+                (["--frames=1000001"], '--frames "1000001": not a whole number'),
+                (["--warmup", "-1"], '--warmup "-1": not a whole number from 0 to 1000000'),
+                (["--trees", "3x"], '--trees "3x": not a whole number from 0 to 1000000'),
+                (["--modes", "queries,fast"],
+                 '--modes "queries,fast": not a list of strategies from queries,'),
+                (["--modes", "queries,"], '--modes "queries,": not a list'),
+                (["--modes="], "--modes needs a value")):
+            with self.subTest(arguments=arguments):
+                result = run(*arguments)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertEqual(result.stdout, "")
+                self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+                self.assertTrue(result.stderr.startswith("occlusion-bench: " + says),
+                                result.stderr)
+                self.assertTrue(result.stderr.endswith(" (see --help)\n"), result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
