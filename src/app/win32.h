@@ -134,5 +134,10 @@ LRESULT DispatchMessageA(const MSG* msg);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 
+// Not a Windows function but our addition, in place of the clipboard's
+// open, empty, set-data and close calls: puts the text on the system's
+// clipboard. FALSE when it cannot.
+BOOL SetClipboardTextA(const char* text);
+
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);

@@ -33,6 +33,8 @@ struct DebugPanelRecord {
 };
 DebugPanelRecord DebugPanel{};
 
+void PutOnClipboard(void*, const char* text) { SetClipboardTextA(text); }
+
 void CreateContext() {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -40,6 +42,7 @@ void CreateContext() {
   io.IniFilename = nullptr;  // nothing written beside the program
   io.LogFilename = nullptr;
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+  io.SetClipboardTextFn = PutOnClipboard;  // Ctrl+C in a field, and the Copy button
   MapPanelKeys();
   io.Fonts->Build();
 }
@@ -95,12 +98,15 @@ void FrameTable() {
   ImGui::EndTable();
 }
 
-// Read-only, so that it can be selected and copied.
+// Read-only, so that it can be selected and copied; Copy puts all of it on
+// the clipboard.
 void PoseLine() {
   const std::string pose = FormatCameraPose(CameraPosition, CameraRotation);
   char text[128] = {};
   std::strncpy(text, pose.c_str(), sizeof text - 1);
   ImGui::InputText("--camera", text, sizeof text, ImGuiInputTextFlags_ReadOnly);
+  ImGui::SameLine();
+  if (ImGui::Button("Copy")) ImGui::SetClipboardText(pose.c_str());
 }
 
 void BuildPanel(double now) {

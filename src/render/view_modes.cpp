@@ -2,9 +2,9 @@
 
 #include "gfx/device.h"
 #include "occlusion/occlusion.h"
-#include "render/frame.h"
 #include "panel/debug_panel.h"
 #include "render/culled_trees.h"
+#include "render/frame.h"
 #include "render/pass_timer.h"
 #include "render/view_drawing.h"
 

@@ -32,6 +32,7 @@ TOTAL_VALUE = (190, 347, 370, 361)
 TREES_FIELD = (7, 136, 200, 151)
 CULLED_TREES_BOX = (17, 115)  # points to click
 TREES_PLUS = (244, 143)
+COPY_BUTTON = (339, 461)
 POSE_FIELD = (7, 454, 250, 468)
 START_POSE = "0.000,10.000,0.000,0.0000,0.0000"
 CALIBRATION_SEED = "1234567890"
@@ -280,6 +281,17 @@ class DebugPanel(unittest.TestCase):
         # The same drag back with Shift turns four times as far.
         self.assertAlmostEqual(back_yaw, yaw - 4 * yaw, delta=abs(yaw))
         self.assertLess(back_pitch, 0.0)
+
+    def test_copy_puts_the_pose_on_the_clipboard(self):
+        with self.running("--seed", "7") as program:
+            program.press("g", "g", "g")
+            program.hold("l", 0.5)
+            image = program.shot("pose-to-copy")
+            pose = self.read(image, POSE_FIELD)
+            self.click(program, image, COPY_BUTTON)
+            copied = self.session.clipboard()
+        self.assertRegex(pose, r"^0\.000,10\.000,0\.000,\d\.\d{4},0\.0000$")
+        self.assertEqual(copied, pose)
 
     def test_shift_makes_w_faster(self):
         with self.running("--seed", "7") as program:

@@ -1,6 +1,6 @@
 """A private X server with a window manager, for running the program without a
-display: start it, find its window, press keys, move and click the mouse, take
-screenshots, close the window through the window manager. Used by ./run and
+display: start it, find its window, press keys, move and click the mouse, read
+the clipboard, take screenshots, close the window through the window manager. Used by ./run and
 the end-to-end tests."""
 
 import os
@@ -83,6 +83,10 @@ class XSession:
         self._run(["xdotool", "windowactivate", "--sync", window_id])
         for step in steps:
             self._run(["xdotool", *step], check=True)
+
+    def clipboard(self):
+        """The text on the clipboard (its X selection CLIPBOARD)."""
+        return self._run(["xclip", "-o", "-selection", "clipboard"], check=True).stdout
 
     def screenshot(self, window_id, path):
         self._run(["import", "-silent", "-window", window_id, path], check=True)

@@ -297,6 +297,8 @@ void PostQuitMessage(int exitCode) {
   PostedMessages.push_back(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0, 0, {}});
 }
 
+BOOL SetClipboardTextA(const char* text) { return SDL_SetClipboardText(text) == 0; }
+
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
   frequency->QuadPart = static_cast<LONGLONG>(SDL_GetPerformanceFrequency());
   return TRUE;
