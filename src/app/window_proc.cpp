@@ -30,7 +30,8 @@ void MouseLookMessage(UINT message, LPARAM lParam) {
   const int x = PointerX(lParam), y = PointerY(lParam);
   if (message == WM_RBUTTONDOWN) MouseLook.Dragging = true;
   if (message == WM_RBUTTONUP) MouseLook.Dragging = false;
-  if (message == WM_MOUSEMOVE && MouseLook.Dragging) TurnCameraByMouse(x - MouseLook.X, y - MouseLook.Y);
+  if (message == WM_MOUSEMOVE && MouseLook.Dragging)
+    TurnCameraByMouse(x - MouseLook.X, y - MouseLook.Y);
   MouseLook.X = x;
   MouseLook.Y = y;
 }
