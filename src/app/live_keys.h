@@ -5,9 +5,10 @@
 #include "app/win32.h"
 
 // C cycles the visibility strategy, F freezes or thaws the culling camera,
-// B shows or hides the occlusion buffer's inset, H the help block; other
-// keys do nothing here. WndProc calls it on a key's first key-down, not on
-// the repeats while it is held.
+// B shows or hides the occlusion buffer's inset, H the help block, V the
+// culled trees, G the debug panel; P asks for a screenshot; Escape closes
+// the window, as its close button does; other keys do nothing here. WndProc
+// calls it on a key's first key-down, not on the repeats while it is held.
 void PressKey(WPARAM virtualKey);
 
 // Every key and what it does, one line each, for --help and the help block.

@@ -22,8 +22,10 @@ struct WindowSettingsRecord {
 };
 extern WindowSettingsRecord WindowSettings;
 
-// Key messages keep KeyStateTable, and a key's first key-down runs PressKey;
-// size changes (restored or maximised) and
+// Key messages keep KeyStateTable, and a key's first key-down runs PressKey
+// (unless a text field of the debug panel takes it); mouse messages and
+// typed characters go to the panel, and a move with the right button held
+// turns the camera; size changes (restored or maximised) and
 // the end of a move or size drag run CheckResize; WM_DESTROY runs Cleanup and
 // requests the quit, without the default handling.
 LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,7 +1,9 @@
 #include "app/window.h"
 
 #include "app/live_keys.h"
+#include "camera/camera.h"
 #include "gfx/device.h"
+#include "panel/debug_panel.h"
 
 HWND MainWindow = nullptr;
 WindowSettingsRecord WindowSettings{0, 0};
@@ -12,6 +14,26 @@ namespace {
 void SetKeyState(WPARAM virtualKey, uint8_t state) {
   // Codes of 256 and above lie outside the table and change nothing.
   if (virtualKey < sizeof KeyStateTable) KeyStateTable[virtualKey] = state;
+}
+
+// The right-button drag: where the pointer was at the last message of it.
+struct MouseLookRecord {
+  bool Dragging;
+  int X, Y;
+};
+MouseLookRecord MouseLook{};
+
+int PointerX(LPARAM lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
+int PointerY(LPARAM lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF); }
+
+void MouseLookMessage(UINT message, LPARAM lParam) {
+  const int x = PointerX(lParam), y = PointerY(lParam);
+  if (message == WM_RBUTTONDOWN) MouseLook.Dragging = true;
+  if (message == WM_RBUTTONUP) MouseLook.Dragging = false;
+  if (message == WM_MOUSEMOVE && MouseLook.Dragging)
+    TurnCameraByMouse(x - MouseLook.X, y - MouseLook.Y);
+  MouseLook.X = x;
+  MouseLook.Y = y;
 }
 
 }  // namespace
@@ -26,12 +48,30 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) CheckResize();
       break;
     case WM_KEYDOWN:
-      // A key already held is repeating.
-      if (wParam < sizeof KeyStateTable && !KeyStateTable[wParam]) PressKey(wParam);
+      PanelMessage(message, wParam, lParam);
+      // A key already held is repeating; a text field of the panel takes the
+      // keys it types.
+      if (wParam < sizeof KeyStateTable && !KeyStateTable[wParam] && !PanelTakesKeys()) {
+        PressKey(wParam);
+        if (wParam == VK_ESCAPE) return 0;  // the window is gone
+      }
       SetKeyState(wParam, 1);
       break;
     case WM_KEYUP:
+      PanelMessage(message, wParam, lParam);
       SetKeyState(wParam, 0);
+      break;
+    case WM_MOUSEMOVE:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      MouseLookMessage(message, lParam);
+      PanelMessage(message, wParam, lParam);
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MOUSEWHEEL:
+    case WM_CHAR:
+      PanelMessage(message, wParam, lParam);
       break;
     case WM_EXITSIZEMOVE:
       CheckResize();

@@ -20,6 +20,9 @@ constexpr float FarPlane = 1000.0f;
 
 bool Held(char key) { return KeyStateTable[static_cast<unsigned char>(key)] != 0; }
 
+// 1 without Shift: the product is then exactly the plain speed.
+float SpeedFactor() { return KeyStateTable[VK_SHIFT] ? FastFactor : 1.0f; }
+
 // The amount while the first key is held, its opposite while only the second
 // is: the first key of a pair wins when both are held.
 float Axis(char first, float amount, char second) {
@@ -32,8 +35,9 @@ float Axis(char first, float amount, char second) {
 // travel one frame later.
 void MoveAndTurn(float t) {
   D3DXVECTOR3 d{0.0f, 0.0f, 0.0f};
-  d.z = Axis('W', SlideSpeed * t, 'S');
-  d.x = Axis('A', -(SlideSpeed * t), 'D');
+  const float slide = SlideSpeed * t * SpeedFactor();
+  d.z = Axis('W', slide, 'S');
+  d.x = Axis('A', -slide, 'D');
   CameraRotation.y = CameraRotation.y + Axis('J', -(TurnSpeed * t), 'L');
   CameraRotation.x = CameraRotation.x + Axis('K', TurnSpeed * t, 'I');
   D3DXVec3TransformNormal(&d, &d, &CameraMatrix);
@@ -71,6 +75,12 @@ D3DXMATRIX ProjectionFor(UINT backBufferWidth, UINT backBufferHeight) {
   D3DXMATRIX projection;
   D3DXMatrixPerspectiveFovLH(&projection, FieldOfViewY, aspect, NearPlane, FarPlane);
   return projection;
+}
+
+void TurnCameraByMouse(int dx, int dy) {
+  const float turn = MouseTurnPerPixel * SpeedFactor();
+  CameraRotation.y = CameraRotation.y + static_cast<float>(dx) * turn;
+  CameraRotation.x = CameraRotation.x + static_cast<float>(dy) * turn;
 }
 
 HRESULT UpdateCamera() {

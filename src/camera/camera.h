@@ -14,8 +14,18 @@ extern D3DXMATRIX CameraMatrix;
 
 // Slides and turns the camera by the held keys at speeds divided by
 // CurrentFps, sets the view and projection transforms on the device, and
-// rebuilds every tree's World matrix. Always S_OK.
+// rebuilds every tree's World matrix. W, A, S and D slide FastFactor times
+// faster while Shift is held. Always S_OK.
 HRESULT UpdateCamera();
+
+// A mouse move of dx, dy pixels with the right button held: yaw and pitch
+// change as J / L and I / K change them (right turns right, down tilts
+// down), by MouseTurnPerPixel radians a pixel, FastFactor times more while
+// Shift is held. The next frame's view shows it.
+void TurnCameraByMouse(int dx, int dy);
+
+constexpr float FastFactor = 4.0f;
+constexpr float MouseTurnPerPixel = 0.004f;
 
 // The projection for a back buffer of the given size. A zero width or height
 // has no finite aspect ratio; the projection then uses 1.0, so that nothing

@@ -415,6 +415,12 @@ class IDirect3DDevice9 : public IUnknown {
   virtual HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) = 0;
   virtual HRESULT GetViewport(D3DVIEWPORT9* viewport) = 0;
   virtual HRESULT SetViewport(const D3DVIEWPORT9* viewport) = 0;
+  // While D3DRS_SCISSORTESTENABLE is TRUE, draws reach only the pixels inside
+  // the rectangle (and the viewport); clears ignore it. Setting a render
+  // target, a reset and a new device make it cover the whole target. State
+  // blocks record it.
+  virtual HRESULT SetScissorRect(const RECT* rect) = 0;
+  virtual HRESULT GetScissorRect(RECT* rect) = 0;
 
   virtual HRESULT BeginScene() = 0;
   virtual HRESULT EndScene() = 0;

@@ -96,7 +96,8 @@ HRESULT D3DXCreateRenderToSurface(IDirect3DDevice9* device, UINT width, UINT hei
                                   D3DFORMAT depthStencilFormat, ID3DXRenderToSurface** result);
 
 // Writes the whole surface as an image file, replacing any file of that name.
-// Only D3DXIFF_BMP is supported; palette and rect must be null.
+// Only D3DXIFF_BMP and D3DXIFF_PNG (8-bit RGB) are supported; palette and
+// rect must be null.
 HRESULT D3DXSaveSurfaceToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format,
                                IDirect3DSurface9* surface, const PALETTEENTRY* palette,
                                const RECT* rect);

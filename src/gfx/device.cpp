@@ -5,6 +5,7 @@
 #include "app/window.h"
 #include "gfx/release.h"
 #include "occlusion/occlusion.h"
+#include "panel/debug_panel.h"
 #include "render/view_modes.h"
 #include "scene/scene.h"
 #include "text/texture_font.h"
@@ -128,6 +129,7 @@ HRESULT Cleanup() {
   }
   ReleaseOcclusionTarget();
   ReleaseViewModeResources();
+  ShutDownDebugPanel();
   ReleaseObject(Device);
   ReleaseObject(Direct3D);
   return S_OK;

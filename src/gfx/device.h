@@ -34,5 +34,6 @@ HRESULT ResetDevice();
 // buffer.
 HRESULT CheckResize();
 // Releases the meshes, the font, the occlusion resources, what the view
-// modes made, the device and Direct3D, in that order; always S_OK.
+// modes and the debug panel made, the panel's context, the device and
+// Direct3D, in that order; always S_OK.
 HRESULT Cleanup();

@@ -2,25 +2,21 @@
 
 #include "occlusion/model_bounds.h"
 #include "occlusion/trees_at_eye.h"
-#include "occlusion/view_frustum.h"
 #include "scene/scene.h"
 
-HRESULT MarkTreesInFrustum() {
-  const ViewFrustum frustum = DeviceViewFrustum();
-  // The trees share their model; its sphere is read once per model met.
-  MeshModel* sphereModel = nullptr;
-  bool sphereKnown = false;
-  D3DXVECTOR3 sphereCentre{};
-  float sphereRadius = 0.0f;
-  for (SceneObject& tree : ObjectList) {
-    if (tree.Mesh != sphereModel) {
-      sphereModel = tree.Mesh;
-      sphereKnown = SUCCEEDED(ModelBoundingSphere(sphereModel, &sphereCentre, &sphereRadius));
-    }
-    const D3DXVECTOR3 centre{tree.Position.x + sphereCentre.x, tree.Position.y + sphereCentre.y,
-                             tree.Position.z + sphereCentre.z};
-    tree.Visible = !sphereKnown || SphereInFrustum(frustum, centre, sphereRadius);
+bool TreeSphereTest::Inside(const SceneObject& tree) {
+  if (tree.Mesh != model_) {
+    model_ = tree.Mesh;
+    known_ = SUCCEEDED(ModelBoundingSphere(model_, &centre_, &radius_));
   }
+  const D3DXVECTOR3 centre{tree.Position.x + centre_.x, tree.Position.y + centre_.y,
+                           tree.Position.z + centre_.z};
+  return !known_ || SphereInFrustum(frustum_, centre, radius_);
+}
+
+HRESULT MarkTreesInFrustum() {
+  TreeSphereTest test(DeviceViewFrustum());
+  for (SceneObject& tree : ObjectList) tree.Visible = test.Inside(tree);
   KeepTreesAtTheEye();
   return S_OK;
 }

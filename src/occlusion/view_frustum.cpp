@@ -18,10 +18,8 @@ float Distance(const FrustumPlane& p, const D3DXVECTOR3& v) {
 
 // Direct3D clips -w <= x, y <= w and 0 <= z <= w; with row vectors each
 // bound is a combination of the columns of view * projection.
-ViewFrustum DeviceViewFrustum() {
-  D3DXMATRIX view, projection, m;
-  Device->GetTransform(D3DTS_VIEW, &view);
-  Device->GetTransform(D3DTS_PROJECTION, &projection);
+ViewFrustum FrustumOf(const D3DXMATRIX& view, const D3DXMATRIX& projection) {
+  D3DXMATRIX m;
   D3DXMatrixMultiply(&m, &view, &projection);
   const auto column = [&](int j) {
     return FrustumPlane{m.m[0][j], m.m[1][j], m.m[2][j], m.m[3][j]};
@@ -29,6 +27,13 @@ ViewFrustum DeviceViewFrustum() {
   const FrustumPlane x = column(0), y = column(1), z = column(2), w = column(3);
   return {{Sum(w, x, 1.0f), Sum(w, x, -1.0f), Sum(w, y, 1.0f), Sum(w, y, -1.0f), z,
            Sum(w, z, -1.0f)}};
+}
+
+ViewFrustum DeviceViewFrustum() {
+  D3DXMATRIX view, projection;
+  Device->GetTransform(D3DTS_VIEW, &view);
+  Device->GetTransform(D3DTS_PROJECTION, &projection);
+  return FrustumOf(view, projection);
 }
 
 bool SphereInFrustum(const ViewFrustum& frustum, const D3DXVECTOR3& centre, float radius) {

@@ -13,6 +13,7 @@ struct ViewFrustum {
   FrustumPlane planes[6];  // left, right, bottom, top, near, far
 };
 
+ViewFrustum FrustumOf(const D3DXMATRIX& view, const D3DXMATRIX& projection);
 // From the device's current view and projection transforms.
 ViewFrustum DeviceViewFrustum();
 // False only when the volume lies wholly outside one of the planes; a volume

@@ -4,6 +4,8 @@
 #include "camera/camera.h"
 #include "gfx/device.h"
 #include "occlusion/occlusion.h"
+#include "panel/debug_panel.h"
+#include "render/screenshot.h"
 #include "render/view_modes.h"
 #include "scene/scene.h"
 #include "text/stats_overlay.h"
@@ -45,6 +47,7 @@ void DrawScene() {
   DrawViewModes();
   StepEnded(FrameStep::Scene);
   DrawStats();
+  DrawDebugPanel();
   StepEnded(FrameStep::Overlay);
 }
 
@@ -60,6 +63,7 @@ HRESULT RenderFrame() {
     DrawScene();
     Device->EndScene();
   }
+  SaveRequestedScreenshot();
   Device->Present(nullptr, nullptr, nullptr, nullptr);
   StepEnded(FrameStep::Present);
   UpdateFps();

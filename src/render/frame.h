@@ -23,6 +23,6 @@ enum class FrameStep { Camera, Visibility, Scene, Overlay, Present };
 extern void (*FrameStepEnded)(FrameStep step);
 
 // The camera, the visibility step, the sky box, terrain and visible trees,
-// what the view modes draw, the overlay, Present and the frame count, in that
-// order. Always S_OK.
+// what the view modes draw, the overlay, the debug panel, a screenshot asked
+// for, Present and the frame count, in that order. Always S_OK.
 HRESULT RenderFrame();

@@ -4,16 +4,11 @@
 #include "render/frame.h"
 #include "render/view_modes.h"
 
-namespace {
-
-// The index of the strategy in force, or -1 when the step is none of them.
 int StrategyInForce() {
   for (int i = 0; i < VisibilityStrategyCount; ++i)
     if (VisibilityStrategies[i].Step == VisibilityStep) return i;
   return -1;
 }
-
-}  // namespace
 
 void CycleVisibilityStrategy() {
   VisibilityStep = VisibilityStrategies[(StrategyInForce() + 1) % VisibilityStrategyCount].Step;

@@ -3,6 +3,8 @@
 #include "gfx/device.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/software_culling.h"
+#include "panel/debug_panel.h"
+#include "render/culled_trees.h"
 #include "render/frame.h"
 #include "render/pass_timer.h"
 #include "render/view_drawing.h"
@@ -10,6 +12,19 @@
 ViewModesRecord ViewModes{};
 
 namespace {
+
+// Outside the timing, from the transforms the step saw.
+void TakeCensusWhenWanted() {
+  if (!ViewModes.CulledTrees && !ViewModes.Panel) return;
+  if (ViewModes.CullingCameraFrozen) {
+    TakeCullCensus(ViewModes.FrozenView, ViewModes.FrozenProjection);
+    return;
+  }
+  D3DXMATRIX view, projection;
+  Device->GetTransform(D3DTS_VIEW, &view);
+  Device->GetTransform(D3DTS_PROJECTION, &projection);
+  TakeCullCensus(view, projection);
+}
 
 // Every strategy reads the camera from the device's view and projection when
 // its step runs, so the frozen pair stands in for the live one meanwhile.
@@ -35,7 +50,7 @@ void ToggleCullingCamera() {
 
 bool AnyViewModeOn() {
   return OtherVisibilityStrategyInForce() || ViewModes.CullingCameraFrozen ||
-         ViewModes.BufferInset || ViewModes.Help;
+         ViewModes.BufferInset || ViewModes.Help || ViewModes.CulledTrees || ViewModes.Panel;
 }
 
 void RunVisibilityStep() {
@@ -50,9 +65,11 @@ void RunVisibilityStep() {
     VisibilityStep();
   }
   EndPassTiming();
+  TakeCensusWhenWanted();
 }
 
 void DrawViewModes() {
+  if (ViewModes.CulledTrees) DrawCulledTrees();
   if (ViewModes.CullingCameraFrozen)
     DrawFrustumLines(ViewModes.FrozenView, ViewModes.FrozenProjection);
   if (!ViewModes.BufferInset) return;
@@ -64,5 +81,7 @@ void DrawViewModes() {
 
 void ReleaseViewModeResources() {
   ReleaseViewDrawing();
+  ReleaseCulledTrees();
+  ReleaseDebugPanelResources();
   ReleasePassTimer();
 }

@@ -1,7 +1,7 @@
 // The modes a user switches on with the live keys, to watch the culling work:
 // another visibility strategy, a frozen culling camera, the occlusion buffer
-// as an inset and the help block. With all of them off the frame is exactly
-// the program's own.
+// as an inset, the help block, the culled trees and the debug panel. With all
+// of them off the frame is exactly the program's own.
 #pragma once
 
 #include "gfx/d3dx9.h"
@@ -14,6 +14,8 @@ struct ViewModesRecord {
   D3DXMATRIX FrozenProjection;
   bool BufferInset;  // the occlusion buffer drawn in the bottom-right corner
   bool Help;         // the help block listing every key
+  bool CulledTrees;  // the trees the visibility step hid, in wireframe
+  bool Panel;        // the debug panel
 };
 extern ViewModesRecord ViewModes;
 
@@ -21,6 +23,8 @@ extern ViewModesRecord ViewModes;
 // back to the first after the last. A step that is not one of the
 // strategies goes on to the first.
 void CycleVisibilityStrategy();
+// The index of the strategy in force, or -1 when the step is none of them.
+int StrategyInForce();
 // The name of the strategy in force; null when the step is none of them.
 const char* VisibilityStrategyName();
 // True while the step is one of the strategies but the first, the program's
@@ -35,12 +39,15 @@ bool AnyViewModeOn();
 
 // The frame's visibility step: as it stands while no mode is on; otherwise
 // timed, and under the frozen camera while that is frozen, with the live
-// transforms back on the device afterwards.
+// transforms back on the device afterwards; followed by the census of the
+// hidden trees while the culled trees or the panel are shown.
 void RunVisibilityStep();
-// In the main scene after the trees: the frozen camera's frustum while it is
-// frozen, then the occlusion buffer's inset while that is on. The inset shows
-// the buffer as the last pass that drew into it left it; while the
-// software strategy is the step, its own buffer.
+// In the main scene after the trees: the culled trees while they are shown,
+// the frozen camera's frustum while it is frozen, then the occlusion buffer's
+// inset while that is on. The inset shows the buffer as the last pass that
+// drew into it left it; while the software strategy is the step, its own
+// buffer.
 void DrawViewModes();
-// Releases what the modes made on the device, before a reset and at the end.
+// Releases what the modes and the panel made on the device, before a reset
+// and at the end.
 void ReleaseViewModeResources();

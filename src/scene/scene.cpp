@@ -67,12 +67,21 @@ void PlaceTrees(int count) {
   }
 }
 
+void ReplaceForest(int trees, uint32_t seed) {
+  ForestSettings.Trees = trees;
+  ForestSettings.SeedChosen = true;
+  ForestSettings.Seed = seed;
+  ObjectList.clear();
+  SeedRandom(seed);
+  PlaceTrees(trees);
+}
+
 HRESULT LoadScene() {
   if (FAILED(LoadModel(TerrainMesh, "Materials\\terrain.x"))) return E_FAIL;
   if (FAILED(LoadModel(SkyboxMesh, "Materials\\skybox.x"))) return E_FAIL;
   if (FAILED(LoadTree())) return E_FAIL;
-  SeedRandom(ForestSettings.SeedChosen ? ForestSettings.Seed
-                                       : static_cast<uint32_t>(std::time(nullptr)));
+  if (!ForestSettings.SeedChosen) ForestSettings.Seed = static_cast<uint32_t>(std::time(nullptr));
+  SeedRandom(ForestSettings.Seed);
   PlaceTrees(ForestSettings.Trees);
   CameraPosition = {0.0f, 10.0f, 0.0f};
   if (CameraStart.Chosen) {

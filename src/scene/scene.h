@@ -32,11 +32,11 @@ constexpr int TreeCount = 300;
 
 // What LoadScene places: the number of trees, and the generator's seed when
 // one was chosen (so that a view can be reproduced); without one the seed is
-// the calendar time. The tree's mesh and its occluder are files in the
-// system's backslash form; with no occluder file the occluder is made from
-// the tree's vertices (MeshModel::LoadBoundingHull). Both are scaled by
-// TreeScale (> 0) where it is not 1. The command line may change them before
-// start-up.
+// the calendar time, which LoadScene then keeps in Seed. The tree's mesh and
+// its occluder are files in the system's backslash form; with no occluder
+// file the occluder is made from the tree's vertices
+// (MeshModel::LoadBoundingHull). Both are scaled by TreeScale (> 0) where it
+// is not 1. The command line may change them before start-up.
 struct ForestSettingsRecord {
   int Trees;
   bool SeedChosen;
@@ -62,3 +62,7 @@ float Spread(int draw);
 // Appends one tree per pair of draws: z from the first, x from the second,
 // both 150 x Spread, at y 12.0.
 void PlaceTrees(int count);
+// Replaces the forest with the one LoadScene would place from --trees and
+// --seed of these values, and keeps them in ForestSettings. The trees'
+// World matrices are built by the next frame's camera step.
+void ReplaceForest(int trees, uint32_t seed);

@@ -298,7 +298,8 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(usage.returncode, 0)
         self.assertEqual(usage.stderr, "")
         for text in ("--seed N", "--trees N", "--strategy NAME", "--version", "queries",
-                     "C: ", "F: ", "B: ", "H: ", "M: ", "W / S: "):
+                     "C: ", "F: ", "B: ", "H: ", "M: ", "W / S: ", "V: ", "G: ", "P: ",
+                     "Escape: ", "Shift held: ", "Right mouse button held: "):
             self.assertIn(text, usage.stdout)
         version = self.run_program("--version")
         self.assertEqual(version.returncode, 0)

@@ -1,6 +1,7 @@
 """A private X server with a window manager, for running the program without a
-display: start it, find its window, press keys, take screenshots, close the
-window through the window manager. Used by ./run and the end-to-end tests."""
+display: start it, find its window, press keys, move and click the mouse, read
+the clipboard, take screenshots, close the window through the window manager. Used by ./run and
+the end-to-end tests."""
 
 import os
 import subprocess
@@ -75,6 +76,17 @@ class XSession:
         self._run(["xdotool", "keydown", key], check=True)
         time.sleep(seconds)
         self._run(["xdotool", "keyup", key], check=True)
+
+    def mouse(self, window_id, *steps):
+        """xdotool mouse commands in order, each a list of its words, e.g.
+        ["mousemove", "--window", id, "10", "20"], ["mousedown", "3"]."""
+        self._run(["xdotool", "windowactivate", "--sync", window_id])
+        for step in steps:
+            self._run(["xdotool", *step], check=True)
+
+    def clipboard(self):
+        """The text on the clipboard (its X selection CLIPBOARD)."""
+        return self._run(["xclip", "-o", "-selection", "clipboard"], check=True).stdout
 
     def screenshot(self, window_id, path):
         self._run(["import", "-silent", "-window", window_id, path], check=True)

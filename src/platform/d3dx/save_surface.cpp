@@ -1,5 +1,5 @@
 // D3DXSaveSurfaceToFileA: a 32-bit surface read back and written as a BMP
-// file. The image goes to a temporary file first and is renamed over the
+// or PNG file. The image goes to a temporary file first and is renamed over the
 // target, so a failed write (a full disk) leaves the previous file intact.
 #include <cerrno>
 #include <cstdio>
@@ -9,6 +9,7 @@
 
 #include "gfx/d3dx9.h"
 #include "platform/d3dx/bmp_writer.h"
+#include "platform/d3dx/png_writer.h"
 #include "platform/file_path.h"
 
 namespace {
@@ -71,7 +72,8 @@ HRESULT D3DXSaveSurfaceToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format
                                const RECT* rect) {
   if (!fileName || !surface || palette || rect) return D3DERR_INVALIDCALL;
   const std::string path = HostPath(fileName);
-  if (format != D3DXIFF_BMP) return Fail(path, "only BMP files can be written");
+  if (format != D3DXIFF_BMP && format != D3DXIFF_PNG)
+    return Fail(path, "only BMP and PNG files can be written");
   D3DSURFACE_DESC desc{};
   if (FAILED(surface->GetDesc(&desc))) return Fail(path, "cannot describe the surface");
   if (desc.Format != D3DFMT_X8R8G8B8 && desc.Format != D3DFMT_A8R8G8B8)
@@ -80,7 +82,12 @@ HRESULT D3DXSaveSurfaceToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format
   const HRESULT read = ReadPixels(surface, desc, pixels);
   if (FAILED(read)) return Fail(path, std::string("cannot read the surface: ") + ResultText(read));
   std::string reason;
-  if (!ReplaceFile(path, EncodeBmp(desc.Width, desc.Height, pixels), reason))
+  std::vector<uint8_t> file;
+  if (format == D3DXIFF_BMP) {
+    file = EncodeBmp(desc.Width, desc.Height, pixels);
+  } else if (!EncodePng(desc.Width, desc.Height, pixels, file, reason)) {
     return Fail(path, reason);
+  }
+  if (!ReplaceFile(path, file, reason)) return Fail(path, reason);
   return S_OK;
 }

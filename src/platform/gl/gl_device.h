@@ -51,6 +51,8 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) override;
   HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
   HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
+  HRESULT SetScissorRect(const RECT* rect) override;
+  HRESULT GetScissorRect(RECT* rect) override;
 
   HRESULT BeginScene() override;
   HRESULT EndScene() override;
@@ -154,6 +156,10 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   GLuint VertexArrayFor(const FvfLayout& layout);
   GLuint FramebufferFor(GlSurface* color, GlSurface* depth);
   static GlRect GlRectOf(int left, int top, int right, int bottom);
+  GlRect ViewportArea() const;
+  // The viewport, cut to the scissor rectangle while the scissor test is on:
+  // where draws reach.
+  GlRect ScissorArea() const;
   void UpdateWorldViewProjection();
 
   SDL_Window* window_;

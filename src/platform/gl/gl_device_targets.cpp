@@ -26,6 +26,23 @@ GlRect GlDevice::GlRectOf(int left, int top, int right, int bottom) {
   return GlRect{left, top, right - left, bottom - top};
 }
 
+GlRect GlDevice::ViewportArea() const {
+  const D3DVIEWPORT9& viewport = states_.viewport;
+  return GlRectOf(int(viewport.X), int(viewport.Y), int(viewport.X + viewport.Width),
+                  int(viewport.Y + viewport.Height));
+}
+
+GlRect GlDevice::ScissorArea() const {
+  const GlRect area = ViewportArea();
+  if (!states_.render[D3DRS_SCISSORTESTENABLE]) return area;
+  const RECT& scissor = states_.scissor;
+  const int left = std::max(area.x, int(scissor.left));
+  const int top = std::max(area.y, int(scissor.top));
+  const int right = std::max(left, std::min(area.x + area.width, int(scissor.right)));
+  const int bottom = std::max(top, std::min(area.y + area.height, int(scissor.bottom)));
+  return GlRectOf(left, top, right, bottom);
+}
+
 GLuint GlDevice::FramebufferFor(GlSurface* color, GlSurface* depth) {
   GlContext& context = *current_;
   const std::pair<const GlSurface*, const GlSurface*> key{color, depth};
@@ -57,10 +74,8 @@ void GlDevice::ApplyTargets() {
     targetsDirty_ = false;
   }
   const D3DVIEWPORT9& viewport = states_.viewport;
-  const GlRect area = GlRectOf(int(viewport.X), int(viewport.Y), int(viewport.X + viewport.Width),
-                               int(viewport.Y + viewport.Height));
-  context.cache.Viewport(area);
-  context.cache.Scissor(area);
+  context.cache.Viewport(ViewportArea());
+  context.cache.Scissor(ScissorArea());
   context.cache.DepthRange(viewport.MinZ, viewport.MaxZ);
 }
 
@@ -96,6 +111,7 @@ HRESULT GlDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
   Replace(renderTarget_, target);
   targetsDirty_ = true;
   states_.viewport = D3DVIEWPORT9{0, 0, target->Desc().Width, target->Desc().Height, 0.0f, 1.0f};
+  states_.scissor = RECT{0, 0, int32_t(target->Desc().Width), int32_t(target->Desc().Height)};
   return S_OK;
 }
 
@@ -141,6 +157,23 @@ HRESULT GlDevice::SetViewport(const D3DVIEWPORT9* viewport) {
   return S_OK;
 }
 
+HRESULT GlDevice::SetScissorRect(const RECT* rect) {
+  if (!rect || rect->left > rect->right || rect->top > rect->bottom)
+    return Fail(D3DERR_INVALIDCALL, "SetScissorRect: no rectangle, or one turned inside out");
+  if (recording_) {
+    recording_->RecordScissor(*rect);
+    return S_OK;
+  }
+  states_.scissor = *rect;
+  return S_OK;
+}
+
+HRESULT GlDevice::GetScissorRect(RECT* rect) {
+  if (!rect) return D3DERR_INVALIDCALL;
+  *rect = states_.scissor;
+  return S_OK;
+}
+
 HRESULT GlDevice::GetViewport(D3DVIEWPORT9* viewport) {
   if (!viewport) return D3DERR_INVALIDCALL;
   *viewport = states_.viewport;
@@ -173,7 +206,10 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
   fixedStatesDirty_ = true;  // the masks go back at the next draw
   ApplyTargets();
   if (flags & D3DCLEAR_TARGET) renderTarget_->MarkDrawn(context);
-  if (count == 0) glClear(mask);
+  if (count == 0) {
+    context.cache.Scissor(ViewportArea());
+    glClear(mask);
+  }
   const D3DVIEWPORT9& viewport = states_.viewport;
   for (DWORD index = 0; index < count; ++index) {
     const int left = std::max(rects[index].x1, int(viewport.X));

@@ -76,6 +76,11 @@ void GlStateBlock::RecordViewport(const D3DVIEWPORT9& viewport) {
   values_.viewport = viewport;
 }
 
+void GlStateBlock::RecordScissor(const RECT& rect) {
+  recorded_.scissor = true;
+  values_.scissor = rect;
+}
+
 void GlStateBlock::CopyRecorded(const DeviceStates& from) {
   for (DWORD state = 0; state < D3DRS_COUNT; ++state) {
     if (recorded_.render[state]) values_.render[state] = from.render[state];
@@ -102,6 +107,7 @@ void GlStateBlock::CopyRecorded(const DeviceStates& from) {
   if (recorded_.stream) RecordStream(from.stream);
   if (recorded_.indices) Hold(values_.indices, from.indices);
   if (recorded_.viewport) values_.viewport = from.viewport;
+  if (recorded_.scissor) values_.scissor = from.scissor;
 }
 
 HRESULT GlStateBlock::Capture() {
@@ -148,6 +154,7 @@ HRESULT GlStateBlock::Apply() {
   }
   if (recorded_.indices) device_->SetIndices(values_.indices);
   if (recorded_.viewport) device_->SetViewport(&values_.viewport);
+  if (recorded_.scissor) device_->SetScissorRect(&values_.scissor);
   return S_OK;
 }
 

@@ -26,6 +26,7 @@ class GlStateBlock final : public DeviceChild<IDirect3DStateBlock9> {
   void RecordStream(const StreamSource& stream);
   void RecordIndices(GlIndexBuffer* indices);
   void RecordViewport(const D3DVIEWPORT9& viewport);
+  void RecordScissor(const RECT& rect);
 
  private:
   ~GlStateBlock() override;

@@ -96,6 +96,7 @@ DeviceStates DefaultStates(bool autoDepthStencil, UINT width, UINT height) {
   }
   states.world = states.view = states.projection = Identity;
   states.viewport = D3DVIEWPORT9{0, 0, width, height, 0.0f, 1.0f};
+  states.scissor = RECT{0, 0, int32_t(width), int32_t(height)};
   return states;
 }
 

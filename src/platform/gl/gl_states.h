@@ -29,11 +29,13 @@ struct DeviceStates {
   StreamSource stream;
   GlIndexBuffer* indices;
   D3DVIEWPORT9 viewport;
+  RECT scissor;
 };
 
 // Direct3D 9's values on a new or reset device: D3DRS_ZENABLE is on only with
 // an automatic depth buffer, the viewport covers the back buffer, transforms
-// are identity, the material is all zero and nothing is bound.
+// are identity, the material is all zero and nothing is bound; the viewport
+// and the scissor rectangle cover the back buffer.
 DeviceStates DefaultStates(bool autoDepthStencil, UINT width, UINT height);
 
 // The slot of a transform the device keeps, or null for one it does not.
@@ -55,6 +57,7 @@ struct RecordedStates {
   bool stream = false;
   bool indices = false;
   bool viewport = false;
+  bool scissor = false;
 };
 
 }  // namespace occgl

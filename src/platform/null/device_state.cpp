@@ -106,6 +106,7 @@ DeviceState DefaultState(bool autoDepthStencil, UINT width, UINT height) {
   for (auto& sampler : state.sampler) SetSamplerDefaults(sampler);
   state.transform.fill(Identity());
   state.viewport = {0, 0, width, height, 0.0f, 1.0f};
+  state.scissor = {0, 0, int32_t(width), int32_t(height)};
   return state;
 }
 
@@ -121,6 +122,7 @@ void CopyMasked(const StateMask& mask, const DeviceState& from, DeviceState& to)
   CopyBits(mask.transform, from.transform, to.transform);
   CopyBits(mask.stream, from.stream, to.stream);
   if (mask.viewport) to.viewport = from.viewport;
+  if (mask.scissor) to.scissor = from.scissor;
   if (mask.material) to.material = from.material;
   if (mask.fvf) to.fvf = from.fvf;
   if (mask.indices) to.indices = from.indices;

@@ -28,6 +28,7 @@ struct DeviceState {
   std::array<IDirect3DTexture9*, D3DSAMPLERS> texture{};
   std::array<D3DMATRIX, TransformCount> transform{};
   D3DVIEWPORT9 viewport{};
+  RECT scissor{};
   D3DMATERIAL9 material{};
   DWORD fvf = 0;
   std::array<StreamSource, StreamCount> stream{};
@@ -43,6 +44,7 @@ struct StateMask {
   std::bitset<D3DSAMPLERS> texture;
   std::bitset<TransformCount> transform;
   bool viewport = false;
+  bool scissor = false;
   bool material = false;
   bool fvf = false;
   std::bitset<StreamCount> stream;
@@ -52,7 +54,7 @@ struct StateMask {
 
 // A new or reset device: every state at its Direct3D 9 default (z-buffering
 // on only with an automatic depth buffer), identity transforms, nothing
-// bound, the viewport covering the back buffer.
+// bound, the viewport and the scissor rectangle covering the back buffer.
 DeviceState DefaultState(bool autoDepthStencil, UINT width, UINT height);
 
 // Copies the masked values from one state to the other.

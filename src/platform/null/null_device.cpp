@@ -137,6 +137,26 @@ HRESULT NullDevice::SetViewport(const D3DVIEWPORT9* viewport) {
   return S_OK;
 }
 
+HRESULT NullDevice::SetScissorRect(const RECT* rect) {
+  CallRecord call(DeviceName, "SetScissorRect", Args(rect));
+  if (auto injected = call.Injected()) return call.Return(*injected);
+  if (!rect || rect->left > rect->right || rect->top > rect->bottom)
+    return call.Return(D3DERR_INVALIDCALL);
+  Write([&](DeviceState& state, StateMask& mask) {
+    state.scissor = *rect;
+    mask.scissor = true;
+  });
+  return S_OK;
+}
+
+HRESULT NullDevice::GetScissorRect(RECT* rect) {
+  CallRecord call(DeviceName, "GetScissorRect");
+  if (auto injected = call.Injected()) return call.Return(*injected);
+  if (!rect) return call.Return(D3DERR_INVALIDCALL);
+  *rect = state_.scissor;
+  return S_OK;
+}
+
 HRESULT NullDevice::BeginScene() {
   CallRecord call(DeviceName, "BeginScene");
   if (auto injected = call.Injected()) return call.Return(*injected);
@@ -187,6 +207,8 @@ HRESULT NullDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
   }
   Bind(renderTarget_, target);
   state_.viewport = Covering(target->Pixels().Desc());
+  const D3DSURFACE_DESC& desc = target->Pixels().Desc();
+  state_.scissor = {0, 0, int32_t(desc.Width), int32_t(desc.Height)};
   return S_OK;
 }
 

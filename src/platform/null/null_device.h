@@ -26,6 +26,9 @@ class NullDevice final : public Recorded<IDirect3DDevice9> {
   HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) override;
   HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
   HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
+  // A rectangle with left above right or top above bottom is refused.
+  HRESULT SetScissorRect(const RECT* rect) override;
+  HRESULT GetScissorRect(RECT* rect) override;
 
   // Draw calls outside BeginScene and EndScene are refused, as are nested
   // scenes and a Present inside a scene.

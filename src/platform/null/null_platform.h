@@ -52,9 +52,10 @@ void Reset();
 // Release; Direct3DCreate9; and the window-system calls the program makes
 // about its class and window (RegisterClassExA, UnregisterClassA,
 // CreateWindowExA, ShowWindow, UpdateWindow, DestroyWindow, GetClientRect,
-// GetWindowRect, SetWindowPos, PostQuitMessage). Not logged: the message
-// queue (PeekMessageA, TranslateMessage, DispatchMessageA, DefWindowProcA), GetModuleHandleA,
-// GetDesktopWindow and the clock, which a loop calls over and over.
+// GetWindowRect, SetWindowPos, PostQuitMessage) and SetClipboardTextA. Not
+// logged: the message queue (PeekMessageA, TranslateMessage,
+// DispatchMessageA, DefWindowProcA), GetModuleHandleA, GetDesktopWindow and
+// the clock, which a loop calls over and over.
 const std::vector<std::string>& Log();
 void ClearLog();
 std::vector<std::string> LogWithPrefix(std::string_view prefix);

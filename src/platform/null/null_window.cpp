@@ -251,3 +251,9 @@ void PostQuitMessage(int exitCode) {
   System.quitPending = true;
   System.quitCode = exitCode;
 }
+
+BOOL SetClipboardTextA(const char* text) {
+  CallRecord call("", "SetClipboardTextA", Args(text));
+  if (call.Injected()) return FALSE;
+  return text != nullptr;
+}

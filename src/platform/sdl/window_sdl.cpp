@@ -76,6 +76,56 @@ bool TranslateKeyEvent(const SDL_KeyboardEvent& event, MSG* msg) {
   return true;
 }
 
+// The buttons and keys a mouse message carries in wParam, as they are now.
+WPARAM MouseKeyFlags() {
+  const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+  WPARAM flags = 0;
+  if (buttons & SDL_BUTTON_LMASK) flags |= MK_LBUTTON;
+  if (buttons & SDL_BUTTON_RMASK) flags |= MK_RBUTTON;
+  if (SDL_GetModState() & KMOD_SHIFT) flags |= MK_SHIFT;
+  return flags;
+}
+
+MSG MouseMessage(UINT message, int x, int y, Uint32 time) {
+  return MSG{OnlyWindow, message, MouseKeyFlags(), PackSize(x, y), time, {x, y}};
+}
+
+// The left and right buttons; the others have no messages here.
+bool TranslateButtonEvent(const SDL_MouseButtonEvent& event, MSG* msg) {
+  const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+  UINT message = 0;
+  if (event.button == SDL_BUTTON_LEFT) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+  if (event.button == SDL_BUTTON_RIGHT) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+  if (message == 0) return false;
+  *msg = MouseMessage(message, event.x, event.y, event.timestamp);
+  return true;
+}
+
+bool TranslateWheelEvent(const SDL_MouseWheelEvent& event, MSG* msg) {
+  if (event.y == 0) return false;
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  *msg = MouseMessage(WM_MOUSEWHEEL, x, y, event.timestamp);
+  const int turn = event.y * WHEEL_DELTA;
+  msg->wParam |= static_cast<WPARAM>(static_cast<uint16_t>(turn)) << 16;
+  return true;
+}
+
+// Typed text comes as WM_CHAR, one message per character; only the ASCII
+// characters of the text are passed on, in the next calls.
+std::deque<MSG> TypedCharacters;
+
+bool TranslateTextEvent(const SDL_TextInputEvent& event, MSG* msg) {
+  for (const char* c = event.text; *c; ++c) {
+    if (static_cast<unsigned char>(*c) < 0x80)
+      TypedCharacters.push_back(MSG{OnlyWindow, WM_CHAR, WPARAM(*c), 0, event.timestamp, {}});
+  }
+  if (TypedCharacters.empty()) return false;
+  *msg = TypedCharacters.front();
+  TypedCharacters.pop_front();
+  return true;
+}
+
 // A window-manager close request and SIGINT/SIGTERM (SDL_QUIT) both become
 // WM_CLOSE, whose default handling destroys the window.
 bool TranslateEvent(const SDL_Event& event, MSG* msg) {
@@ -89,6 +139,16 @@ bool TranslateEvent(const SDL_Event& event, MSG* msg) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       return TranslateKeyEvent(event.key, msg);
+    case SDL_MOUSEMOTION:
+      *msg = MouseMessage(WM_MOUSEMOVE, event.motion.x, event.motion.y, event.motion.timestamp);
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return TranslateButtonEvent(event.button, msg);
+    case SDL_MOUSEWHEEL:
+      return TranslateWheelEvent(event.wheel, msg);
+    case SDL_TEXTINPUT:
+      return TranslateTextEvent(event.text, msg);
     default:
       return false;
   }
@@ -208,9 +268,10 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT f
 }
 
 BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT) {
-  if (!PostedMessages.empty()) {
-    *msg = PostedMessages.front();
-    PostedMessages.pop_front();
+  for (std::deque<MSG>* queue : {&PostedMessages, &TypedCharacters}) {
+    if (queue->empty()) continue;
+    *msg = queue->front();
+    queue->pop_front();
     return TRUE;
   }
   SDL_Event event;
@@ -235,6 +296,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
 void PostQuitMessage(int exitCode) {
   PostedMessages.push_back(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0, 0, {}});
 }
+
+BOOL SetClipboardTextA(const char* text) { return SDL_SetClipboardText(text) == 0; }
 
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
   frequency->QuadPart = static_cast<LONGLONG>(SDL_GetPerformanceFrequency());

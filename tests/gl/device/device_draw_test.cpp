@@ -347,4 +347,50 @@ TEST_F(DrawTest, IndexedDrawsReadBothIndexSizes) {
   buffer->Release();
 }
 
+// With the scissor test on, draws reach only the rectangle within the
+// viewport; off, the rectangle is kept but ignored; clears never heed it.
+// A state block brings the rectangle back.
+TEST_F(DrawTest, ScissorRectangleHoldsDrawsInsideItWhileTheTestIsOn) {
+  const D3DVIEWPORT9 viewport{2, 0, 12, 16, 0.0f, 1.0f};  // pixels 2..13 across
+  ASSERT_EQ(device_->SetViewport(&viewport), S_OK);
+  const RECT scissor{0, 3, 6, 9};  // cut by the viewport to 2..5 across, 3..8 down
+  ASSERT_EQ(device_->SetScissorRect(&scissor), S_OK);
+  const struct {
+    BOOL test;
+    bool (*inside)(UINT x, UINT y);
+  } cases[] = {
+      {FALSE, [](UINT x, UINT) { return x >= 2 && x < 14; }},
+      // After the full draw: a clear that heeded the rectangle would leave
+      // green outside it.
+      {TRUE, [](UINT x, UINT y) { return x >= 2 && x < 6 && y >= 3 && y < 9; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.test);
+    device_->SetRenderState(D3DRS_SCISSORTESTENABLE, c.test);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, Red, 1.0f, 0), S_OK);
+    ASSERT_EQ(Draw(ScreenFvf, ScreenQuad(-0.5f, -0.5f, 15.5f, 15.5f, Green)), S_OK);
+    const std::vector<uint32_t> pixels = ReadBackBuffer();
+    for (UINT y = 0; y < Height; ++y) {
+      for (UINT x = 0; x < Width; ++x) {
+        if (x < 2 || x >= 14) continue;  // outside the viewport: never cleared
+        EXPECT_EQ(pixels[y * Width + x], c.inside(x, y) ? Green : Red) << x << ", " << y;
+      }
+    }
+  }
+  IDirect3DStateBlock9* block = nullptr;
+  device_->BeginStateBlock();
+  device_->SetScissorRect(&scissor);
+  ASSERT_EQ(device_->EndStateBlock(&block), S_OK);
+  block->Capture();
+  const RECT other{8, 8, 9, 9};
+  device_->SetScissorRect(&other);
+  block->Apply();
+  RECT now{};
+  ASSERT_EQ(device_->GetScissorRect(&now), S_OK);
+  EXPECT_EQ(std::vector<int32_t>({now.left, now.top, now.right, now.bottom}),
+            std::vector<int32_t>({0, 3, 6, 9}));
+  block->Release();
+  device_->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+}
+
 }  // namespace

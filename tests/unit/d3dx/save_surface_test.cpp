@@ -1,5 +1,5 @@
-// Saving a surface as BMP: the file as a standard reader sees it, and the
-// previous file kept whole when the new one cannot be written.
+// Saving a surface as BMP or PNG: the file as a standard reader sees it, and
+// the previous file kept whole when the new one cannot be written.
 #include <signal.h>
 #include <stb_image.h>
 #include <sys/resource.h>
@@ -46,8 +46,8 @@ class SaveSurface : public DeviceTest {
     DeviceTest::TearDown();
   }
 
-  HRESULT Save(const char* file) {
-    return D3DXSaveSurfaceToFileA(file, D3DXIFF_BMP, surface, nullptr, nullptr);
+  HRESULT Save(const char* file, D3DXIMAGE_FILEFORMAT format = D3DXIFF_BMP) {
+    return D3DXSaveSurfaceToFileA(file, format, surface, nullptr, nullptr);
   }
 
   IDirect3DSurface9* surface = nullptr;
@@ -57,20 +57,30 @@ class SaveSurface : public DeviceTest {
 };
 
 TEST_F(SaveSurface, WritesAnImageOfTheSurfaceTopRowFirst) {
-  WriteText("buffer.bmp", "the previous frame's image");
-  ASSERT_EQ(Save("buffer.bmp"), S_OK) << FailureText();
-  int width = 0, height = 0, channels = 0;
-  stbi_uc* rgb = stbi_load("buffer.bmp", &width, &height, &channels, 3);
-  ASSERT_NE(rgb, nullptr) << stbi_failure_reason();
-  EXPECT_EQ(width, static_cast<int>(kWidth));
-  EXPECT_EQ(height, static_cast<int>(kHeight));
-  for (UINT y = 0; y < kHeight; ++y)
-    for (UINT x = 0; x < kWidth; ++x) {
-      const stbi_uc* p = rgb + (y * kWidth + x) * 3;
-      EXPECT_EQ(0xFF000000u | p[0] << 16 | p[1] << 8 | p[2], PixelAt(x, y)) << x << ", " << y;
-    }
-  stbi_image_free(rgb);
-  EXPECT_FALSE(std::filesystem::exists("buffer.bmp.tmp"));
+  const struct {
+    const char* file;
+    D3DXIMAGE_FILEFORMAT format;
+    const char* signature;
+  } cases[] = {{"buffer.bmp", D3DXIFF_BMP, "BM"}, {"shot.png", D3DXIFF_PNG, "\x89PNG\r\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteText(c.file, "the previous frame's image");
+    ASSERT_EQ(Save(c.file, c.format), S_OK) << FailureText();
+    EXPECT_EQ(ReadFile(c.file).rfind(c.signature, 0), 0u);
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* rgb = stbi_load(c.file, &width, &height, &channels, 3);
+    ASSERT_NE(rgb, nullptr) << stbi_failure_reason();
+    EXPECT_EQ(width, static_cast<int>(kWidth));
+    EXPECT_EQ(height, static_cast<int>(kHeight));
+    EXPECT_EQ(channels, 3);  // no alpha channel
+    for (UINT y = 0; y < kHeight; ++y)
+      for (UINT x = 0; x < kWidth; ++x) {
+        const stbi_uc* p = rgb + (y * kWidth + x) * 3;
+        EXPECT_EQ(0xFF000000u | p[0] << 16 | p[1] << 8 | p[2], PixelAt(x, y)) << x << ", " << y;
+      }
+    stbi_image_free(rgb);
+    EXPECT_FALSE(std::filesystem::exists(std::string(c.file) + ".tmp"));
+  }
 }
 
 TEST_F(SaveSurface, KeepsThePreviousFileWhenTheNewOneCannotBeWrittenWhole) {
@@ -109,10 +119,10 @@ TEST_F(SaveSurface, FailsInAReadOnlyDirectoryAndKeepsTheOldFile) {
   EXPECT_EQ(ReadFile("locked/buffer.bmp"), "old");
 }
 
-TEST_F(SaveSurface, WritesOnlyBmp) {
-  EXPECT_EQ(D3DXSaveSurfaceToFileA("buffer.png", D3DXIFF_PNG, surface, nullptr, nullptr), E_FAIL);
-  EXPECT_EQ(FailureText(), "buffer.png: only BMP files can be written");
-  EXPECT_FALSE(std::filesystem::exists("buffer.png"));
+TEST_F(SaveSurface, WritesOnlyBmpAndPng) {
+  EXPECT_EQ(D3DXSaveSurfaceToFileA("buffer.jpg", D3DXIFF_JPG, surface, nullptr, nullptr), E_FAIL);
+  EXPECT_EQ(FailureText(), "buffer.jpg: only BMP and PNG files can be written");
+  EXPECT_FALSE(std::filesystem::exists("buffer.jpg"));
 }
 
 }  // namespace

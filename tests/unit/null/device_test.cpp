@@ -2,6 +2,8 @@
 // reset rule, failure injection, reference counts and the call log.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/null/null_platform.h"
 
 namespace {
@@ -316,6 +318,51 @@ TEST_F(RecordingDevice, OcclusionQueryDeliversTheScriptedCountsAfterThePendingPo
   }
   EXPECT_EQ(counts, (std::vector<DWORD>{0, 25, 1})) << "then the default of 1 pixel";
   query->Release();
+}
+
+// The scissor rectangle: the whole back buffer on a new device and after a
+// render target is set, recorded by state blocks, logged, and refused turned
+// inside out.
+TEST_F(RecordingDevice, ScissorRectangleCoversTheTargetUntilSetAndStateBlocksKeepIt) {
+  const auto scissor = [this] {
+    RECT rect{-1, -1, -1, -1};
+    EXPECT_EQ(device->GetScissorRect(&rect), S_OK);
+    return std::vector<int32_t>{rect.left, rect.top, rect.right, rect.bottom};
+  };
+  EXPECT_EQ(scissor(), (std::vector<int32_t>{0, 0, 1024, 768}));
+  EXPECT_EQ(RenderState(D3DRS_SCISSORTESTENABLE), DWORD{FALSE});
+  const RECT small{10, 20, 30, 40};
+  ASSERT_EQ(device->SetScissorRect(&small), S_OK);
+  EXPECT_EQ(scissor(), (std::vector<int32_t>{10, 20, 30, 40}));
+  EXPECT_GE(null_platform::FindCall("Device.SetScissorRect({10 20 30 40})"), 0);
+  for (const RECT& bad : {RECT{5, 0, 4, 10}, RECT{0, 5, 10, 4}}) {
+    EXPECT_EQ(device->SetScissorRect(&bad), D3DERR_INVALIDCALL);
+    EXPECT_EQ(scissor(), (std::vector<int32_t>{10, 20, 30, 40}));
+  }
+  EXPECT_EQ(device->SetScissorRect(nullptr), D3DERR_INVALIDCALL);
+
+  IDirect3DStateBlock9* block = nullptr;
+  ASSERT_EQ(device->BeginStateBlock(), S_OK);
+  const RECT recorded{1, 2, 3, 4};
+  device->SetScissorRect(&recorded);
+  ASSERT_EQ(device->EndStateBlock(&block), S_OK);
+  EXPECT_EQ(scissor(), (std::vector<int32_t>{10, 20, 30, 40}));  // recorded, not applied
+  block->Apply();
+  EXPECT_EQ(scissor(), (std::vector<int32_t>{1, 2, 3, 4}));
+  device->SetScissorRect(&small);
+  block->Capture();
+  device->SetScissorRect(&recorded);
+  block->Apply();
+  EXPECT_EQ(scissor(), (std::vector<int32_t>{10, 20, 30, 40}));
+  block->Release();
+
+  IDirect3DTexture9* target = MakeTexture(D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET);
+  IDirect3DSurface9* surface = nullptr;
+  target->GetSurfaceLevel(0, &surface);
+  ASSERT_EQ(device->SetRenderTarget(0, surface), S_OK);
+  EXPECT_EQ(scissor(), (std::vector<int32_t>{0, 0, 64, 32}));
+  surface->Release();
+  target->Release();
 }
 
 }  // namespace

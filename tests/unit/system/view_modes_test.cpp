@@ -39,23 +39,6 @@ D3DMATRIX TransformOnDevice(D3DTRANSFORMSTATETYPE state) {
 
 bool Same(const D3DMATRIX& a, const D3DMATRIX& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-template <typename T>
-bool SameBytes(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-// Every value the device remembers, field by field.
-bool SameState(const null_platform::DeviceState& a, const null_platform::DeviceState& b) {
-  for (UINT i = 0; i < null_platform::StreamCount; ++i) {
-    const null_platform::StreamSource &s = a.stream[i], &t = b.stream[i];
-    if (s.buffer != t.buffer || s.offset != t.offset || s.stride != t.stride) return false;
-  }
-  return a.render == b.render && a.stage == b.stage && a.sampler == b.sampler &&
-         a.texture == b.texture && SameBytes(a.transform, b.transform) &&
-         SameBytes(a.viewport, b.viewport) && SameBytes(a.material, b.material) && a.fvf == b.fvf &&
-         a.indices == b.indices && a.pixelShader == b.pixelShader;
-}
-
 // What the visibility step saw of the camera, and how often it ran.
 struct StepRecord {
   int Runs;

@@ -1,0 +1,164 @@
+#include "panel/debug_panel.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/frame_timer.h"
+#include "camera/camera.h"
+#include "camera/camera_pose.h"
+#include "gfx/device.h"
+#include "occlusion/occlusion.h"
+#include "occlusion/visibility_strategy.h"
+#include "panel/imgui_drawing.h"
+#include "panel/panel_input.h"
+#include "panel/panel_plots.h"
+#include "render/culled_trees.h"
+#include "render/frame.h"
+#include "render/pass_timer.h"
+#include "render/view_modes.h"
+#include "scene/scene.h"
+
+namespace {
+
+constexpr float PanelWidth = 380.0f;
+constexpr float PanelMargin = 10.0f;
+constexpr float FirstFrameSeconds = 1.0f / 60.0f;
+
+struct DebugPanelRecord {
+  double LastFrame;  // GetTime() at the previous shown frame; 0 before the first
+};
+DebugPanelRecord DebugPanel{};
+
+void PutOnClipboard(void*, const char* text) { SetClipboardTextA(text); }
+
+void CreateContext() {
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing written beside the program
+  io.LogFilename = nullptr;
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+  io.SetClipboardTextFn = PutOnClipboard;  // Ctrl+C in a field, and the Copy button
+  MapPanelKeys();
+  io.Fonts->Build();
+}
+
+void StrategyControls() {
+  const int current = StrategyInForce();
+  const char* name = current < 0 ? "(another step)" : VisibilityStrategies[current].Name;
+  if (ImGui::BeginCombo("Strategy (C)", name)) {
+    for (int i = 0; i < VisibilityStrategyCount; ++i) {
+      if (ImGui::Selectable(VisibilityStrategies[i].Name, i == current))
+        VisibilityStep = VisibilityStrategies[i].Step;
+    }
+    ImGui::EndCombo();
+  }
+  bool frozen = ViewModes.CullingCameraFrozen;
+  if (ImGui::Checkbox("Frozen culling camera (F)", &frozen)) ToggleCullingCamera();
+  ImGui::Checkbox("Occlusion buffer inset (B)", &ViewModes.BufferInset);
+  ImGui::Checkbox("Culled trees (V)", &ViewModes.CulledTrees);
+}
+
+// Typed values take effect on Enter, the step buttons at once.
+void ForestControls() {
+  int trees = ForestSettings.Trees;
+  unsigned seed = ForestSettings.Seed;
+  const unsigned seedStep = 1, seedFastStep = 100;
+  const ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue;
+  const bool treesChanged = ImGui::InputInt("Trees", &trees, 10, 100, flags);
+  const bool seedChanged =
+      ImGui::InputScalar("Seed", ImGuiDataType_U32, &seed, &seedStep, &seedFastStep, "%u", flags);
+  if (treesChanged || seedChanged) {
+    ReplaceForest(std::clamp(trees, 0, MaxTrees), seed);
+    ReleaseStrategyQueries();
+  }
+}
+
+void CountRow(const char* what, long long count) {
+  ImGui::TableNextRow();
+  ImGui::TableNextColumn();
+  ImGui::TextUnformatted(what);
+  ImGui::TableNextColumn();
+  ImGui::Text("%lld", count);
+}
+
+void FrameTable() {
+  if (!ImGui::BeginTable("frame", 2, ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg)) return;
+  const bool census = CullCensus.Fates.size() == ObjectList.size();
+  CountRow("Trees in total", static_cast<long long>(ObjectList.size()));
+  CountRow("Outside the frustum", census ? CullCensus.OutsideFrustum : 0);
+  CountRow("Hidden by occlusion", census ? CullCensus.Occluded : 0);
+  CountRow("Drawn", FrameStats.ObjectsRendered);
+  CountRow("Queries issued", FrameStats.QueriesIssued);
+  CountRow("Vertices drawn", FrameStats.VertsRendered);
+  ImGui::EndTable();
+}
+
+// Read-only, so that it can be selected and copied; Copy puts all of it on
+// the clipboard.
+void PoseLine() {
+  const std::string pose = FormatCameraPose(CameraPosition, CameraRotation);
+  char text[128] = {};
+  std::strncpy(text, pose.c_str(), sizeof text - 1);
+  ImGui::InputText("--camera", text, sizeof text, ImGuiInputTextFlags_ReadOnly);
+  ImGui::SameLine();
+  if (ImGui::Button("Copy")) ImGui::SetClipboardText(pose.c_str());
+}
+
+void BuildPanel(double now) {
+  ImGui::SetNextWindowPos(
+      ImVec2(static_cast<float>(PresentParams.BackBufferWidth) - PanelWidth - PanelMargin,
+             PanelMargin),
+      ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(PanelWidth, 0.0f), ImGuiCond_FirstUseEver);
+  if (ImGui::Begin("Debug panel (G)")) {
+    StrategyControls();
+    ImGui::Separator();
+    ForestControls();
+    ImGui::Separator();
+    DrawPanelPlot(now);
+    ImGui::Separator();
+    FrameTable();
+    PoseLine();
+  }
+  ImGui::End();
+}
+
+}  // namespace
+
+void ToggleDebugPanel() {
+  ViewModes.Panel = !ViewModes.Panel;
+  if (!ViewModes.Panel) return;
+  if (!ImGui::GetCurrentContext()) CreateContext();
+  DebugPanel.LastFrame = 0.0;
+  ClearPanelSamples();
+}
+
+void DrawDebugPanel() {
+  if (!ViewModes.Panel) return;
+  const double now = GetTime();
+  const bool first = DebugPanel.LastFrame == 0.0 || now <= DebugPanel.LastFrame;
+  const float seconds = first ? FirstFrameSeconds : static_cast<float>(now - DebugPanel.LastFrame);
+  DebugPanel.LastFrame = now;
+  if (!first) RecordPanelSample(now, 1000.0f * seconds, PassTime.Milliseconds, StrategyInForce());
+
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(static_cast<float>(PresentParams.BackBufferWidth),
+                          static_cast<float>(PresentParams.BackBufferHeight));
+  io.DeltaTime = seconds;
+  ImGui::NewFrame();
+  ApplyWaitingReleases();
+  BuildPanel(now);
+  ImGui::Render();
+  DrawImGuiData(ImGui::GetDrawData());
+}
+
+void ReleaseDebugPanelResources() { ReleaseImGuiDrawing(); }
+
+void ShutDownDebugPanel() {
+  if (ImGui::GetCurrentContext()) ImGui::DestroyContext();
+}

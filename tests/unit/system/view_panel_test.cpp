@@ -1,0 +1,407 @@
+// The debug panel, the culled-trees view, the mouse, Shift, Escape and P on
+// the recording platform: the whole program run frame by frame with the
+// messages a user's input makes, and the drawings checked call by call.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/window.h"
+#include "camera/camera.h"
+#include "occlusion/occlusion.h"
+#include "panel/debug_panel.h"
+#include "render/culled_trees.h"
+#include "render/frame.h"
+#include "render/pass_timer.h"
+#include "render/view_modes.h"
+#include "test_device.h"
+#include "text/texture_font.h"
+
+namespace {
+
+using null_platform::FindCall;
+using null_platform::LogContaining;
+
+// A message the user's input makes, queued at the end of the given frame.
+struct Input {
+  int frame;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+struct ScriptRecord {
+  std::vector<Input> inputs;
+  int frames;  // the window is closed after this many
+  int done;
+  std::vector<size_t> frameEnds;  // the log's length after each Present
+  std::vector<std::function<void()>> atFrame;  // run at the end of frame i + 1, if set
+};
+ScriptRecord Script{};
+
+void ScriptStep(FrameStep step) {
+  if (step != FrameStep::Present) return;
+  Script.done += 1;
+  Script.frameEnds.push_back(null_platform::Log().size());
+  if (size_t(Script.done) <= Script.atFrame.size() && Script.atFrame[Script.done - 1])
+    Script.atFrame[Script.done - 1]();
+  for (const Input& input : Script.inputs)
+    if (input.frame == Script.done)
+      null_platform::PostWindowMessage(input.message, input.wParam, input.lParam);
+  if (Script.done == Script.frames) null_platform::PostWindowMessage(WM_CLOSE);
+}
+
+LPARAM At(int x, int y) { return LPARAM((x & 0xFFFF) | ((y & 0xFFFF) << 16)); }
+
+// Down at one frame's end, up at the next's.
+std::vector<Input> Press(int frame, WPARAM key) {
+  return {{frame, WM_KEYDOWN, key, 0}, {frame + 1, WM_KEYUP, key, 0}};
+}
+
+class WholeProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ForgetProgramState();
+    std::memset(KeyStateTable, 0, sizeof KeyStateTable);
+    ViewModes = {};
+    PassTime = {};
+    VisibilityStep = RenderOcclusion;
+    ForestSettings = {40, true, 7};
+    CameraRotation = {};
+    Script = {};
+    here_ = std::filesystem::current_path();
+  }
+  void TearDown() override {
+    std::filesystem::current_path(here_);
+    FrameStepEnded = nullptr;
+    ForestSettings = {TreeCount, false, 0};
+    ViewModes = {};
+    ObjectList.clear();
+    std::memset(KeyStateTable, 0, sizeof KeyStateTable);
+  }
+  // Runs the program in folder (the source tree by default) until the
+  // script closes it; the exit status.
+  int Run(int frames, std::vector<Input> inputs, const std::filesystem::path& folder = OCC_SOURCE_DIR) {
+    Script.frames = frames;
+    Script.inputs = std::move(inputs);
+    FrameStepEnded = ScriptStep;
+    std::filesystem::current_path(folder);
+    return WinMain(nullptr, nullptr, nullptr, 0);
+  }
+  // The log entries from frame `first` (counted from 1) to the end.
+  static std::vector<std::string> LogFromFrame(int first) {
+    const auto& log = null_platform::Log();
+    const size_t from = first <= 1 ? FindCall("ShowWindow(Window#1, 10)") : Script.frameEnds[first - 2];
+    return {log.begin() + long(from), log.end()};
+  }
+  static int Count(const std::vector<std::string>& entries, const std::string& text) {
+    return int(std::count_if(entries.begin(), entries.end(),
+                             [&](const std::string& e) { return e.find(text) != std::string::npos; }));
+  }
+
+  std::filesystem::path here_;
+};
+
+// What the panel and the culled trees call for, none of it while unused.
+TEST_F(WholeProgram, UnusedTheNewModesMakeNoneOfTheirCallsAndCreateNothing) {
+  ASSERT_EQ(Run(4, {{1, WM_MOUSEMOVE, 0, At(30, 40)}, {2, WM_MOUSEMOVE, 0, At(200, 300)}}), 0);
+  const std::vector<std::string> frames = LogFromFrame(1);
+  for (const char* call : {"Create", "SetScissorRect", "SetRenderState(8,", "SetRenderState(174,",
+                           "BackBuffer.LockRect"}) {
+    EXPECT_EQ(Count(frames, call), 0) << call;
+  }
+  // The visibility step reads the view and the projection once a frame to
+  // keep the trees at the eye; the census would read them again.
+  EXPECT_EQ(Count(frames, "Device.GetTransform"), 2 * 4);
+  EXPECT_EQ(CameraRotation.x, 0.0f);  // a move without the right button turns nothing
+  EXPECT_EQ(CameraRotation.y, 0.0f);
+  EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
+  EXPECT_EQ(NullLiveObjectCount(), 0);
+}
+
+// G on, a resize (a reset) while it shows, then the end: the panel's objects
+// go before each, so the reset succeeds and nothing outlives the device.
+TEST_F(WholeProgram, ThePanelDrawsThroughTheDeviceAndItsObjectsGoAtResetAndAtTheEnd) {
+  std::vector<Input> inputs = Press(1, 'G');
+  Script.atFrame.resize(4);
+  Script.atFrame[3] = [] { null_platform::PostSize(SIZE_RESTORED, 800, 600); };
+  ASSERT_EQ(Run(6, inputs), 0);
+  const std::vector<std::string> shown = LogFromFrame(2);
+  EXPECT_GE(Count(shown, "CreateIndexBuffer("), 2) << "made before and again after the reset";
+  EXPECT_GE(Count(shown, ", 101, 0) -> IndexBuffer"), 1);  // 16-bit, default pool
+  EXPECT_GE(Count(shown, "A8R8G8B8") + Count(shown, "CreateTexture("), 1);
+  EXPECT_GT(Count(shown, "Device.SetScissorRect"), 0);
+  EXPECT_GT(Count(shown, "Device.DrawIndexedPrimitive(4,"), 0);
+  const std::vector<std::string> resets = LogContaining("Device.Reset({800 600 ");
+  ASSERT_EQ(resets.size(), 1u) << "no reset to 800 x 600";
+  EXPECT_EQ(resets[0].find("-> D3DERR"), std::string::npos) << resets[0];
+  EXPECT_TRUE(LogContaining("-> D3DERR_INVALIDCALL").empty());
+  EXPECT_EQ(ImGui::GetCurrentContext(), nullptr) << "ImGui's context outlives the program";
+  EXPECT_EQ(NullLiveObjectCount(), 0);
+}
+
+// Escape ends the program as closing the window does.
+TEST_F(WholeProgram, EscapeClosesTheWindowAndTheProgramEndsWith0) {
+  ASSERT_EQ(Run(50, {{2, WM_KEYDOWN, VK_ESCAPE, 0}}), 0);
+  EXPECT_EQ(Script.done, 2) << "frames after Escape";
+  EXPECT_TRUE(null_platform::WindowDestroyed());
+  EXPECT_EQ(LogContaining("Direct3D.Release").size(), 1u);
+  EXPECT_EQ(NullLiveObjectCount(), 0);
+}
+
+// P: the next frame's back buffer as a PNG of its size, under the first
+// free number; a file that cannot be written is one line on stderr.
+TEST_F(WholeProgram, PSavesTheBackBufferToTheFirstFreeScreenshotName) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("occlusion-shots-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directory_symlink(std::filesystem::path(OCC_SOURCE_DIR) / "Materials",
+                                            folder / "Materials");
+  std::ofstream(folder / "screenshot-1.png") << "an earlier screenshot";
+  std::filesystem::create_directory(folder / "screenshot-3.png.tmp");  // blocks the third
+  testing::internal::CaptureStderr();
+  std::vector<Input> inputs = Press(1, 'P');
+  for (const Input& i : Press(3, 'P')) inputs.push_back(i);
+  ASSERT_EQ(Run(5, inputs, folder), 0);
+  const std::string errors = testing::internal::GetCapturedStderr();
+
+  std::ifstream first(folder / "screenshot-1.png");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "an earlier screenshot");
+  std::ifstream second(folder / "screenshot-2.png", std::ios::binary);
+  std::string png(std::istreambuf_iterator<char>(second), {});
+  ASSERT_GE(png.size(), 24u);
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  const auto be32 = [&](size_t at) {
+    return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+           uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
+  };
+  EXPECT_EQ(be32(16), PresentParams.BackBufferWidth);  // IHDR's width and height
+  EXPECT_EQ(be32(20), PresentParams.BackBufferHeight);
+  EXPECT_FALSE(std::filesystem::exists(folder / "screenshot-3.png"));
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_NE(errors.find("screenshot not saved: screenshot-3.png"), std::string::npos) << errors;
+  // Read outside any scene, before the frame's Present.
+  const auto& log = null_platform::Log();
+  const int read = FindCall("BackBuffer.LockRect(null, 0x10)");
+  ASSERT_GE(read, 0);
+  int last = read;
+  while (last > 0 && log[size_t(last)] != "Device.EndScene" && log[size_t(last)] != "Device.BeginScene")
+    --last;
+  EXPECT_EQ(log[size_t(last)], "Device.EndScene");
+  EXPECT_GT(FindCall("Device.Present(null, null, null, null)", size_t(read)), read);
+  std::filesystem::remove_all(folder);
+}
+
+class Drawings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenTestDevice();
+    here_ = std::filesystem::current_path();
+    std::filesystem::current_path(OCC_SOURCE_DIR);
+    ForestSettings = {60, true, 7};
+    ASSERT_EQ(LoadScene(), S_OK) << FailureText();
+    ViewModes = {};
+    VisibilityStep = RenderOcclusion;
+    CameraPosition = {0.0f, 10.0f, 0.0f};
+    CameraRotation = {};
+    UpdateCamera();
+    UpdateCamera();
+  }
+  void TearDown() override {
+    std::filesystem::current_path(here_);
+    Cleanup();
+    ForestSettings = {TreeCount, false, 0};
+    ViewModes = {};
+    ObjectList.clear();
+    CloseTestDevice();
+  }
+  std::filesystem::path here_;
+};
+
+// A caller's states away from the defaults, so that a restore cannot pass by
+// accident, then each drawing: Capture first, Apply last, the same states
+// after.
+TEST_F(Drawings, ThePanelAndTheCulledTreesPutBackEveryStateTheyChange) {
+  ViewModes.CulledTrees = true;
+  ToggleDebugPanel();
+  VisibilityStep = [] {
+    for (size_t i = 0; i < ObjectList.size(); ++i) ObjectList[i].Visible = i % 2 == 0;
+    return S_OK;
+  };
+  RunVisibilityStep();
+  ASSERT_GT(CullCensus.Occluded + CullCensus.OutsideFrustum, 0);
+  Device->BeginScene();
+  const RECT scissor{5, 6, 700, 500};
+  Device->SetScissorRect(&scissor);
+  Device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+  Device->SetRenderState(D3DRS_FILLMODE, D3DFILL_POINT);
+  Device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  Device->SetRenderState(D3DRS_ZENABLE, TRUE);
+  Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+  Device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+  TerrainMesh->RenderAt(Device, 0.0f, 0.0f, 0.0f);  // a material, texture, stream and indices bound
+  // ImGui lays a new window out in its first frame and draws it from the
+  // second.
+  ImGui::GetIO().DisplaySize = ImVec2(1024, 768);
+  ImGui::NewFrame();
+  ImGui::Begin("Debug panel (G)");
+  ImGui::End();
+  ImGui::EndFrame();
+  const struct {
+    const char* what;
+    void (*draw)();
+    const char* drawCall;
+  } cases[] = {{"culled trees", DrawCulledTrees, "Device.DrawIndexedPrimitive(4, 0,"},
+               {"panel", DrawDebugPanel, "Device.DrawIndexedPrimitive(4,"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int repeat = 0; repeat < 2; ++repeat) {  // made on the first, reused on the second
+      const null_platform::DeviceState saved = RecordedState();
+      null_platform::ClearLog();
+      c.draw();
+      const auto& log = null_platform::Log();
+      const int capture = int(LogContaining(".Capture").empty() ? -1 : FindCall(LogContaining(".Capture")[0]));
+      const int draw = int(LogContaining(c.drawCall).empty() ? -1 : FindCall(LogContaining(c.drawCall)[0]));
+      ASSERT_GE(capture, 0);
+      EXPECT_LT(capture, draw);
+      EXPECT_NE(log.back().find(".Apply"), std::string::npos) << "set after the restore: " << log.back();
+      EXPECT_TRUE(SameState(RecordedState(), saved));
+    }
+  }
+  Device->EndScene();
+}
+
+// Every hidden tree's bounds drawn once in its reason's colour, no visible
+// one; with the culling camera frozen, the reason is judged by its frustum.
+TEST_F(Drawings, TheCulledTreesAreTheHiddenOnesColouredByWhyTheyWereHidden) {
+  ObjectList.resize(3);
+  ObjectList[0].Position = {0.0f, 12.0f, 30.0f};   // ahead
+  ObjectList[1].Position = {0.0f, 12.0f, 60.0f};   // ahead, behind the first
+  ObjectList[2].Position = {0.0f, 12.0f, -60.0f};  // behind the camera
+  UpdateCamera();
+  VisibilityStep = [] {
+    ObjectList[0].Visible = true;
+    ObjectList[1].Visible = ObjectList[2].Visible = false;
+    return S_OK;
+  };
+  ViewModes.CulledTrees = true;
+  RunVisibilityStep();
+  EXPECT_EQ(CullCensus.Occluded, 1);
+  EXPECT_EQ(CullCensus.OutsideFrustum, 1);
+  EXPECT_EQ(CullCensus.Fates[1], TreeFate::Occluded);
+  EXPECT_EQ(CullCensus.Fates[2], TreeFate::OutsideFrustum);
+
+  Device->BeginScene();
+  null_platform::ClearLog();
+  DrawCulledTrees();
+  Device->EndScene();
+  const auto materials = LogContaining("Device.SetMaterial(");
+  ASSERT_EQ(materials.size(), 4u);  // the block's, the drawing's own, then one a tree
+  EXPECT_NE(materials[2].find("{0 0 0 1 1 0 0 1"), std::string::npos) << materials[2];  // red ambient
+  EXPECT_NE(materials[3].find("{0 0 0 1 1 0.6 0 1"), std::string::npos) << materials[3];  // orange
+  EXPECT_EQ(LogContaining("Device.SetTransform(256, {1 0 0 0 0 1 0 0 0 0 1 0 0 12 30 1})").size(), 0u);
+  EXPECT_EQ(LogContaining("Device.SetRenderState(8, 2)").size(), 2u);  // wireframe: block, draw
+
+  // Turned round, the camera sees the third tree; frozen looking ahead, the
+  // census still judges by the frozen frustum.
+  ToggleCullingCamera();
+  CameraRotation.y = 3.14159265f;
+  UpdateCamera();
+  RunVisibilityStep();
+  EXPECT_EQ(CullCensus.Fates[2], TreeFate::OutsideFrustum);
+  ToggleCullingCamera();
+  RunVisibilityStep();
+  EXPECT_EQ(CullCensus.Fates[2], TreeFate::Occluded);
+  EXPECT_EQ(CullCensus.Fates[1], TreeFate::OutsideFrustum);
+}
+
+// The panel's tree count and seed re-place the forest exactly as a start
+// with --trees and --seed places it.
+TEST_F(Drawings, ReplacingTheForestGivesTheTreesOfAStartWithThoseSettings) {
+  ReplaceForest(25, 1234);
+  const std::vector<SceneObject> replaced = ObjectList;
+  ObjectList.clear();
+  SeedRandom(1234);
+  PlaceTrees(25);
+  ASSERT_EQ(replaced.size(), 25u);
+  for (size_t i = 0; i < replaced.size(); ++i) {
+    EXPECT_EQ(replaced[i].Position.x, ObjectList[i].Position.x) << i;
+    EXPECT_EQ(replaced[i].Position.z, ObjectList[i].Position.z) << i;
+  }
+  EXPECT_EQ(ForestSettings.Trees, 25);
+  EXPECT_EQ(ForestSettings.Seed, 1234u);
+  EXPECT_TRUE(ForestSettings.SeedChosen);
+}
+
+class Mouse : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::memset(KeyStateTable, 0, sizeof KeyStateTable);
+    CameraRotation = {};
+  }
+  void TearDown() override {
+    WndProc(nullptr, WM_RBUTTONUP, 0, At(0, 0));
+    std::memset(KeyStateTable, 0, sizeof KeyStateTable);
+    CameraRotation = {};
+  }
+};
+
+// Right held: x turns (yaw, rotation.y) and y tilts (pitch, rotation.x) in
+// the J / L and I / K senses; Shift makes it FastFactor times more.
+TEST_F(Mouse, RightDragTurnsAndTiltsAndShiftMakesItFaster) {
+  const struct {
+    bool shift;
+    std::vector<Input> moves;  // frame unused
+    float yaw, pitch;          // in pixels' worth of MouseTurnPerPixel
+  } cases[] = {
+      {false, {{0, WM_MOUSEMOVE, 0, At(10, 10)}, {0, WM_MOUSEMOVE, 0, At(50, 50)}}, 0, 0},
+      {false,
+       {{0, WM_MOUSEMOVE, 0, At(10, 10)}, {0, WM_RBUTTONDOWN, MK_RBUTTON, At(10, 10)},
+        {0, WM_MOUSEMOVE, MK_RBUTTON, At(30, 5)}, {0, WM_MOUSEMOVE, MK_RBUTTON, At(25, 15)},
+        {0, WM_RBUTTONUP, 0, At(25, 15)}, {0, WM_MOUSEMOVE, 0, At(90, 90)}},
+       15, 5},
+      {true,
+       {{0, WM_RBUTTONDOWN, MK_RBUTTON, At(100, 100)}, {0, WM_MOUSEMOVE, MK_RBUTTON, At(90, 110)}},
+       -40, 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.yaw);
+    CameraRotation = {};
+    KeyStateTable[VK_SHIFT] = c.shift;
+    for (const Input& m : c.moves) WndProc(nullptr, m.message, m.wParam, m.lParam);
+    EXPECT_NEAR(CameraRotation.y, c.yaw * MouseTurnPerPixel, 1e-6f);
+    EXPECT_NEAR(CameraRotation.x, c.pitch * MouseTurnPerPixel, 1e-6f);
+    WndProc(nullptr, WM_RBUTTONUP, 0, At(0, 0));
+  }
+}
+
+// The same frame time, W held: Shift slides FastFactor times as far.
+TEST_F(Mouse, ShiftMakesWASDFaster) {
+  OpenTestDevice();
+  const auto slide = [](bool shift) {
+    CameraPosition = {0.0f, 10.0f, 0.0f};
+    CameraRotation = {};
+    CameraMatrix = {};
+    UpdateCamera();  // builds the axes
+    KeyStateTable['W'] = 1;
+    KeyStateTable[VK_SHIFT] = shift;
+    UpdateCamera();
+    KeyStateTable['W'] = KeyStateTable[VK_SHIFT] = 0;
+    return CameraPosition.z;
+  };
+  const float plain = slide(false), fast = slide(true);
+  EXPECT_GT(plain, 0.0f);
+  EXPECT_NEAR(fast, plain * FastFactor, 1e-5f);
+  CloseTestDevice();
+}
+
+}  // namespace
