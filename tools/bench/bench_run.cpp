@@ -89,7 +89,6 @@ void CompareWithPose(FrameRecord& record, VisibilityReference& reference) {
 void RunLoop(const BenchOptions& options, Mode mode, std::vector<FrameRecord>& records) {
   VisibilityStep = mode->Step;
   PlaceCamera(PathPose(0, options.frames));
-  RenderFrame();
   StartLoop();
   LoopFrame();
   for (FrameRecord& record : records) {
