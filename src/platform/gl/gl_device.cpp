@@ -13,13 +13,7 @@
 #include "platform/gl/gl_state_block.h"
 #include "platform/gl/gl_surface.h"
 
-namespace {
-long FramesShown = 0;
-}
-
 void (*GlFrameShowing)() = nullptr;
-
-long GlFramesShown() { return FramesShown; }
 
 namespace occgl {
 namespace {
@@ -287,7 +281,6 @@ void GlDevice::ShowFrame() {
   glBlitFramebuffer(0, 0, GLint(backBuffer_->Desc().Width), GLint(backBuffer_->Desc().Height), 0,
                     height, width, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   context.fences.EndFrame();
-  ++FramesShown;
   if (GlFrameShowing) GlFrameShowing();
   SDL_GL_SwapWindow(window_);
   CheckGlErrors("Present");

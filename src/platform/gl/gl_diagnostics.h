@@ -6,8 +6,6 @@
 // and after.
 int GlLiveObjectCount();
 
-// How many frames OpenGL devices have put on their windows so far. Just
-// before each swap FrameShowing, when set, is called with the window's
-// context current and its framebuffer holding the frame.
-long GlFramesShown();
+// Called, when set, just before each swap that puts a frame on the window,
+// with the window's context current and its framebuffer holding the frame.
 extern void (*GlFrameShowing)();
