@@ -62,6 +62,7 @@ FrameRecord RenderPose(const BenchOptions& options, Mode mode, int index, const 
                      PhaseAlong(ShareOf(index, options.frames)),
                      pose,
                      TimeOneFrame(),
+                     0.0,
                      FrameStats.ObjectsRendered,
                      FrameStats.VertsRendered,
                      FrameStats.QueriesIssued,
@@ -79,6 +80,20 @@ void CompareWithPose(FrameRecord& record, VisibilityReference& reference) {
   const VisibilityErrors errors = CompareWithReference(reference);
   record.needless = static_cast<int>(errors.needless.size());
   record.missing = static_cast<int>(errors.missing.size());
+}
+
+// The mode along the path as the program's loop runs it; a frame at the
+// first pose first, so that every pose's frame follows one.
+void RunLoop(const BenchOptions& options, Mode mode, std::vector<FrameRecord>& records) {
+  VisibilityStep = mode->Step;
+  PlaceCamera(PathPose(0, options.frames));
+  StartLoop();
+  LoopFrame();
+  for (FrameRecord& record : records) {
+    if (record.mode != mode) continue;
+    PlaceCamera(PathPose(record.pose, options.frames));
+    record.loop = LoopFrame();
+  }
 }
 
 }  // namespace
@@ -146,5 +161,6 @@ std::vector<FrameRecord> RunPath(const BenchOptions& options) {
       records[i].popping = DifferingShare(pictures[records[i].mode], pictures[all]);
     }
   }
+  for (Mode mode : options.modes) RunLoop(options, mode, records);
   return records;
 }

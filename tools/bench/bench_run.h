@@ -16,6 +16,7 @@ struct FrameRecord {
   PathPhase phase;
   Pose camera;
   FrameTimes times;
+  double loop;         // the loop run's frame at the pose (LoopFrame), ms
   int32_t trees;       // ObjectsRendered
   uint32_t vertices;   // VertsRendered
   uint32_t queries;    // QueriesIssued
@@ -49,5 +50,7 @@ constexpr int LeadInFrames = 3;
 
 // Warm-up frames per mode, then per pose one frame of each mode (async and
 // chc each after its lead-in frames), each compared with the visibility
-// reference measured at that pose.
+// reference measured at that pose. Then per mode the path once more as the
+// program's loop runs, a frame per pose with no waits, for each record's
+// loop time.
 std::vector<FrameRecord> RunPath(const BenchOptions& options);

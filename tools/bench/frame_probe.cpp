@@ -22,7 +22,25 @@ double Milliseconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+Clock::time_point LastPresent;
+
+void RecordPresent(FrameStep step) {
+  if (step == FrameStep::Present) StepEnd[static_cast<int>(step)] = Clock::now();
+}
+
 }  // namespace
+
+void StartLoop() { LastPresent = Clock::now(); }
+
+double LoopFrame() {
+  FrameStepEnded = RecordPresent;
+  RenderFrame();
+  FrameStepEnded = nullptr;
+  const Clock::time_point present = StepEnd[static_cast<int>(FrameStep::Present)];
+  const double since = Milliseconds(LastPresent, present);
+  LastPresent = present;
+  return since;
+}
 
 FrameTimes TimeOneFrame() {
   const Clock::time_point start = Clock::now();

@@ -9,3 +9,10 @@ struct FrameTimes {
 
 // Renders one frame of the program and returns its times.
 FrameTimes TimeOneFrame();
+
+// Renders one frame as the program's loop does, with no waits, and returns
+// the time from the last frame's Present to this one's, in milliseconds, as
+// the program's frame counter sees it; after StartLoop, the first frame's
+// is from StartLoop.
+void StartLoop();
+double LoopFrame();

@@ -92,6 +92,7 @@ std::vector<ModeSummary> Summarize(const std::vector<Mode>& modes,
     ModeSummary summary{};
     summary.mode = mode;
     summary.frame = SpreadOf(own, [](const FrameRecord& r) { return r.times.frame; });
+    summary.loop = SpreadOf(own, [](const FrameRecord& r) { return r.loop; });
     summary.occlusion = SpreadOf(own, [](const FrameRecord& r) { return r.times.occlusion; });
     summary.scene = SpreadOf(own, [](const FrameRecord& r) { return r.times.scene; });
     summary.overlay = SpreadOf(own, [](const FrameRecord& r) { return r.times.overlay; });
@@ -121,18 +122,23 @@ void WriteTable(std::ostream& out, const Machine& machine, const std::vector<Mod
       << "; rasterizer threads: scene display " << ThreadCount(machine.threads.scene)
       << ", occlusion display " << ThreadCount(machine.threads.occlusion)
       << (machine.threads.setByUser ? " (LP_NUM_THREADS)" : " (the program's)") << "\n";
-  out << "times in ms: median / 95th percentile (frame), median (steps); async and chc after "
+  out << "times in ms: median / 95th percentile (frame, waiting for the GL work after each step), "
+         "median / 95th percentile / max (loop: Present to Present with no waits), median (steps); "
+         "async and chc after "
       << LeadInFrames << " frames at the program's 60 FPS step (" << machine.step.distance
       << " units, " << machine.step.turn << " rad)\n";
   out << std::left << std::setw(9) << "mode" << std::right << std::setw(16) << "frame"
+      << std::setw(24) << "loop"
       << std::setw(11) << "occlusion" << std::setw(8) << "scene" << std::setw(9) << "overlay"
       << std::setw(9) << "present" << std::setw(7) << "trees" << std::setw(10) << "vertices"
       << std::setw(9) << "queries" << std::setw(18) << "popping % med/max" << std::setw(18) << "needless med/max"
       << std::setw(17) << "missing med/max" << "\n";
   out << std::fixed;
   for (const ModeSummary& m : modes) {
-    std::ostringstream frame, popping, needless, missing;
+    std::ostringstream frame, loop, popping, needless, missing;
     frame << std::fixed << std::setprecision(2) << m.frame.median << " / " << m.frame.p95;
+    loop << std::fixed << std::setprecision(2) << m.loop.median << " / " << m.loop.p95 << " / "
+         << m.loop.max;
     if (m.compared) {
       popping << std::fixed << std::setprecision(3) << m.popping.median << " / " << m.popping.max;
     } else {
@@ -141,7 +147,8 @@ void WriteTable(std::ostream& out, const Machine& machine, const std::vector<Mod
     needless << m.needless.median << " / " << m.needless.max;
     missing << m.missing.median << " / " << m.missing.max;
     out << std::left << std::setw(9) << ModeName(m.mode) << std::right << std::setw(16)
-        << frame.str() << std::setprecision(2) << std::setw(11) << m.occlusion.median
+        << frame.str() << std::setw(24) << loop.str() << std::setprecision(2) << std::setw(11)
+        << m.occlusion.median
         << std::setw(8) << m.scene.median << std::setw(9) << m.overlay.median << std::setw(9)
         << m.present.median << std::setprecision(0) << std::setw(7) << m.trees.median
         << std::setw(10) << m.vertices.median << std::setw(9) << m.queries.median << std::setw(18)
@@ -152,14 +159,15 @@ void WriteTable(std::ostream& out, const Machine& machine, const std::vector<Mod
 }
 
 void WriteCsv(std::ostream& out, const std::vector<FrameRecord>& records) {
-  out << "mode,pose,phase,x,y,z,pitch,yaw,frame_ms,camera_ms,occlusion_ms,scene_ms,overlay_ms,"
+  out << "mode,pose,phase,x,y,z,pitch,yaw,frame_ms,loop_ms,camera_ms,occlusion_ms,scene_ms,overlay_ms,"
          "present_ms,trees,vertices,queries,popping,needless,missing\n";
   out << std::setprecision(6);
   for (const FrameRecord& r : records) {
     out << ModeName(r.mode) << ',' << r.pose << ',' << PhaseName(r.phase) << ','
         << r.camera.position.x << ','
         << r.camera.position.y << ',' << r.camera.position.z << ',' << r.camera.rotation.x << ','
-        << r.camera.rotation.y << ',' << r.times.frame << ',' << r.times.camera << ','
+        << r.camera.rotation.y << ',' << r.times.frame << ',' << r.loop << ',' << r.times.camera
+        << ','
         << r.times.occlusion << ',' << r.times.scene << ',' << r.times.overlay << ','
         << r.times.present << ',' << r.trees << ',' << r.vertices << ',' << r.queries << ',';
     if (r.popping >= 0.0) out << r.popping;
@@ -197,6 +205,7 @@ void WriteJson(std::ostream& out, const Machine& machine, const std::vector<Mode
     const ModeSummary& m = modes[i];
     out << "    " << JsonText(ModeName(m.mode)) << ": {\n";
     JsonSpread(out, "frame_ms", m.frame);
+    JsonSpread(out, "loop_ms", m.loop);
     JsonSpread(out, "occlusion_ms", m.occlusion);
     JsonSpread(out, "scene_ms", m.scene);
     JsonSpread(out, "overlay_ms", m.overlay);

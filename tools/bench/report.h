@@ -41,7 +41,7 @@ struct Spread {
 
 struct ModeSummary {
   Mode mode;
-  Spread frame, occlusion, scene, overlay, present, trees, vertices, queries, popping, needless,
+  Spread frame, loop, occlusion, scene, overlay, present, trees, vertices, queries, popping, needless,
       missing;
   bool compared;  // popping was measured against the all frames
 };

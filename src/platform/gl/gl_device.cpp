@@ -6,11 +6,14 @@
 #include <string>
 
 #include "platform/gl/gl_check.h"
+#include "platform/gl/gl_diagnostics.h"
 #include "platform/gl/gl_display.h"
 #include "platform/gl/gl_fail.h"
 #include "platform/gl/gl_software_rasterizer.h"
 #include "platform/gl/gl_state_block.h"
 #include "platform/gl/gl_surface.h"
+
+void (*GlFrameShowing)() = nullptr;
 
 namespace occgl {
 namespace {
@@ -132,6 +135,7 @@ bool GlDevice::PrepareContext(GlContext& context) {
 }
 
 GlContext& GlDevice::Use(GlContext& context) {
+  if (&context == scene_.get()) CompleteFrame();
   if (current_ != &context) {
     current_ = &context;
     fixedStatesDirty_ = targetsDirty_ = samplerDirty_ = transformsDirty_ = vertexArrayDirty_ = true;
@@ -184,6 +188,7 @@ void GlDevice::ReleaseTargets() {
 }
 
 GlDevice::~GlDevice() {
+  CompleteFrame();
   ReleaseTargets();
   CheckGlErrors("device Release");
   targets_.reset();
@@ -203,6 +208,7 @@ bool GlDevice::OwnSurfacesHeldOutside() const {
 
 HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   if (!params) return D3DERR_INVALIDCALL;
+  CompleteFrame();
   if (resetBlockers_ > 0 || OwnSurfacesHeldOutside()) {
     return Fail(D3DERR_INVALIDCALL,
                 "Reset: " + std::to_string(resetBlockers_) +
@@ -242,13 +248,35 @@ HRESULT GlDevice::EndScene() {
   return S_OK;
 }
 
-// The whole back buffer, stretched over the whole drawable of the window and
-// turned right way up; the swap does not wait for the retrace.
+// With two displays the frame is only flushed here, which starts the scene's
+// rasterizer threads on it; it goes on the window when the scene's context is
+// next needed (see CompleteFrame), so that the next frame's camera and
+// visibility step, on the other display, run meanwhile.
 HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
   if (!backBuffer_) return D3DERR_INVALIDCALL;
+  GlContext& context = Use(*scene_);
+  if (!targets_) {
+    ShowFrame();
+    return S_OK;
+  }
+  context.fences.Mark();
+  framePending_ = true;
+  return S_OK;
+}
+
+void GlDevice::CompleteFrame() {
+  if (!framePending_) return;
+  framePending_ = false;
+  Use(*scene_);
+  ShowFrame();
+}
+
+// The whole back buffer, stretched over the whole drawable of the window and
+// turned right way up; the swap does not wait for the retrace.
+void GlDevice::ShowFrame() {
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(window_, &width, &height);
-  GlContext& context = Use(*scene_);
+  GlContext& context = *scene_;
   BindForReading(backBuffer_);
   context.fences.Mark();
   context.cache.BindDrawFramebuffer(0);
@@ -257,9 +285,9 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
   glBlitFramebuffer(0, 0, GLint(backBuffer_->Desc().Width), GLint(backBuffer_->Desc().Height), 0,
                     height, width, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   context.fences.EndFrame();
+  if (GlFrameShowing) GlFrameShowing();
   SDL_GL_SwapWindow(window_);
   CheckGlErrors("Present");
-  return S_OK;
 }
 
 HRESULT GlDevice::BeginStateBlock() {

@@ -17,6 +17,14 @@
 // its own. Draws, clears and queries go to the context of the current render
 // target; resources make their GL objects on each context that uses them.
 // On a GPU both are the one context of the window.
+//
+// With two contexts Present leaves its frame in flight, as a driver queues
+// frames: the scene's rasterizer threads draw it while the next frame's
+// camera and visibility step run on the other context, and it is put on the
+// window (blit and swap) when the window's context is next needed: the next
+// frame's first drawing on the back buffer, a read-back, Reset or the
+// device's end. A frame reaches the screen about one visibility step later
+// than it would otherwise.
 #pragma once
 
 #include <SDL.h>
@@ -122,6 +130,11 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   void Forget(GlQuery* query);
   // Binds the framebuffer that reads the surface on the current context.
   void BindForReading(GlSurface* surface);
+  // Puts the frame Present left pending on the window, if there is one: every
+  // read-back, Reset and the device's end see every frame presented before
+  // them complete and shown. At most one frame is pending, and each is shown
+  // once.
+  void CompleteFrame();
   // The one occlusion query GL can run at a time, or null.
   GlQuery* RunningOcclusionQuery() const { return runningQuery_; }
   void SetRunningOcclusionQuery(GlQuery* query) { runningQuery_ = query; }
@@ -138,6 +151,7 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
     return targets_ && target != backBuffer_ ? *targets_ : *scene_;
   }
 
+  void ShowFrame();
   HRESULT CreateBackBuffer(D3DPRESENT_PARAMETERS* params);
   void ReleaseTargets();
   void InstallDefaults();
@@ -179,6 +193,7 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   GlQuery* runningQuery_ = nullptr;
   int resetBlockers_ = 0;
   bool inScene_ = false;
+  bool framePending_ = false;  // presented, not yet on the window
 
   // What changed since the last draw.
   bool fixedStatesDirty_ = true;

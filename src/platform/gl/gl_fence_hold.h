@@ -13,8 +13,9 @@
 // The device marks before each call that flushes on such a context: a switch
 // to another context, a framebuffer binding change, a texture upload (a
 // buffer's respecifies its storage and flushes nothing), a deletion, a
-// read-back, a query's begin and the read of its count, the blit and the
-// swap of Present; and every so many triangles, so that no scene fills up
+// read-back, a query's begin and the read of its count, Present (which only
+// flushes where the frame stays in flight) and the blit and swap that put
+// the frame on the window; and every so many triangles, so that no scene fills up
 // and flushes inside a draw.
 //
 // OCCLUSION_NO_FENCE_HOLD=1 in the environment makes the same flushes but

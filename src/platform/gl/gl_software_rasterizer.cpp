@@ -8,6 +8,10 @@ namespace {
 
 // Chosen with the benchmark: of 0, 2, 4, 8 and 15 on 15 processors, 8 gave
 // the fastest frame; on 2 processors 2 and 8 did not differ beyond the noise.
+// Measured again by the loop's frame time once Present overlapped the next
+// frame: on 15 processors 8 and 15 gave the same median, 4 and 12 none
+// better; on 2 processors 2, 4 and 8 were alike and 1 slower, so fewer
+// processors keep 8 too.
 constexpr int SceneRasterizerThreads = 8;
 constexpr int TargetsRasterizerThreads = 0;
 constexpr const char* ThreadsVariable = "LP_NUM_THREADS";

@@ -107,6 +107,7 @@ HRESULT GlSurface::ReadBack(D3DLOCKED_RECT* locked, const RECT* rect) {
   }
   const size_t pitch = size_t{desc_.Width} * format.bytesPerPixel;
   readBack_.resize(pitch * desc_.Height);
+  device_->CompleteFrame();
   GlContext& context = device_->UseContextOf(this);
   device_->BindForReading(this);
   context.fences.Mark();
