@@ -1,8 +1,19 @@
-// The formats with no reference decoder at hand, through stb_image.
+// The formats with no reference decoder at hand, through a copy of stb_image
+// of this file's own that decodes only those: JPEG and PNG go to libjpeg and
+// libpng, and no other format reaches stb's decoders for them, whatever a
+// file's first bytes say.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
+#define STBI_ONLY_HDR
+#define STBI_ONLY_PNM
+#define STBI_NO_STDIO
 #include <stb_image.h>
 
 #include <climits>
 #include <memory>
+#include <string>
 
 #include "platform/d3dx/hdr_scanlines.h"
 #include "platform/d3dx/image_decoders.h"
@@ -23,6 +34,12 @@ bool DecodeWithStb(const std::vector<uint8_t>& bytes, ImageLimits limits, Decode
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels)) {
     reason = StbFailure();
+    return false;
+  }
+  // stb takes a BMP's height of -2^31 as it stands.
+  if (width <= 0 || height <= 0) {
+    reason = "not an image (its header gives a size of " + std::to_string(width) + "x" +
+             std::to_string(height) + ")";
     return false;
   }
   if (!CheckImageSize(static_cast<uint64_t>(width), static_cast<uint64_t>(height), limits, reason))
