@@ -10,7 +10,7 @@
 #include "platform/sdl/sdl_window.h"
 
 struct WindowRecord {
-  SDL_Window* window;
+  SDL_Window* window;  // null once the window is destroyed
   WNDPROC procedure;
 };
 
@@ -18,6 +18,10 @@ namespace {
 
 std::map<std::string, WNDPROC> WindowClasses;
 std::deque<MSG> PostedMessages;  // messages the program posted itself
+// Every window ever made: a handle stays valid memory after its window is
+// destroyed, so that calls with a handle the program still holds fail as
+// Windows' do on a destroyed window, rather than read freed memory.
+std::deque<WindowRecord> AllWindows;
 WindowRecord* OnlyWindow = nullptr;
 int ModuleHandle = 0;
 
@@ -111,6 +115,8 @@ void FitFrameToOuterSize(SDL_Window* window, int outerWidth, int outerHeight) {
   }
 }
 
+bool Alive(HWND window) { return window && window->window; }
+
 }  // namespace
 
 SDL_Window* SdlWindowOf(HWND window) { return window ? window->window : nullptr; }
@@ -152,13 +158,13 @@ HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD
     SetFailureText(std::string("cannot open a window: ") + SDL_GetError());
     return nullptr;
   }
-  OnlyWindow = new WindowRecord{window, found->second};
+  OnlyWindow = &AllWindows.emplace_back(WindowRecord{window, found->second});
   Send(OnlyWindow, WM_SIZE, SIZE_RESTORED, PackSize(width, height));
   return OnlyWindow;
 }
 
 BOOL ShowWindow(HWND window, int) {
-  if (!window) return FALSE;
+  if (!Alive(window)) return FALSE;
   int width = 0, height = 0;
   SDL_GetWindowSize(window->window, &width, &height);
   SDL_ShowWindow(window->window);
@@ -166,20 +172,20 @@ BOOL ShowWindow(HWND window, int) {
   return TRUE;
 }
 
-BOOL UpdateWindow(HWND window) { return window != nullptr; }
+BOOL UpdateWindow(HWND window) { return Alive(window); }
 
 BOOL DestroyWindow(HWND window) {
-  if (!window) return FALSE;
+  if (!Alive(window)) return FALSE;
   Send(window, WM_DESTROY, 0, 0);
   SDL_DestroyWindow(window->window);
+  window->window = nullptr;
   if (window == OnlyWindow) OnlyWindow = nullptr;
-  delete window;
   return TRUE;
 }
 
 BOOL GetClientRect(HWND window, RECT* rect) {
   *rect = RECT{0, 0, 0, 0};
-  if (!window) return FALSE;
+  if (!Alive(window)) return FALSE;
   SDL_GetWindowSize(window->window, &rect->right, &rect->bottom);
   return TRUE;
 }
