@@ -17,6 +17,7 @@
 
 #include "platform/d3dx/hdr_scanlines.h"
 #include "platform/d3dx/image_decoders.h"
+#include "platform/d3dx/pixel_extent.h"
 
 namespace {
 
@@ -44,6 +45,10 @@ bool DecodeWithStb(const std::vector<uint8_t>& bytes, ImageLimits limits, Decode
   }
   if (!CheckImageSize(static_cast<uint64_t>(width), static_cast<uint64_t>(height), limits, reason))
     return false;
+  if (EndsBeforeItsPixels(bytes, static_cast<uint32_t>(width), static_cast<uint32_t>(height))) {
+    reason = "not an image (the file ends before its pixels do)";
+    return false;
+  }
   if (HdrScanlinesRunPastEnd(bytes, static_cast<uint32_t>(width), static_cast<uint32_t>(height))) {
     reason = "not an image (an HDR scanline runs past the end of the file)";
     return false;

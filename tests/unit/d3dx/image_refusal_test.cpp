@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "device_fixture.h"
+#include "texture_fixtures.h"
 
 namespace {
 
@@ -29,6 +30,24 @@ Bytes BmpOfHeight(uint32_t height) {
   Bytes bmp = ReadBytes("whole.bmp");
   for (int i = 0; i < 4; ++i) bmp[22 + i] = static_cast<uint8_t>(height >> (8 * i));
   return bmp;
+}
+
+// An image of 17 by 9 pixels (rows that need padding) of the kind the
+// name's extension says, as stb writes it; TGA with and without run lengths.
+Bytes Written(const std::string& name, bool runLengths = false) {
+  std::vector<uint8_t> pixels(17 * 9 * 3);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 / 5);
+  stbi_write_tga_with_rle = runLengths;
+  if (name.ends_with(".bmp")) stbi_write_bmp(name.c_str(), 17, 9, 3, pixels.data());
+  if (name.ends_with(".tga")) stbi_write_tga(name.c_str(), 17, 9, 3, pixels.data());
+  if (name.ends_with(".png")) stbi_write_png(name.c_str(), 17, 9, 3, pixels.data(), 17 * 3);
+  stbi_write_tga_with_rle = 1;
+  return ReadBytes(name);
+}
+
+Bytes Without(Bytes bytes, size_t last) {
+  bytes.resize(bytes.size() - last);
+  return bytes;
 }
 
 struct Refusal {
@@ -74,6 +93,50 @@ TEST_F(ImageRefusal, HeadersReadAsTheDecodersReadThem) {
        "not an image (its header gives a size of 16x-2147483648)"},
   };
   for (const Refusal& c : cases) ExpectRefused(c);
+}
+
+TEST_F(ImageRefusal, FilesCutShortOfTheirPixels) {
+  const Bytes bark = ReadBytes(MATERIALS_DIR "/bark.jpg");
+  const Bytes progressive = fixtures::ProgressiveJpeg(bark);
+  const Bytes bmp = Written("whole.bmp"), tga = Written("whole.tga"),
+              packed = Written("packed.tga", true), png = Written("whole.png");
+  const char* endedEarly = "not an image (libjpeg: Premature end of JPEG file)";
+  const char* pixelsMissing = "not an image (the file ends before its pixels do)";
+  const Refusal cases[] = {
+      {"half.jpg", Bytes(bark.begin(), bark.begin() + bark.size() / 2), endedEarly},
+      {"no-end-marker.jpg", Without(bark, 2), endedEarly},
+      // Cut inside a later scan.
+      {"progressive-cut.jpg", Without(progressive, progressive.size() / 4), endedEarly},
+      {"short.bmp", Without(bmp, 4), pixelsMissing},
+      {"short.tga", Without(tga, 1), pixelsMissing},
+      {"short-packed.tga", Without(packed, 1), pixelsMissing},
+      {"half.png", Bytes(png.begin(), png.begin() + png.size() / 2), "not an image (libpng: "},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string text = c.text;
+    if (text.ends_with(": ")) {  // the library's own words follow
+      WriteText(c.file, std::string(c.bytes.begin(), c.bytes.end()));
+      IDirect3DTexture9* texture = nullptr;
+      EXPECT_EQ(D3DXCreateTextureFromFileA(device, c.file, &texture), D3DXERR_INVALIDDATA);
+      EXPECT_EQ(FailureText().rfind(std::string(c.file) + ": " + text, 0), 0u) << FailureText();
+      continue;
+    }
+    ExpectRefused(c);
+  }
+  // Whole, each loads; so does a BMP whose last row goes without its padding.
+  const Refusal whole[] = {
+      {"bark.jpg", bark, ""},       {"progressive.jpg", progressive, ""},
+      {"whole.bmp", bmp, ""},       {"unpadded.bmp", Without(bmp, 1), ""},
+      {"whole.tga", tga, ""},       {"packed.tga", packed, ""},
+  };
+  for (const Refusal& c : whole) {
+    SCOPED_TRACE(c.file);
+    WriteText(c.file, std::string(c.bytes.begin(), c.bytes.end()));
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(D3DXCreateTextureFromFileA(device, c.file, &texture), S_OK) << FailureText();
+    if (texture) texture->Release();
+  }
 }
 
 }  // namespace
