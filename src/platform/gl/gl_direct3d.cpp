@@ -32,7 +32,11 @@ class GlDirect3D final : public RefCounted<IDirect3D9> {
     if (!params->Windowed)
       return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: only windowed devices are offered");
     SDL_Window* window = SdlWindowOf(params->hDeviceWindow ? params->hDeviceWindow : focusWindow);
-    if (!window) return Fail(D3DERR_INVALIDCALL, "CreateDevice: no window to present into");
+    if (!window) {
+      const std::string& why = WindowCreationFailure();
+      return Fail(D3DERR_INVALIDCALL, "CreateDevice: no window to present into" +
+                                          (why.empty() ? "" : " (" + why + ")"));
+    }
     return GlDevice::Create(window, params, device);
   }
 
