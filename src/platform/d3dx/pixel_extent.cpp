@@ -12,15 +12,17 @@ uint32_t Little32(const std::vector<uint8_t>& bytes, size_t at) {
   return Little16(bytes, at) | Little16(bytes, at + 2) << 16;
 }
 
-constexpr size_t kBmpHeaders = 30;  // the file header and the info header up to its compression
-constexpr uint32_t kBmpCoreHeader = 12;  // the old header: no compression field
+constexpr size_t kBmpFileHeader = 14;
+constexpr uint32_t kBmpCoreHeader = 12;  // the old info header: no compression field
+constexpr size_t kBmpInfoUpToCompression = 20;
 constexpr uint32_t kBmpRgb = 0, kBmpBitFields = 3, kBmpAlphaBitFields = 6;
 
 // Uncompressed rows of 4-byte multiples from the pixel offset; the last row
-// may go without its padding.
+// may go without its padding. A file that ends within its headers is short.
 bool BmpShort(const std::vector<uint8_t>& bytes, uint32_t width, uint32_t height) {
-  if (bytes.size() < kBmpHeaders) return false;
-  const bool core = Little32(bytes, 14) == kBmpCoreHeader;
+  if (bytes.size() < kBmpFileHeader + 4) return true;
+  const bool core = Little32(bytes, kBmpFileHeader) == kBmpCoreHeader;
+  if (bytes.size() < kBmpFileHeader + (core ? kBmpCoreHeader : kBmpInfoUpToCompression)) return true;
   const uint32_t bits = Little16(bytes, core ? 24 : 28);
   const uint32_t compression = core ? kBmpRgb : Little32(bytes, 30);
   if (compression != kBmpRgb && compression != kBmpBitFields && compression != kBmpAlphaBitFields)

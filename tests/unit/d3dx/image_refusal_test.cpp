@@ -108,6 +108,7 @@ TEST_F(ImageRefusal, FilesCutShortOfTheirPixels) {
       // Cut inside a later scan.
       {"progressive-cut.jpg", Without(progressive, progressive.size() / 4), endedEarly},
       {"short.bmp", Without(bmp, 4), pixelsMissing},
+      {"headers-only.bmp", Bytes(bmp.begin(), bmp.begin() + 30), pixelsMissing},
       {"short.tga", Without(tga, 1), pixelsMissing},
       {"short-packed.tga", Without(packed, 1), pixelsMissing},
       {"half.png", Bytes(png.begin(), png.begin() + png.size() / 2), "not an image (libpng: "},
