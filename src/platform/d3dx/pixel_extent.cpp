@@ -51,8 +51,9 @@ bool TgaPacketsShort(const std::vector<uint8_t>& bytes, size_t at, uint64_t pixe
   return at > bytes.size();
 }
 
+// A file that ends within its header is short.
 bool TgaShort(const std::vector<uint8_t>& bytes, uint32_t width, uint32_t height) {
-  if (bytes.size() < kTgaHeader) return false;
+  if (bytes.size() < kTgaHeader) return true;
   const uint32_t mapEntryBytes = (bytes[7] + 7u) / 8;
   const uint64_t map = bytes[1] ? uint64_t{Little16(bytes, 5)} * mapEntryBytes : 0;
   const uint64_t start = kTgaHeader + bytes[0] + map;

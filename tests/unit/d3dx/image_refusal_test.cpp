@@ -110,6 +110,7 @@ TEST_F(ImageRefusal, FilesCutShortOfTheirPixels) {
       {"short.bmp", Without(bmp, 4), pixelsMissing},
       {"headers-only.bmp", Bytes(bmp.begin(), bmp.begin() + 30), pixelsMissing},
       {"short.tga", Without(tga, 1), pixelsMissing},
+      {"header-cut.tga", Bytes(tga.begin(), tga.begin() + 17), pixelsMissing},
       {"short-packed.tga", Without(packed, 1), pixelsMissing},
       {"half.png", Bytes(png.begin(), png.begin() + png.size() / 2), "not an image (libpng: "},
   };
