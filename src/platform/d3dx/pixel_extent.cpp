@@ -22,7 +22,8 @@ constexpr uint32_t kBmpRgb = 0, kBmpBitFields = 3, kBmpAlphaBitFields = 6;
 bool BmpShort(const std::vector<uint8_t>& bytes, uint32_t width, uint32_t height) {
   if (bytes.size() < kBmpFileHeader + 4) return true;
   const bool core = Little32(bytes, kBmpFileHeader) == kBmpCoreHeader;
-  if (bytes.size() < kBmpFileHeader + (core ? kBmpCoreHeader : kBmpInfoUpToCompression)) return true;
+  const size_t headers = kBmpFileHeader + (core ? kBmpCoreHeader : kBmpInfoUpToCompression);
+  if (bytes.size() < headers) return true;
   const uint32_t bits = Little16(bytes, core ? 24 : 28);
   const uint32_t compression = core ? kBmpRgb : Little32(bytes, 30);
   if (compression != kBmpRgb && compression != kBmpBitFields && compression != kBmpAlphaBitFields)
@@ -70,7 +71,8 @@ bool EndsBeforeItsPixels(const std::vector<uint8_t>& bytes, uint32_t width, uint
   if (bytes.size() < 2 || width == 0 || height == 0) return false;
   if (bytes[0] == 'B' && bytes[1] == 'M') return BmpShort(bytes, width, height);
   // Portable any-maps ("P1" to "P6") and Radiance HDR ("#?") are the others stb takes.
-  if ((bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6') || (bytes[0] == '#' && bytes[1] == '?'))
-    return false;
+  const bool anyMap = bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6';
+  const bool radiance = bytes[0] == '#' && bytes[1] == '?';
+  if (anyMap || radiance) return false;
   return TgaShort(bytes, width, height);
 }

@@ -152,7 +152,8 @@ bool OpenVideo() {
     if (drivers.empty()) return CreationFailed(NoDisplay());
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return CreationFailed(chosen ? SDL_GetError() : NoDisplay());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return CreationFailed(chosen ? SDL_GetError() : NoDisplay());
   EndOnLostXDisplay();  // again, over any handler SDL's X11 driver put in
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) WatchXDisplayForFaults();
   return true;

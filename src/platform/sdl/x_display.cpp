@@ -1,9 +1,7 @@
 #include "platform/sdl/x_display.h"
 
-#include "platform/sdl/held_stderr.h"
-
 #include <X11/Xlib.h>
-#include <errno.h>
+#include <errno.h>  // program_invocation_short_name
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -11,6 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
+
+#include "platform/sdl/held_stderr.h"
 
 namespace {
 
