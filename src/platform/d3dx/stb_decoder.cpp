@@ -18,6 +18,7 @@
 #include "platform/d3dx/hdr_scanlines.h"
 #include "platform/d3dx/image_decoders.h"
 #include "platform/d3dx/pixel_extent.h"
+#include "platform/d3dx/pnm_header.h"
 
 namespace {
 
@@ -32,6 +33,10 @@ bool DecodeWithStb(const std::vector<uint8_t>& bytes, ImageLimits limits, Decode
     return false;
   }
   const int length = static_cast<int>(bytes.size());
+  if (PnmHeaderNumberTooLong(bytes)) {
+    reason = "not an image (a number in its PGM or PPM header has more than 9 digits)";
+    return false;
+  }
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels)) {
     reason = StbFailure();

@@ -91,8 +91,16 @@ TEST_F(ImageRefusal, HeadersReadAsTheDecodersReadThem) {
        "not an image (stb: unknown image type)"},
       {"lowest-height.bmp", BmpOfHeight(0x80000000u),
        "not an image (its header gives a size of 16x-2147483648)"},
+      // The decoder's int would overflow on the width, found past two comments.
+      {"wide.pgm", FromText("P5\n# a\n#b\r 3000000000 1 255\n\x01"),
+       "not an image (a number in its PGM or PPM header has more than 9 digits)"},
   };
   for (const Refusal& c : cases) ExpectRefused(c);
+  // Comments and nine digits are fine.
+  WriteText("commented.pgm", std::string("P5\n# a\n#b\r 2 000000001 255\n\x01\x02"));
+  IDirect3DTexture9* texture = nullptr;
+  EXPECT_EQ(D3DXCreateTextureFromFileA(device, "commented.pgm", &texture), S_OK) << FailureText();
+  if (texture) texture->Release();
 }
 
 TEST_F(ImageRefusal, FilesCutShortOfTheirPixels) {
