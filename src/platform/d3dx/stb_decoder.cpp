@@ -33,8 +33,11 @@ bool DecodeWithStb(const std::vector<uint8_t>& bytes, ImageLimits limits, Decode
     return false;
   }
   const int length = static_cast<int>(bytes.size());
-  if (PnmHeaderNumberTooLong(bytes)) {
-    reason = "not an image (a number in its PGM or PPM header has more than 9 digits)";
+  const PnmHeader pnm = CheckPnmHeader(bytes);
+  if (pnm == PnmHeader::NumberTooLong || pnm == PnmHeader::SixteenBitSamples) {
+    reason = pnm == PnmHeader::NumberTooLong
+                 ? "not an image (a number in its PGM or PPM header has more than 9 digits)"
+                 : "not an image (PGM and PPM files of 16-bit samples are not read)";
     return false;
   }
   int width = 0, height = 0, channels = 0;

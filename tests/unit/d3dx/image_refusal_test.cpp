@@ -94,9 +94,11 @@ TEST_F(ImageRefusal, HeadersReadAsTheDecodersReadThem) {
       // The decoder's int would overflow on the width, found past two comments.
       {"wide.pgm", FromText("P5\n# a\n#b\r 3000000000 1 255\n\x01"),
        "not an image (a number in its PGM or PPM header has more than 9 digits)"},
+      {"deep.ppm", FromText(std::string("P6 1 1 65535\n\x10\x00\x40\x00\xC0\x00", 19)),
+       "not an image (PGM and PPM files of 16-bit samples are not read)"},
   };
   for (const Refusal& c : cases) ExpectRefused(c);
-  // Comments and nine digits are fine.
+  // Comments, nine digits and 8-bit samples are fine.
   WriteText("commented.pgm", std::string("P5\n# a\n#b\r 2 000000001 255\n\x01\x02"));
   IDirect3DTexture9* texture = nullptr;
   EXPECT_EQ(D3DXCreateTextureFromFileA(device, "commented.pgm", &texture), S_OK) << FailureText();
