@@ -21,12 +21,12 @@ LRESULT AskingForTheOldWindow(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 TEST(WindowHandle, CallsWithADestroyedWindowFailDuringAndAfterTheNextCreation) {
+  // As the program runs twice in one process: its class goes with its window.
   HWND first = OpenTestWindow("window-handle-test", AskingForTheOldWindow, 320, 240);
   ASSERT_NE(first, nullptr) << FailureText();
-  ASSERT_TRUE(DestroyWindow(first));
+  CloseTestWindow(first, "window-handle-test");
   Destroyed = first;
-  HWND second = CreateWindowExA(0, "window-handle-test", "second", WS_OVERLAPPEDWINDOW, 0, 0, 200,
-                                100, nullptr, nullptr, nullptr, nullptr);
+  HWND second = OpenTestWindow("window-handle-test", AskingForTheOldWindow, 200, 100);
   ASSERT_NE(second, nullptr) << FailureText();
   EXPECT_FALSE(SizeSawDestroyed) << "WM_SIZE of the new window found the old one alive";
   EXPECT_EQ(SizeSawRect.right, 0);
