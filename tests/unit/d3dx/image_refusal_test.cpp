@@ -58,15 +58,27 @@ struct Refusal {
 
 class ImageRefusal : public DeviceTest {
  protected:
+  // Writes the file and loads it as a texture, which it lets go of again.
+  HRESULT Load(const char* file, const Bytes& bytes) {
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    IDirect3DTexture9* texture = nullptr;
+    const HRESULT result = D3DXCreateTextureFromFileA(device, file, &texture);
+    EXPECT_EQ(texture != nullptr, SUCCEEDED(result));
+    if (texture) texture->Release();
+    return result;
+  }
+
+  // A text that ends in ": " is the line's start: the library's own words follow.
   void ExpectRefused(const Refusal& c) {
     SCOPED_TRACE(c.file);
-    std::ofstream(c.file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(c.bytes.data()),
-               static_cast<std::streamsize>(c.bytes.size()));
-    IDirect3DTexture9* texture = nullptr;
-    EXPECT_EQ(D3DXCreateTextureFromFileA(device, c.file, &texture), D3DXERR_INVALIDDATA);
-    EXPECT_EQ(texture, nullptr);
-    EXPECT_EQ(FailureText(), std::string(c.file) + ": " + c.text);
+    EXPECT_EQ(Load(c.file, c.bytes), D3DXERR_INVALIDDATA);
+    const std::string line = std::string(c.file) + ": " + c.text;
+    if (line.ends_with(": "))
+      EXPECT_EQ(FailureText().rfind(line, 0), 0u) << FailureText();
+    else
+      EXPECT_EQ(FailureText(), line);
   }
 };
 
@@ -80,14 +92,16 @@ TEST_F(ImageRefusal, HeadersReadAsTheDecodersReadThem) {
       // The header ends at a line starting with NUL; a scanline follows that
       // runs past the end of the file, where the decoder spins for ever.
       {"nul-line.hdr",
-       FromText(std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\0\n-Y 1 +X 8\n\x02\x02\x00\x08", 50)),
+       FromText(std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\0\n-Y 1 +X 8\n\x02\x02\x00\x08",
+                            50)),
        "not an image (an HDR scanline runs past the end of the file)"},
       {"filled.jpg", filled, "not an image (stb: unknown image type)"},
       // A whole 1 by 1 GIF: not a format textures are read from.
       {"dot.gif",
-       Bytes{0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00,
-             0x00, 0xFF, 0xFF, 0xFF, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00,
-             0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B},
+       Bytes{0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0x00,
+             0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2C,
+             0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00,
+             0x3B},
        "not an image (stb: unknown image type)"},
       {"lowest-height.bmp", BmpOfHeight(0x80000000u),
        "not an image (its header gives a size of 16x-2147483648)"},
@@ -99,10 +113,9 @@ TEST_F(ImageRefusal, HeadersReadAsTheDecodersReadThem) {
   };
   for (const Refusal& c : cases) ExpectRefused(c);
   // Comments, nine digits and 8-bit samples are fine.
-  WriteText("commented.pgm", std::string("P5\n# a\n#b\r 2 000000001 255\n\x01\x02"));
-  IDirect3DTexture9* texture = nullptr;
-  EXPECT_EQ(D3DXCreateTextureFromFileA(device, "commented.pgm", &texture), S_OK) << FailureText();
-  if (texture) texture->Release();
+  EXPECT_EQ(Load("commented.pgm", FromText(std::string("P5\n# a\n#b\r 2 000000001 255\n\x01\x02"))),
+            S_OK)
+      << FailureText();
 }
 
 TEST_F(ImageRefusal, FilesCutShortOfTheirPixels) {
@@ -124,31 +137,15 @@ TEST_F(ImageRefusal, FilesCutShortOfTheirPixels) {
       {"short-packed.tga", Without(packed, 1), pixelsMissing},
       {"half.png", Bytes(png.begin(), png.begin() + png.size() / 2), "not an image (libpng: "},
   };
-  for (const Refusal& c : cases) {
-    SCOPED_TRACE(c.file);
-    const std::string text = c.text;
-    if (text.ends_with(": ")) {  // the library's own words follow
-      WriteText(c.file, std::string(c.bytes.begin(), c.bytes.end()));
-      IDirect3DTexture9* texture = nullptr;
-      EXPECT_EQ(D3DXCreateTextureFromFileA(device, c.file, &texture), D3DXERR_INVALIDDATA);
-      EXPECT_EQ(FailureText().rfind(std::string(c.file) + ": " + text, 0), 0u) << FailureText();
-      continue;
-    }
-    ExpectRefused(c);
-  }
+  for (const Refusal& c : cases) ExpectRefused(c);
   // Whole, each loads; so does a BMP whose last row goes without its padding.
   const Refusal whole[] = {
       {"bark.jpg", bark, ""},       {"progressive.jpg", progressive, ""},
       {"whole.bmp", bmp, ""},       {"unpadded.bmp", Without(bmp, 1), ""},
       {"whole.tga", tga, ""},       {"packed.tga", packed, ""},
   };
-  for (const Refusal& c : whole) {
-    SCOPED_TRACE(c.file);
-    WriteText(c.file, std::string(c.bytes.begin(), c.bytes.end()));
-    IDirect3DTexture9* texture = nullptr;
-    EXPECT_EQ(D3DXCreateTextureFromFileA(device, c.file, &texture), S_OK) << FailureText();
-    if (texture) texture->Release();
-  }
+  for (const Refusal& c : whole)
+    EXPECT_EQ(Load(c.file, c.bytes), S_OK) << c.file << ": " << FailureText();
 }
 
 }  // namespace
