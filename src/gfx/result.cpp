@@ -6,7 +6,9 @@ namespace {
 
 std::string LastFailure;
 
-bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+// Control bytes, and bytes of 0x80 and above: a corrupt file's bytes are no
+// text in any encoding the terminal may use.
+bool IsControl(unsigned char byte) { return byte < 0x20 || byte >= 0x7F; }
 
 }  // namespace
 

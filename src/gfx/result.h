@@ -33,7 +33,7 @@ const char* ResultText(HRESULT result);
 // where and why ("Materials/tree.x: line 12: expected ';'"). The platform
 // layer sets it where it returns a failure for bad data; start-up prints it.
 // Names in it can come from a file, so control characters (below 0x20, and
-// 0x7F) are kept as \xNN: the line stays one line and cannot steer a
-// terminal.
+// 0x7F) and bytes of 0x80 and above are kept as \xNN: the line stays one
+// line of ASCII and cannot steer a terminal.
 void SetFailureText(const std::string& text);
 const std::string& FailureText();

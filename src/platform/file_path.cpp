@@ -114,7 +114,8 @@ std::string HostPath(const std::string& systemPath) {
 
 bool ReadWholeFile(const std::string& hostPath, std::vector<uint8_t>& bytes, std::string& error) {
   bytes.clear();
-  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: opening a FIFO would otherwise wait for a writer.
+  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     error = hostPath + ": cannot open: " + std::strerror(errno);
     return false;
@@ -130,13 +131,20 @@ bool ReadWholeFile(const std::string& hostPath, std::vector<uint8_t>& bytes, std
     ::close(fd);
     return false;
   }
+  // Only regular files: a FIFO or a device gives its bytes for as long as
+  // it likes.
+  if (!S_ISREG(st.st_mode)) {
+    error = hostPath + ": cannot open: not a regular file";
+    ::close(fd);
+    return false;
+  }
   constexpr uint64_t kMaxFileSize = uint64_t(1) << 31;  // 2 GiB: far beyond any asset of this program
-  if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > kMaxFileSize) {
+  if (static_cast<uint64_t>(st.st_size) > kMaxFileSize) {
     error = hostPath + ": file too large";
     ::close(fd);
     return false;
   }
-  if (S_ISREG(st.st_mode)) bytes.reserve(static_cast<size_t>(st.st_size));
+  bytes.reserve(static_cast<size_t>(st.st_size));
   uint8_t buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);

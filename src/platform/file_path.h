@@ -11,6 +11,7 @@
 // Returns the mapped path (the exact mapping when nothing on disk matches, so the caller's open fails with ENOENT).
 std::string HostPath(const std::string& systemPath);
 
-// Reads a whole file; false with "<path>: <reason>" in error.
-// The reason is "cannot open: <strerror>", "cannot read: <strerror>", "is a directory" or "file too large".
+// Reads a whole regular file; false with "<path>: <reason>" in error. The
+// reason is "cannot open: <strerror>", "cannot open: not a regular file" (a
+// FIFO, a device: never waited on), "cannot read: <strerror>" or "file too large".
 bool ReadWholeFile(const std::string& hostPath, std::vector<uint8_t>& bytes, std::string& error);

@@ -73,6 +73,15 @@ def binary_billion_vertices():
             struct.pack("<H", 11))
 
 
+def bmp(width, height):
+    """A grey 24-bit BMP, bottom row first, each row padded to 4 bytes."""
+    row = b"\x80" * (3 * width) + b"\0" * (-3 * width % 4)
+    pixels = row * height
+    return (b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54) +
+            struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 0, 0, 0, 0) +
+            pixels)
+
+
 def garbage():
     return random.Random(7).randbytes(4096)
 
@@ -95,6 +104,12 @@ def replace_text(folder, name, old, new):
 
 def remove(folder, name):
     os.remove(os.path.join(folder, "Materials", name))
+
+
+def make_fifo(folder, name):
+    path = os.path.join(folder, "Materials", name)
+    os.remove(path)
+    os.mkfifo(path)
 
 
 def truncate(folder, name):
@@ -151,6 +166,22 @@ CASES += [
     ("texture named with control characters",
      lambda f: replace_text(f, "tree.x", b'"bark.jpg"', b'"bark\x1b[2J\rx.jpg"'),
      "bark\\x1B[2J\\x0Dx.jpg", "No such file"),
+    # Bytes of 0x80 and above too: no text in any encoding the terminal may use.
+    ("texture named with bytes of 0x80 and above",
+     lambda f: replace_text(f, "tree.x", b'"bark.jpg"', b'"bark\xe9\xff.jpg"'),
+     "bark\\xE9\\xFF.jpg", "No such file"),
+    # Only regular files are opened: a FIFO nobody writes to would wait for ever.
+    ("tree.x a FIFO", lambda f: make_fifo(f, "tree.x"), "tree.x", "not a regular file"),
+    # Cut short: libjpeg would fill the rest grey, stb the rest of a BMP black.
+    ("texture JPEG cut in half", lambda f: truncate(f, "bark.jpg"), "bark.jpg",
+     "Premature end of JPEG file"),
+    ("texture BMP cut short",
+     lambda f: (write(f, "bark.bmp", bmp(64, 64)[:-100]),
+                replace_text(f, "tree.x", b'"bark.jpg"', b'"bark.bmp"')),
+     "bark.bmp", "the file ends before its pixels do"),
+    ("texture BMP whole",
+     lambda f: (write(f, "bark.bmp", bmp(64, 64)),
+                replace_text(f, "tree.x", b'"bark.jpg"', b'"bark.bmp"')), None, None),
     # As image editors save them: progressive, bytes between two segments
     # (libjpeg warns and decodes); a DXT1 DDS with its mip levels.
     ("textures as users have them: a progressive JPEG with stray bytes, DXT1 DDS with mips",

@@ -2,11 +2,10 @@
 // with D3DXCreateTextureFromFileA on the recording device. The load either
 // gives a texture with its whole mip chain or fails with one line naming the
 // file; either way no device object stays alive.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "app/win32.h"
@@ -38,26 +37,26 @@ IDirect3DDevice9* OpenDevice() {
   return device;
 }
 
-// A file of this process in shared memory: one per fuzzing process, so that
-// parallel jobs do not write over each other.
+// A file in memory of this process alone, reached through its descriptor's
+// path: parallel jobs do not write over each other, and nothing is left
+// behind however the process ends (a crash, a job killed by the fuzzer).
+int ImageFile() {
+  static const int file = memfd_create("texture-fuzz", 0);
+  FUZZ_CHECK(file >= 0);
+  return file;
+}
+
 const std::string& ImagePath() {
-  static const std::string path = "/dev/shm/texture-fuzz-" + std::to_string(getpid()) + ".png";
+  static const std::string path = "/proc/self/fd/" + std::to_string(ImageFile());
   return path;
 }
 
 void WriteImage(const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(ImagePath().c_str(), "wb");
-  FUZZ_CHECK(file);
-  if (size) std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  FUZZ_CHECK(ftruncate(ImageFile(), 0) == 0);
+  FUZZ_CHECK(size == 0 || pwrite(ImageFile(), data, size, 0) == static_cast<ssize_t>(size));
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::atexit([] { std::remove(ImagePath().c_str()); });
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static IDirect3DDevice9* device = OpenDevice();

@@ -15,13 +15,25 @@ bool StartsWith(const std::vector<uint8_t>& bytes, std::string_view text) {
                                                          text.size()) == text;
 }
 
-// The first pixel byte: after the header's empty line and the size line.
+// Where the line starting at `at` ends: just past its line break, or at the
+// end of the file.
+size_t NextLine(const std::vector<uint8_t>& bytes, size_t at) {
+  while (at < bytes.size() && bytes[at++] != '\n') {
+  }
+  return at;
+}
+
+// The first pixel byte, found as the decoder finds it: after the signature
+// line, the header's lines up to one that is empty or starts with a NUL byte
+// (the decoder reads lines as C strings), and the size line.
 size_t PixelsStart(const std::vector<uint8_t>& bytes) {
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  const size_t emptyLine = text.find("\n\n");
-  if (emptyLine == std::string_view::npos) return bytes.size();
-  const size_t sizeLineEnd = text.find('\n', emptyLine + 2);
-  return sizeLineEnd == std::string_view::npos ? bytes.size() : sizeLineEnd + 1;
+  size_t at = NextLine(bytes, 0);
+  while (at < bytes.size()) {
+    const bool headerEnds = bytes[at] == '\n' || bytes[at] == 0;
+    at = NextLine(bytes, at);
+    if (headerEnds) break;
+  }
+  return NextLine(bytes, at);
 }
 
 enum class Channel { Filled, Refused, PastEnd };

@@ -21,7 +21,7 @@ bool DecodePng(const std::vector<uint8_t>& bytes, ImageLimits limits, DecodedIma
 bool IsPfm(const std::vector<uint8_t>& bytes);
 bool DecodePfm(const std::vector<uint8_t>& bytes, ImageLimits limits, DecodedImage& image,
                std::string& reason);
-// BMP, TGA, Radiance HDR and the PNM family.
+// BMP, TGA, Radiance HDR, and binary PGM and PPM of 8-bit samples.
 bool DecodeWithStb(const std::vector<uint8_t>& bytes, ImageLimits limits, DecodedImage& image,
                    std::string& reason);
 

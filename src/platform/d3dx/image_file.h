@@ -1,6 +1,6 @@
 // Decoding of image files into 32-bit pixels: JPEG (libjpeg), PNG (libpng)
 // and PFM (ours) told by their signatures, anything else through stb_image
-// (BMP, TGA, Radiance HDR, PPM and PGM among others).
+// (BMP, TGA, Radiance HDR, and binary PPM and PGM of 8-bit samples).
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,13 @@
-// JPEG through libjpeg(-turbo). Its warnings (data it had to skip, a file
-// that ends early) still give the picture it decoded, as image viewers show
-// it; its errors fail with libjpeg's own message.
+// JPEG through libjpeg(-turbo). Its warnings (data it had to skip) still
+// give the picture it decoded, as image viewers show it, except for a file
+// that ends before its scans do, whose rest libjpeg fills grey; that one and
+// its errors fail with libjpeg's own message.
 #include <csetjmp>
 #include <cstdio>
 
 // After the standard headers: it needs size_t and FILE declared.
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "platform/d3dx/image_decoders.h"
 
@@ -20,6 +22,7 @@ struct JpegErrors {
   jpeg_error_mgr manager;
   jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  char endedEarly[JMSG_LENGTH_MAX];  // the premature end's warning, once given
 };
 
 [[noreturn]] void Stop(j_common_ptr info) {
@@ -28,8 +31,14 @@ struct JpegErrors {
   std::longjmp(errors->jump, 1);
 }
 
-// Warnings and trace messages go nowhere: the picture decodes regardless.
-void Ignore(j_common_ptr, int) {}
+// Trace messages and warnings go nowhere, but for the file's premature end,
+// which is kept: the picture decodes regardless, and is refused afterwards
+// unless an error ends it first.
+void KeepEarlyEnd(j_common_ptr info, int level) {
+  auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+  if (level < 0 && errors->manager.msg_code == JWRN_JPEG_EOF && !errors->endedEarly[0])
+    errors->manager.format_message(info, errors->endedEarly);
+}
 
 void LimitScans(j_common_ptr info) {
   auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
@@ -88,12 +97,16 @@ bool DecodeJpeg(const std::vector<uint8_t>& bytes, ImageLimits limits, DecodedIm
   JpegErrors errors{};
   info.err = jpeg_std_error(&errors.manager);
   errors.manager.error_exit = Stop;
-  errors.manager.emit_message = Ignore;
+  errors.manager.emit_message = KeepEarlyEnd;
   jpeg_progress_mgr progress{};
   progress.progress_monitor = LimitScans;
   info.progress = &progress;
-  const bool decoded = Decode(info, errors, bytes, limits, image, reason);
+  bool decoded = Decode(info, errors, bytes, limits, image, reason);
   if (!decoded && errors.message[0]) reason = NotAnImage("libjpeg", errors.message);
+  if (decoded && errors.endedEarly[0]) {
+    decoded = false;
+    reason = NotAnImage("libjpeg", errors.endedEarly);
+  }
   jpeg_destroy_decompress(&info);
   return decoded;
 }

@@ -38,7 +38,11 @@ class GlDirect3D final : public RefCounted<IDirect3D9> {
                   "CreateDevice: full screen is offered only in the desktop's display mode, " +
                       std::to_string(desktop.Width) + "x" + std::to_string(desktop.Height));
     SDL_Window* window = SdlWindowOf(params->hDeviceWindow ? params->hDeviceWindow : focusWindow);
-    if (!window) return Fail(D3DERR_INVALIDCALL, "CreateDevice: no window to present into");
+    if (!window) {
+      const std::string& why = WindowCreationFailure();
+      return Fail(D3DERR_INVALIDCALL, "CreateDevice: no window to present into" +
+                                          (why.empty() ? "" : " (" + why + ")"));
+    }
     return GlDevice::Create(window, params, device);
   }
 

@@ -4,6 +4,10 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "app/win32.h"
 
 SDL_Window* SdlWindowOf(HWND window);
+// Why the last window creation failed ("cannot open a window: ..."), or empty.
+const std::string& WindowCreationFailure();

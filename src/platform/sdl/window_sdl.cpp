@@ -1,16 +1,19 @@
 // The window system stand-in on SDL2: one class registry, windows backed by
 // SDL windows, and SDL events turned into the messages of the window
 // procedure.
+#include <cstring>
 #include <deque>
 #include <map>
 #include <string>
 
 #include "platform/gl/gl_software_rasterizer.h"
+#include "platform/sdl/held_stderr.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/x_display.h"
 
 struct WindowRecord {
-  SDL_Window* window;
+  SDL_Window* window;  // null once the window is destroyed
   WNDPROC procedure;
 };
 
@@ -18,7 +21,12 @@ namespace {
 
 std::map<std::string, WNDPROC> WindowClasses;
 std::deque<MSG> PostedMessages;  // messages the program posted itself
+// Every window ever made: a handle stays valid memory after its window is
+// destroyed, so that calls with a handle the program still holds fail as
+// Windows' do on a destroyed window, rather than read freed memory.
+std::deque<WindowRecord> AllWindows;
 WindowRecord* OnlyWindow = nullptr;
+std::string CreationFailure;  // why the last CreateWindowExA failed
 int ModuleHandle = 0;
 
 LPARAM PackSize(int width, int height) {
@@ -171,9 +179,51 @@ void FitFrameToOuterSize(SDL_Window* window, int outerWidth, int outerHeight) {
   }
 }
 
+bool Alive(HWND window) { return window && window->window; }
+
+// Keeps and sets the failure text; false.
+bool CreationFailed(const std::string& why) {
+  CreationFailure = "cannot open a window: " + why;
+  SetFailureText(CreationFailure);
+  return false;
+}
+
+// "no display can be reached (DISPLAY=":1")", with WAYLAND_DISPLAY beside
+// it where that is set.
+std::string NoDisplay() {
+  const char* x = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  std::string text = "no display can be reached (";
+  text += x ? std::string("DISPLAY=\"") + x + "\"" : "DISPLAY is not set";
+  if (wayland) text += std::string(", WAYLAND_DISPLAY=\"") + wayland + "\"";
+  return text + ")";
+}
+
+// The drivers of the displays the environment names, X first as SDL tries
+// them: never SDL's fallback on a driver with no screen, where the program
+// would run with nothing shown. A driver asked for by name (SDL_VIDEODRIVER,
+// as the headless tests do) is used as asked.
+bool OpenVideo() {
+  EndOnLostXDisplay();
+  const bool chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+  if (!chosen) {
+    std::string drivers = SDL_getenv("DISPLAY") ? "x11" : "";
+    if (SDL_getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (drivers.empty()) return CreationFailed(NoDisplay());
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return CreationFailed(chosen ? SDL_GetError() : NoDisplay());
+  EndOnLostXDisplay();  // again, over any handler SDL's X11 driver put in
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) WatchXDisplayForFaults();
+  return true;
+}
+
 }  // namespace
 
 SDL_Window* SdlWindowOf(HWND window) { return window ? window->window : nullptr; }
+
+const std::string& WindowCreationFailure() { return CreationFailure; }
 
 HMODULE GetModuleHandleA(const char*) { return &ModuleHandle; }
 
@@ -194,31 +244,35 @@ HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD
                      int width, int height, HWND, HMENU, HINSTANCE, void*) {
   const auto found = WindowClasses.find(className);
   if (found == WindowClasses.end() || OnlyWindow) return nullptr;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    SetFailureText(std::string("cannot open a window: ") + SDL_GetError());
-    return nullptr;
-  }
+  CreationFailure.clear();
+  HeldStandardError libraryLines;
+  if (!OpenVideo()) return nullptr;
   // The GL display opens with the window: on llvmpipe with the scene's
   // rasterizer threads. On X11 through EGL, so that the device can switch
   // between the window's context and one of another EGL display.
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   SDL_Window* window = nullptr;
+  std::string xError;
   {
     const occgl::RasterizerThreadsWhileOpening threads(occgl::RasterizerDisplay::Scene);
+    const XErrorsKept errors;
     window = SDL_CreateWindow(windowName, x, y, width, height,
                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    xError = errors.First();
   }
   if (!window) {
-    SetFailureText(std::string("cannot open a window: ") + SDL_GetError());
+    StopWatchingXDisplay();
+    CreationFailed(SDL_GetError() + (xError.empty() ? "" : " (" + xError + ")"));
     return nullptr;
   }
-  OnlyWindow = new WindowRecord{window, found->second};
+  libraryLines.Release();
+  OnlyWindow = &AllWindows.emplace_back(WindowRecord{window, found->second});
   Send(OnlyWindow, WM_SIZE, SIZE_RESTORED, PackSize(width, height));
   return OnlyWindow;
 }
 
 BOOL ShowWindow(HWND window, int) {
-  if (!window) return FALSE;
+  if (!Alive(window)) return FALSE;
   int width = 0, height = 0;
   SDL_GetWindowSize(window->window, &width, &height);
   SDL_ShowWindow(window->window);
@@ -226,20 +280,21 @@ BOOL ShowWindow(HWND window, int) {
   return TRUE;
 }
 
-BOOL UpdateWindow(HWND window) { return window != nullptr; }
+BOOL UpdateWindow(HWND window) { return Alive(window); }
 
 BOOL DestroyWindow(HWND window) {
-  if (!window) return FALSE;
+  if (!Alive(window)) return FALSE;
   Send(window, WM_DESTROY, 0, 0);
   SDL_DestroyWindow(window->window);
+  StopWatchingXDisplay();
+  window->window = nullptr;
   if (window == OnlyWindow) OnlyWindow = nullptr;
-  delete window;
   return TRUE;
 }
 
 BOOL GetClientRect(HWND window, RECT* rect) {
   *rect = RECT{0, 0, 0, 0};
-  if (!window) return FALSE;
+  if (!Alive(window)) return FALSE;
   SDL_GetWindowSize(window->window, &rect->right, &rect->bottom);
   return TRUE;
 }

@@ -714,7 +714,7 @@ bool ReadMeshFromMemory(const uint8_t* data, size_t size, const std::string& nam
     error = e.what();
     // One line: names quoted from the file may hold any byte.
     for (char& c : error)
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
   } catch (const std::bad_alloc&) {
     error = name + ": out of memory";
   } catch (const std::length_error&) {

@@ -1,10 +1,20 @@
-// Many frames in a row, with M held for a part of them so that the occlusion
-// buffer is saved every frame: once the first thousand frames have run,
-// resident memory grows by less than 1 MiB, and no file descriptor or device
-// object is left behind. OCC_SOAK_FRAMES sets the count (default 1500).
-#include <dirent.h>
+// Many frames in a row, with M held for half of each stretch so that the
+// occlusion buffer is saved every frame then: after the first thousand
+// frames, no memory leaks, and no file descriptor or device object is left
+// behind. OCC_SOAK_FRAMES sets the count (default 1500).
+//
+// Memory is judged over two equal windows after the first thousand frames: a
+// leak grows both alike, where a driver's cache or pool grows in steps that
+// stop, at times the load decides. Each level is the least of the samples
+// after the last few frames of a window, so that what the frames in flight
+// hold at one instant does not count. The allocator's bytes in use (every
+// arena, mapped blocks too) show a leak of a few bytes a frame; the resident
+// set, which the allocator's trimming and the driver's own mappings move by
+// pages, only a large one.
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,18 +25,28 @@
 namespace {
 
 constexpr int kSettleFrames = 1000;
-constexpr long kMostGrowth = 1 << 20;
+constexpr int kLevelFrames = 10;
+// A leak of 1 KiB every 10 frames grows the bytes in use by 25 KiB in each
+// window of the default run; llvmpipe's pools step by 8 KiB now and then.
+constexpr long kMostInUseGrowth = 12 << 10;
+// The resident set moves by up to 2 MiB a window under load.
+constexpr long kMostResidentGrowth = 4 << 20;
 
 int FrameCount() {
   const char* text = std::getenv("OCC_SOAK_FRAMES");
   const int count = text ? std::atoi(text) : 1500;
-  return count > kSettleFrames ? count : kSettleFrames + 1;
+  return std::max(count, kSettleFrames + 4 * kLevelFrames);
 }
 
 long ResidentBytes() {
   long pages = 0, resident = 0;
   std::ifstream("/proc/self/statm") >> pages >> resident;
   return resident * sysconf(_SC_PAGESIZE);
+}
+
+long InUseBytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long>(info.uordblks + info.hblkhd);
 }
 
 int OpenFileCount() {
@@ -39,36 +59,47 @@ int OpenFileCount() {
 }
 
 struct Sample {
-  long resident;
-  int files, objects;
+  long resident, inUse;  // the least over the window's last frames
+  int files, objects;    // after its last frame
 };
 
-Sample Measure() { return {ResidentBytes(), OpenFileCount(), GlLiveObjectCount()}; }
+// Runs the frames with M held through the first half.
+Sample RunWindow(int frames) {
+  Sample level{~0UL >> 1, ~0UL >> 1, 0, 0};
+  for (int frame = 0; frame < frames; ++frame) {
+    KeyStateTable['M'] = frame < frames / 2;
+    RenderFrame();
+    if (frame < frames - kLevelFrames) continue;
+    level.resident = std::min(level.resident, ResidentBytes());
+    level.inUse = std::min(level.inUse, InUseBytes());
+  }
+  KeyStateTable['M'] = 0;
+  level.files = OpenFileCount();
+  level.objects = GlLiveObjectCount();
+  return level;
+}
 
 using Soak = RunningProgram;
 
 TEST_F(Soak, MemoryFilesAndDeviceObjectsStayPut) {
-  const int frames = FrameCount();
-  // M is held through the second quarter of the frames after the first thousand.
-  const int holdFrom = kSettleFrames + (frames - kSettleFrames) / 4;
-  const int holdTo = kSettleFrames + (frames - kSettleFrames) / 2;
-  RenderFrames(kSettleFrames);
-  const Sample settled = Measure();
-  for (int frame = kSettleFrames; frame < frames; ++frame) {
-    KeyStateTable['M'] = frame >= holdFrom && frame < holdTo;
-    RenderFrame();
-  }
-  KeyStateTable['M'] = 0;
-  const Sample end = Measure();
-  std::printf("soak: %d frames, M held for %d; resident %ld KiB after %d frames, %ld KiB at the end "
-              "(%+ld KiB); open files %d and %d; live device objects %d and %d\n",
-              frames, holdTo - holdFrom, settled.resident / 1024, kSettleFrames, end.resident / 1024,
-              (end.resident - settled.resident) / 1024, settled.files, end.files, settled.objects,
-              end.objects);
+  const int window = (FrameCount() - kSettleFrames) / 2;
+  const Sample settled = RunWindow(kSettleFrames);
+  const Sample first = RunWindow(window);
+  const Sample second = RunWindow(window);
+  const long inUse[] = {first.inUse - settled.inUse, second.inUse - first.inUse};
+  const long resident[] = {first.resident - settled.resident, second.resident - first.resident};
+  std::printf("soak: %d frames, then two windows of %d; bytes in use %ld KiB, %+ld and %+ld B; "
+              "resident %ld KiB, %+ld and %+ld KiB; open files %d, %d, %d; live device objects "
+              "%d, %d, %d\n",
+              kSettleFrames, window, settled.inUse / 1024, inUse[0], inUse[1],
+              settled.resident / 1024, resident[0] / 1024, resident[1] / 1024, settled.files,
+              first.files, second.files, settled.objects, first.objects, second.objects);
   EXPECT_TRUE(std::filesystem::exists("buffer.bmp")) << "holding M saved nothing";
-  EXPECT_LT(end.resident - settled.resident, kMostGrowth);
-  EXPECT_EQ(end.files, settled.files);
-  EXPECT_EQ(end.objects, settled.objects);
+  EXPECT_LT(std::min(inUse[0], inUse[1]), kMostInUseGrowth) << "the bytes in use grow in both windows";
+  EXPECT_LT(std::min(resident[0], resident[1]), kMostResidentGrowth)
+      << "the resident set grows in both windows";
+  EXPECT_EQ(second.files, settled.files);
+  EXPECT_EQ(second.objects, settled.objects);
 }
 
 }  // namespace

@@ -102,6 +102,14 @@ TEST(ReadWholeFile, ReadsAndReportsErrors) {
   EXPECT_EQ(error, t.path() + "/none: cannot open: No such file or directory");
   EXPECT_FALSE(ReadWholeFile(t.path(), bytes, error));
   EXPECT_EQ(error, t.path() + ": cannot open: Is a directory");
+  // A FIFO with no writer, and a device that never ends: refused at once.
+  const std::string fifo = t.path() + "/fifo.x";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string special[] = {fifo, "/dev/zero"};
+  for (const std::string& path : special) {
+    EXPECT_FALSE(ReadWholeFile(path, bytes, error));
+    EXPECT_EQ(error, path + ": cannot open: not a regular file");
+  }
 }
 
 // A texture name is looked up as written first; only where that names no

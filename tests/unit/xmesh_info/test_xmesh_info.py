@@ -112,6 +112,18 @@ class Check(unittest.TestCase):
             grass = next(line for line in lines if '"grass.png"' in line)
             self.assertIn("512x512, X8R8G8B8", grass)
 
+    def test_a_texture_cut_short_fails(self):
+        with tempfile.TemporaryDirectory() as folder:
+            copy = os.path.join(folder, "Models")
+            shutil.copytree(MATERIALS, copy)
+            bark = os.path.join(copy, "bark.jpg")
+            os.truncate(bark, os.path.getsize(bark) // 2)
+            result = run("--check", os.path.join(copy, "tree.x"))
+            self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+            line = next(line for line in result.stdout.splitlines() if '"bark.jpg"' in line)
+            self.assertIn("fails: " + bark + ": not an image (libjpeg: Premature end of JPEG file)",
+                          line)
+
 
 class CommandLine(unittest.TestCase):
     def test_help_and_version(self):
