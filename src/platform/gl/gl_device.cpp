@@ -2,6 +2,7 @@
 #include "platform/gl/gl_device.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -14,6 +15,16 @@
 
 namespace occgl {
 namespace {
+
+// Four steps of the driver's subpixel grid left and one up: GL asks for at
+// least 4 bits; past 8 a step would drown in the rounding of positions far
+// from the origin.
+TieShift TieShiftOfDriver() {
+  GLint bits = 0;
+  glGetIntegerv(GL_SUBPIXEL_BITS, &bits);
+  const float step = std::ldexp(1.0f, -std::clamp(bits, 4, 8));
+  return {4.0f * step, step};
+}
 
 void RequestContext() {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -96,6 +107,7 @@ HRESULT GlDevice::Initialize(D3DPRESENT_PARAMETERS* params) {
   Use(*scene_);
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
   clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+  tieShift_ = TieShiftOfDriver();
   for (GlContext* context : {scene_.get(), targets_.get()}) {
     if (context && !PrepareContext(*context))
       return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: the fixed-function program does not build");

@@ -38,6 +38,12 @@ struct ProgramKey {
   auto operator<=>(const ProgramKey&) const = default;
 };
 
+// Pixels left and up of Direct3D's place that the device draws every
+// primitive at (gl_device.h).
+struct TieShift {
+  GLfloat left, up;
+};
+
 // What a program reads as GL uniforms. Zero is each uniform's value in a
 // freshly linked program.
 struct ProgramUniforms {
@@ -46,6 +52,7 @@ struct ProgramUniforms {
   GLfloat halfPixel[2];           // transformed: clip xy shift after the flip, per unit of w
   GLfloat litColor[4];            // the colour of every vertex while lighting is on
   GLint alphaRef;
+  TieShift tieShift;
 };
 
 class FixedFunctionProgram {
@@ -66,7 +73,7 @@ class FixedFunctionProgram {
   GLuint program_ = 0;
   ProgramUniforms uploaded_{};
   struct Locations {
-    GLint worldViewProjection, pixelToClip, halfPixel, litColor, alphaRef;
+    GLint worldViewProjection, pixelToClip, halfPixel, litColor, alphaRef, tieShift;
   } locations_{};
 };
 
