@@ -2,8 +2,6 @@
 #include "platform/gl/gl_device.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <string>
 
 #include "platform/gl/gl_check.h"
@@ -15,16 +13,6 @@
 
 namespace occgl {
 namespace {
-
-// Four steps of the driver's subpixel grid left and one up: GL asks for at
-// least 4 bits; past 8 a step would drown in the rounding of positions far
-// from the origin.
-TieShift TieShiftOfDriver() {
-  GLint bits = 0;
-  glGetIntegerv(GL_SUBPIXEL_BITS, &bits);
-  const float step = std::ldexp(1.0f, -std::clamp(bits, 4, 8));
-  return {4.0f * step, step};
-}
 
 void RequestContext() {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -76,9 +64,7 @@ HRESULT GlDevice::Create(SDL_Window* window, D3DPRESENT_PARAMETERS* params,
   }
   SDL_GL_MakeCurrent(window, context);
   SDL_GL_SetSwapInterval(0);
-  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  const bool software = renderer && std::strstr(renderer, "llvmpipe");
-  GlDevice* created = new GlDevice(window, context, software);
+  GlDevice* created = new GlDevice(window, context, CurrentGlDriver());
   const HRESULT result = created->Initialize(params);
   if (FAILED(result)) {
     created->Release();
@@ -88,17 +74,19 @@ HRESULT GlDevice::Create(SDL_Window* window, D3DPRESENT_PARAMETERS* params,
   return S_OK;
 }
 
-// On llvmpipe the window's display was opened with the scene's rasterizer
-// threads; render-to-surface targets get a display without them, where one
-// can be had.
-GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, bool softwareRenderer)
+// On a software rasterizer the window's display was opened with the scene's
+// rasterizer threads; on llvmpipe render-to-surface targets get a display
+// without them, where one can be had.
+GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, const GlDriver& driver)
     : window_(window),
       scene_(std::make_unique<GlContext>(
-          window, context, softwareRenderer ? RasterizerThreadsOf(RasterizerDisplay::Scene) : 0)),
-      current_(scene_.get()) {
-  if (softwareRenderer) targets_ = GlContext::OnDisplayOfItsOwn();
+          window, context,
+          driver.softwareRasterizer ? RasterizerThreadsOf(RasterizerDisplay::Scene) : 0)),
+      current_(scene_.get()),
+      driver_(driver) {
+  if (driver.ownTargetsDisplay) targets_ = GlContext::OnDisplayOfItsOwn();
   RasterizerDisplays displays;
-  if (softwareRenderer) displays.scene = RasterizerThreadsOf(RasterizerDisplay::Scene);
+  if (driver.softwareRasterizer) displays.scene = RasterizerThreadsOf(RasterizerDisplay::Scene);
   if (targets_) displays.targets = RasterizerThreadsOf(RasterizerDisplay::Targets);
   NoteRasterizerDisplays(displays);
 }
@@ -107,7 +95,6 @@ HRESULT GlDevice::Initialize(D3DPRESENT_PARAMETERS* params) {
   Use(*scene_);
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
   clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
-  tieShift_ = TieShiftOfDriver();
   for (GlContext* context : {scene_.get(), targets_.get()}) {
     if (context && !PrepareContext(*context))
       return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: the fixed-function program does not build");

@@ -26,7 +26,8 @@
 // buffer on the window's, every other render target on one of a display of
 // its own. Draws, clears and queries go to the context of the current render
 // target; resources make their GL objects on each context that uses them.
-// On a GPU both are the one context of the window.
+// Elsewhere (a GPU, softpipe, zink) both are the one context of the window
+// (GlDriver).
 #pragma once
 
 #include <SDL.h>
@@ -37,6 +38,7 @@
 #include "platform/gl/gl_context.h"
 #include "platform/gl/gl_object.h"
 #include "platform/gl/gl_program.h"
+#include "platform/gl/gl_software_rasterizer.h"
 #include "platform/gl/gl_states.h"
 
 namespace occgl {
@@ -135,7 +137,7 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   void SetRunningOcclusionQuery(GlQuery* query) { runningQuery_ = query; }
 
  private:
-  GlDevice(SDL_Window* window, SDL_GLContext context, bool softwareRenderer);
+  GlDevice(SDL_Window* window, SDL_GLContext context, const GlDriver& driver);
   ~GlDevice() override;
 
   HRESULT Initialize(D3DPRESENT_PARAMETERS* params);
@@ -170,8 +172,8 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   std::unique_ptr<GlContext> scene_;    // the window's: the back buffer
   std::unique_ptr<GlContext> targets_;  // other render targets; null: scene_ draws them
   GlContext* current_;                  // the one the device used last
+  GlDriver driver_;
   bool clipControl_ = false;
-  TieShift tieShift_{};
   GLint maxTextureSize_ = 0;
 
   DeviceStates states_{};

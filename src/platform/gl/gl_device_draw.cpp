@@ -280,7 +280,7 @@ bool GlDevice::ApplyProgramInputs(bool pretransformed) {
   uniforms.worldViewProjection = worldViewProjection_;
   // Pretransformed pixel (x, y) lands at GL window (x + 0.5, y + 0.5) less the
   // tie shift, which breaks pixel-centre ties as Direct3D does.
-  const float shiftX = 0.5f - tieShift_.left, shiftY = 0.5f - tieShift_.up;
+  const float shiftX = 0.5f - DirectTieShift.left, shiftY = 0.5f - DirectTieShift.up;
   uniforms.pixelToClip[0] = 2.0f / width;
   uniforms.pixelToClip[1] = 2.0f / height;
   uniforms.pixelToClip[2] = (shiftX - left) * 2.0f / width - 1.0f;
@@ -290,7 +290,7 @@ bool GlDevice::ApplyProgramInputs(bool pretransformed) {
   uniforms.halfPixel[1] = shiftY * 2.0f / height;
   if (key.lighting) LitColor(states_.material, states_.render[D3DRS_AMBIENT], uniforms.litColor);
   uniforms.alphaRef = GLint(states_.render[D3DRS_ALPHAREF] & 0xFF);
-  uniforms.tieShift = tieShift_;
+  uniforms.tieShift = DirectTieShift;
   context.cache.UseProgram(program->Name());
   program->Upload(uniforms);
   return true;

@@ -43,6 +43,12 @@ struct ProgramKey {
 struct TieShift {
   GLfloat left, up;
 };
+// Four steps left and one up of the 8-bit subpixel grid that llvmpipe and
+// Direct3D 10-class GPUs snap to. GL_SUBPIXEL_BITS is no guide: zink over
+// lavapipe reports 4 and rasterizes with llvmpipe's 8, softpipe reports 4 and
+// rasterizes in floating point. A rasterizer with a coarser grid rounds the
+// shift away, and its own rule decides the ties.
+constexpr TieShift DirectTieShift{4.0f / 256.0f, 1.0f / 256.0f};
 
 // What a program reads as GL uniforms. Zero is each uniform's value in a
 // freshly linked program.
