@@ -7,7 +7,7 @@
 #include "render/frame.h"
 #include "scene/scene.h"
 
-AsyncOcclusionRecord AsyncOcclusion{};
+AsyncOcclusionRecord AsyncOcclusion{{}, {}, {}, {}, 0};
 
 namespace {
 
@@ -16,6 +16,7 @@ HRESULT MakeQueries() {
   ReleaseAsyncQueries();
   AsyncOcclusion.Queries.assign(ObjectList.size(), nullptr);
   AsyncOcclusion.Awaited.assign(ObjectList.size(), false);
+  AsyncOcclusion.IssuedIn.assign(ObjectList.size(), 0);
   AsyncOcclusion.Visible.assign(ObjectList.size(), true);
   for (IDirect3DQuery9*& query : AsyncOcclusion.Queries) {
     if (FAILED(Device->CreateQuery(D3DQUERYTYPE_OCCLUSION, &query))) {
@@ -28,10 +29,16 @@ HRESULT MakeQueries() {
 
 // A query that fails without a count is issued again; the tree keeps its flag.
 void ReadArrivedCounts() {
+  DWORD flags = D3DGETDATA_FLUSH;
   for (size_t i = 0; i < ObjectList.size(); ++i) {
     if (!AsyncOcclusion.Awaited[i]) continue;
+    IDirect3DQuery9* query = AsyncOcclusion.Queries[i];
+    const bool due = AsyncOcclusion.Frame - AsyncOcclusion.IssuedIn[i] >= AsyncCountAgeLimit;
     DWORD samples = 0;
-    const HRESULT result = AsyncOcclusion.Queries[i]->GetData(&samples, sizeof samples, 0);
+    HRESULT result = query->GetData(&samples, sizeof samples, flags);
+    flags = 0;
+    while (due && result == S_FALSE)
+      result = query->GetData(&samples, sizeof samples, D3DGETDATA_FLUSH);
     if (result == S_FALSE) continue;
     AsyncOcclusion.Awaited[i] = false;
     if (SUCCEEDED(result)) AsyncOcclusion.Visible[i] = samples != 0;
@@ -47,6 +54,7 @@ void IssueQueries() {
     DrawTreeBounds(ObjectList[i]);
     query->Issue(D3DISSUE_END);
     AsyncOcclusion.Awaited[i] = true;
+    AsyncOcclusion.IssuedIn[i] = AsyncOcclusion.Frame;
     FrameStats.QueriesIssued += 1;
   }
 }
@@ -58,6 +66,7 @@ HRESULT RenderAsyncOcclusion() {
     MarkEveryTreeVisible();
     return S_OK;
   }
+  AsyncOcclusion.Frame += 1;
   ReadArrivedCounts();
   KeepTreesAtTheEye();
   if (!BeginOcclusionScene()) return S_OK;
@@ -71,5 +80,6 @@ void ReleaseAsyncQueries() {
   for (IDirect3DQuery9*& query : AsyncOcclusion.Queries) ReleaseObject(query);
   AsyncOcclusion.Queries.clear();
   AsyncOcclusion.Awaited.clear();
+  AsyncOcclusion.IssuedIn.clear();
   AsyncOcclusion.Visible.clear();
 }

@@ -246,12 +246,17 @@ class Traversal {
       pool.push_back(query);
     }
     FrameStats.QueriesIssued += 1;
+    unflushed_ = true;
     return pool[used_++];
   }
 
-  static bool Arrived(const Issued& issued) {
+  // The first poll after queries were issued flushes, so that a device that
+  // holds its commands starts on them while the traversal goes on.
+  bool Arrived(const Issued& issued) {
     DWORD samples = 0;
-    return issued.query->GetData(&samples, sizeof samples, 0) != S_FALSE;
+    const DWORD flags = unflushed_ ? D3DGETDATA_FLUSH : 0;
+    unflushed_ = false;
+    return issued.query->GetData(&samples, sizeof samples, flags) != S_FALSE;
   }
 
   static bool Await(IDirect3DQuery9* query) {
@@ -269,6 +274,7 @@ class Traversal {
   std::deque<Issued> issued_;
   std::vector<int> hidden_;
   size_t used_ = 0;
+  bool unflushed_ = false;  // queries issued since the last flushing poll
 };
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include "platform/gl/gl_device.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "platform/gl/gl_check.h"
@@ -71,9 +70,7 @@ HRESULT GlDevice::Create(SDL_Window* window, D3DPRESENT_PARAMETERS* params,
   // one retrace. Full screen keeps the desktop's display mode.
   SDL_GL_SetSwapInterval(params->PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
   if (!params->Windowed) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  const bool software = renderer && std::strstr(renderer, "llvmpipe");
-  GlDevice* created = new GlDevice(window, context, software);
+  GlDevice* created = new GlDevice(window, context, CurrentGlDriver());
   const HRESULT result = created->Initialize(params);
   if (FAILED(result)) {
     created->Release();
@@ -83,17 +80,19 @@ HRESULT GlDevice::Create(SDL_Window* window, D3DPRESENT_PARAMETERS* params,
   return S_OK;
 }
 
-// On llvmpipe the window's display was opened with the scene's rasterizer
-// threads; render-to-surface targets get a display without them, where one
-// can be had.
-GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, bool softwareRenderer)
+// On a software rasterizer the window's display was opened with the scene's
+// rasterizer threads; on llvmpipe render-to-surface targets get a display
+// without them, where one can be had.
+GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, const GlDriver& driver)
     : window_(window),
       scene_(std::make_unique<GlContext>(
-          window, context, softwareRenderer ? RasterizerThreadsOf(RasterizerDisplay::Scene) : 0)),
-      current_(scene_.get()) {
-  if (softwareRenderer) targets_ = GlContext::OnDisplayOfItsOwn();
+          window, context,
+          driver.softwareRasterizer ? RasterizerThreadsOf(RasterizerDisplay::Scene) : 0)),
+      current_(scene_.get()),
+      driver_(driver) {
+  if (driver.ownTargetsDisplay) targets_ = GlContext::OnDisplayOfItsOwn();
   RasterizerDisplays displays;
-  if (softwareRenderer) displays.scene = RasterizerThreadsOf(RasterizerDisplay::Scene);
+  if (driver.softwareRasterizer) displays.scene = RasterizerThreadsOf(RasterizerDisplay::Scene);
   if (targets_) displays.targets = RasterizerThreadsOf(RasterizerDisplay::Targets);
   NoteRasterizerDisplays(displays);
 }

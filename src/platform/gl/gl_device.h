@@ -8,15 +8,26 @@
 // buffer are held with a reference, as in Direct3D.
 //
 // Every target holds its top row first, as Direct3D's do: clip y is flipped
-// and Present flips the image onto the window. So Direct3D's fill rule for
-// edges through pixel centres (top-left) is GL's (lower-left) here, and
-// read-back rows come top-down.
+// and Present flips the image onto the window; read-back rows come top-down.
+//
+// Direct3D draws a pixel whose centre lies exactly on an edge only when the
+// edge is a top or a left one; GL leaves such ties to the driver. So the
+// device places every primitive a little left and up of where the half-pixel
+// shift alone would (TieShift): a centre on a left edge falls inside, on a
+// right edge outside, and on a horizontal one inside when it is a top edge,
+// whichever rule the driver follows. The shift up is a quarter of the shift
+// left, so the left one decides for every edge steeper than 1 in 4; a tie on
+// a shallower one is decided as on a horizontal edge (a shallow top-right
+// edge keeps its centres, a shallow bottom-left one loses them). Edges
+// closer to a centre than the shift move across it with them. The program
+// takes colours and texture coordinates back by as much (gl_program.h).
 //
 // On llvmpipe the device draws on two contexts (gl_context.h): the back
 // buffer on the window's, every other render target on one of a display of
 // its own. Draws, clears and queries go to the context of the current render
 // target; resources make their GL objects on each context that uses them.
-// On a GPU both are the one context of the window.
+// Elsewhere (a GPU, softpipe, zink) both are the one context of the window
+// (GlDriver).
 //
 // With two contexts Present leaves its frame in flight, as a driver queues
 // frames: the scene's rasterizer threads draw it while the next frame's
@@ -35,6 +46,7 @@
 #include "platform/gl/gl_context.h"
 #include "platform/gl/gl_object.h"
 #include "platform/gl/gl_program.h"
+#include "platform/gl/gl_software_rasterizer.h"
 #include "platform/gl/gl_states.h"
 
 namespace occgl {
@@ -140,7 +152,7 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   void SetRunningOcclusionQuery(GlQuery* query) { runningQuery_ = query; }
 
  private:
-  GlDevice(SDL_Window* window, SDL_GLContext context, bool softwareRenderer);
+  GlDevice(SDL_Window* window, SDL_GLContext context, const GlDriver& driver);
   ~GlDevice() override;
 
   HRESULT Initialize(D3DPRESENT_PARAMETERS* params);
@@ -180,6 +192,7 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   std::unique_ptr<GlContext> scene_;    // the window's: the back buffer
   std::unique_ptr<GlContext> targets_;  // other render targets; null: scene_ draws them
   GlContext* current_;                  // the one the device used last
+  GlDriver driver_;
   bool clipControl_ = false;
   GLint maxTextureSize_ = 0;
 

@@ -278,16 +278,19 @@ bool GlDevice::ApplyProgramInputs(bool pretransformed) {
   const float left = static_cast<float>(viewport.X), top = static_cast<float>(viewport.Y);
   ProgramUniforms uniforms{};
   uniforms.worldViewProjection = worldViewProjection_;
-  // Pretransformed pixel (x, y) lands at GL window (x + 0.5, y + 0.5).
+  // Pretransformed pixel (x, y) lands at GL window (x + 0.5, y + 0.5) less the
+  // tie shift, which breaks pixel-centre ties as Direct3D does.
+  const float shiftX = 0.5f - DirectTieShift.left, shiftY = 0.5f - DirectTieShift.up;
   uniforms.pixelToClip[0] = 2.0f / width;
   uniforms.pixelToClip[1] = 2.0f / height;
-  uniforms.pixelToClip[2] = (0.5f - left) * 2.0f / width - 1.0f;
-  uniforms.pixelToClip[3] = (0.5f - top) * 2.0f / height - 1.0f;
-  // Transformed geometry moves half a pixel right and down.
-  uniforms.halfPixel[0] = 1.0f / width;
-  uniforms.halfPixel[1] = 1.0f / height;
+  uniforms.pixelToClip[2] = (shiftX - left) * 2.0f / width - 1.0f;
+  uniforms.pixelToClip[3] = (shiftY - top) * 2.0f / height - 1.0f;
+  // Transformed geometry moves as far right and down.
+  uniforms.halfPixel[0] = shiftX * 2.0f / width;
+  uniforms.halfPixel[1] = shiftY * 2.0f / height;
   if (key.lighting) LitColor(states_.material, states_.render[D3DRS_AMBIENT], uniforms.litColor);
   uniforms.alphaRef = GLint(states_.render[D3DRS_ALPHAREF] & 0xFF);
+  uniforms.tieShift = DirectTieShift;
   context.cache.UseProgram(program->Name());
   program->Upload(uniforms);
   return true;

@@ -83,7 +83,7 @@ HRESULT GlDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT f
 HRESULT GlDevice::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) {
   if (type != D3DQUERYTYPE_OCCLUSION && type != D3DQUERYTYPE_TIMEELAPSED)
     return Fail(D3DERR_NOTAVAILABLE, "CreateQuery: only occlusion and timer queries are offered");
-  if (type == D3DQUERYTYPE_TIMEELAPSED && !TimerQueriesMeasure())
+  if (type == D3DQUERYTYPE_TIMEELAPSED && !driver_.timerMeasures)
     return Fail(D3DERR_NOTAVAILABLE, "CreateQuery: a software renderer's timer measures nothing");
   if (!query) return S_OK;  // asks whether the type is offered
   if (type == D3DQUERYTYPE_TIMEELAPSED) {

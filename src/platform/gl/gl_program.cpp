@@ -37,23 +37,28 @@ void main() {
 }
 )";
 
-// Stage 0 has no previous stage: CURRENT is the diffuse colour there.
+// Stage 0 has no previous stage: CURRENT is the diffuse colour there. The
+// primitive lies tieShift pixels left and up of Direct3D's place, so its
+// inputs are taken back by as much: Direct3D's value at the pixel centre.
 const char* const FragmentSource = R"(
 in vec4 color;
 in vec2 uv;
 uniform sampler2D stageTexture;
 uniform int alphaRef;
+uniform vec2 tieShift;
 out vec4 fragment;
+vec4 shade;
+vec2 at;
 bool ReadsTexture(ivec3 stage) {
   return (stage.x == 2 && stage.y == 2) || (stage.x == 3 && stage.z == 2) ||
          (stage.x == 4 && (stage.y == 2 || stage.z == 2));
 }
-vec4 Argument(int argument, vec4 texel) { return argument == 2 ? texel : color; }
+vec4 Argument(int argument, vec4 texel) { return argument == 2 ? texel : shade; }
 vec4 Combine(ivec3 stage, vec4 texel) {
   if (stage.x == 2) return Argument(stage.y, texel);
   if (stage.x == 3) return Argument(stage.z, texel);
   if (stage.x == 4) return Argument(stage.y, texel) * Argument(stage.z, texel);
-  return color;
+  return shade;
 }
 bool Passes(int alpha) {
   switch (alphaFunc) {
@@ -68,7 +73,9 @@ bool Passes(int alpha) {
   }
 }
 void main() {
-  vec4 texel = ReadsTexture(colorStage) || ReadsTexture(alphaStage) ? texture(stageTexture, uv)
+  shade = color - tieShift.x * dFdx(color) - tieShift.y * dFdy(color);
+  at = uv - tieShift.x * dFdx(uv) - tieShift.y * dFdy(uv);
+  vec4 texel = ReadsTexture(colorStage) || ReadsTexture(alphaStage) ? texture(stageTexture, at)
                                                                      : vec4(1.0);
   vec4 result = vec4(Combine(colorStage, texel).rgb, Combine(alphaStage, texel).a);
   if (!Passes(int(result.a * 255.0 + 0.5))) discard;
@@ -153,7 +160,7 @@ bool FixedFunctionProgram::Build(const ProgramKey& key) {
   if (linked != GL_TRUE) return false;
   const auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
   locations_ = {at("worldViewProjection"), at("pixelToClip"), at("halfPixel"), at("litColor"),
-                at("alphaRef")};
+                at("alphaRef"), at("tieShift")};
   return true;
 }
 
@@ -167,6 +174,7 @@ void FixedFunctionProgram::Upload(const ProgramUniforms& in) {
   if (Changed(in.halfPixel, up.halfPixel)) glUniform2fv(at.halfPixel, 1, in.halfPixel);
   if (Changed(in.litColor, up.litColor)) glUniform4fv(at.litColor, 1, in.litColor);
   if (Changed(in.alphaRef, up.alphaRef)) glUniform1i(at.alphaRef, in.alphaRef);
+  if (Changed(in.tieShift, up.tieShift)) glUniform2fv(at.tieShift, 1, &in.tieShift.left);
 }
 
 FixedFunctionProgram* FixedFunctionPrograms::For(const ProgramKey& key) {

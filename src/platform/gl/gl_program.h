@@ -38,6 +38,18 @@ struct ProgramKey {
   auto operator<=>(const ProgramKey&) const = default;
 };
 
+// Pixels left and up of Direct3D's place that the device draws every
+// primitive at (gl_device.h).
+struct TieShift {
+  GLfloat left, up;
+};
+// Four steps left and one up of the 8-bit subpixel grid that llvmpipe and
+// Direct3D 10-class GPUs snap to. GL_SUBPIXEL_BITS is no guide: zink over
+// lavapipe reports 4 and rasterizes with llvmpipe's 8, softpipe reports 4 and
+// rasterizes in floating point. A rasterizer with a coarser grid rounds the
+// shift away, and its own rule decides the ties.
+constexpr TieShift DirectTieShift{4.0f / 256.0f, 1.0f / 256.0f};
+
 // What a program reads as GL uniforms. Zero is each uniform's value in a
 // freshly linked program.
 struct ProgramUniforms {
@@ -46,6 +58,7 @@ struct ProgramUniforms {
   GLfloat halfPixel[2];           // transformed: clip xy shift after the flip, per unit of w
   GLfloat litColor[4];            // the colour of every vertex while lighting is on
   GLint alphaRef;
+  TieShift tieShift;
 };
 
 class FixedFunctionProgram {
@@ -66,7 +79,7 @@ class FixedFunctionProgram {
   GLuint program_ = 0;
   ProgramUniforms uploaded_{};
   struct Locations {
-    GLint worldViewProjection, pixelToClip, halfPixel, litColor, alphaRef;
+    GLint worldViewProjection, pixelToClip, halfPixel, litColor, alphaRef, tieShift;
   } locations_{};
 };
 

@@ -1,6 +1,5 @@
 #include "platform/gl/gl_query.h"
 
-#include <cstring>
 
 #include "platform/gl/gl_check.h"
 #include "platform/gl/gl_fail.h"
@@ -65,11 +64,6 @@ HRESULT GlQuery::GetData(void* data, DWORD size, DWORD getDataFlags) {
   }
   if (size != 0) *static_cast<DWORD*>(data) = samples_;
   return S_OK;
-}
-
-bool TimerQueriesMeasure() {
-  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return renderer && !std::strstr(renderer, "llvmpipe") && !std::strstr(renderer, "softpipe");
 }
 
 GlTimerQuery::GlTimerQuery(GlDevice* device) : DeviceChild(device, Pool::BlocksReset) {

@@ -2,8 +2,8 @@
 // query while another is building ends the other, which is then issued.
 // A query counts on the context that draws into the render target current
 // when it begins; it has a GL query there, and is read there.
-// Timer queries on GL_TIME_ELAPSED, offered only where the device has one
-// context (not on Mesa's software renderers).
+// Timer queries on GL_TIME_ELAPSED, offered only where the driver's timer
+// measures (GlDriver).
 #pragma once
 
 #include <epoxy/gl.h>
@@ -30,13 +30,6 @@ class GlQuery final : public DeviceChild<IDirect3DQuery9> {
   Phase phase_ = Phase::Signaled;
   GLuint samples_ = 0;
 };
-
-// Whether GL_TIME_ELAPSED measures the work between its begin and end. Not
-// on Mesa's software renderers: llvmpipe times only what its rasterizer does
-// for the last batch it flushed (tens of nanoseconds for hundreds of draws),
-// while the vertex work and the waits run on the CPU, where a counter around
-// them measures it all.
-bool TimerQueriesMeasure();
 
 // The GPU time between BEGIN and END in nanoseconds, as a 64-bit count. GL
 // times one interval at a time: a BEGIN while another timer builds is

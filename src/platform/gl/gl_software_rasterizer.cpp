@@ -1,6 +1,9 @@
 #include "platform/gl/gl_software_rasterizer.h"
 
+#include <epoxy/gl.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace occgl {
@@ -41,6 +44,23 @@ int RasterizerThreadsOf(RasterizerDisplay display) {
     return end != UserSetting && *end == '\0' && count >= 0 ? int(count) : -1;
   }
   return display == RasterizerDisplay::Scene ? SceneRasterizerThreads : TargetsRasterizerThreads;
+}
+
+GlDriver GlDriverOf(const char* vendor, const char* renderer) {
+  GlDriver driver{};
+  driver.softwareRasterizer = std::strcmp(vendor, "Mesa/X.org") == 0;
+  driver.ownTargetsDisplay =
+      driver.softwareRasterizer && std::strncmp(renderer, "llvmpipe", 8) == 0;
+  driver.timerMeasures = !driver.softwareRasterizer && !std::strstr(renderer, "llvmpipe");
+  return driver;
+}
+
+GlDriver CurrentGlDriver() {
+  const auto text = [](GLenum name) {
+    const auto* value = reinterpret_cast<const char*>(glGetString(name));
+    return value ? value : "";
+  };
+  return GlDriverOf(text(GL_VENDOR), text(GL_RENDERER));
 }
 
 RasterizerDisplays CurrentRasterizerDisplays() { return Current; }

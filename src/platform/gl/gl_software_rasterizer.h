@@ -24,6 +24,27 @@ namespace occgl {
 
 enum class RasterizerDisplay { Scene, Targets };
 
+// What the current context's driver is, as far as the device's choices go.
+// Mesa's software rasterizers (llvmpipe, softpipe) name their vendor
+// "Mesa/X.org", also where a driconf force_gl_renderer renames the renderer;
+// zink names "Collabora Ltd" and its renderer "zink (<Vulkan device>)".
+struct GlDriver {
+  // llvmpipe or softpipe: its displays take LP_NUM_THREADS, and its fences
+  // are held (gl_fence_hold.h).
+  bool softwareRasterizer;
+  // llvmpipe by its own renderer string: only there do targets get a display
+  // of their own. zink over lavapipe ("zink (llvmpipe ...)") and a renamed
+  // llvmpipe run on one context, as a GPU does.
+  bool ownTargetsDisplay;
+  // GL_TIME_ELAPSED measures the work between begin and end: not on a
+  // software rasterizer, nor on zink over lavapipe, whose timer gives about
+  // 0.2 ms for 200, 2000 and 20000 full-target draws alike (17, 33 and 326
+  // ms of work).
+  bool timerMeasures;
+};
+GlDriver GlDriverOf(const char* vendor, const char* renderer);
+GlDriver CurrentGlDriver();
+
 // While it lives, LP_NUM_THREADS holds the program's count for the display
 // about to be opened, unless the user set the variable; it is taken away
 // again afterwards, so that programs started later do not inherit it.

@@ -53,11 +53,6 @@ class TextureTarget {
   IDirect3DSurface9 *depth_ = nullptr, *backBuffer_ = nullptr, *backDepth_ = nullptr;
 };
 
-bool SoftwareRenderer() {
-  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return renderer && std::strstr(renderer, "llvmpipe");
-}
-
 DWORD CountOf(IDirect3DQuery9* query) {
   DWORD samples = 12345;
   while (query->GetData(&samples, sizeof samples, D3DGETDATA_FLUSH) == S_FALSE) {
@@ -65,11 +60,52 @@ DWORD CountOf(IDirect3DQuery9* query) {
   return samples;
 }
 
-// The window's display has the scene's rasterizer threads, the targets' has
-// none; a count the user set applies to both.
+struct DriverCase {
+  const char* name;
+  const char* vendor;
+  const char* renderer;
+  bool softwareRasterizer, ownTargetsDisplay, timerMeasures;
+};
+
+class DriverTest : public ::testing::TestWithParam<DriverCase> {};
+
+// The strings the drivers give, and what the device makes of them.
+TEST_P(DriverTest, VendorAndRendererTellWhichDriverItIs) {
+  const DriverCase& c = GetParam();
+  const occgl::GlDriver driver = occgl::GlDriverOf(c.vendor, c.renderer);
+  EXPECT_EQ(driver.softwareRasterizer, c.softwareRasterizer);
+  EXPECT_EQ(driver.ownTargetsDisplay, c.ownTargetsDisplay);
+  EXPECT_EQ(driver.timerMeasures, c.timerMeasures);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drivers, DriverTest,
+    ::testing::Values(
+        DriverCase{"Llvmpipe", "Mesa/X.org", "llvmpipe (LLVM 15.0.6, 256 bits)", true, true, false},
+        DriverCase{"LlvmpipeRenamedByDriconf", "Mesa/X.org", "Generic GPU (test)", true, false,
+                   false},
+        DriverCase{"Softpipe", "Mesa/X.org", "softpipe", true, false, false},
+        DriverCase{"ZinkOverLavapipe", "Collabora Ltd", "zink (llvmpipe (LLVM 15.0.6, 256 bits))",
+                   false, false, false},
+        DriverCase{"ZinkOverAGpu", "Collabora Ltd", "zink (AMD Radeon RX 6600 (RADV NAVI23))",
+                   false, false, true},
+        DriverCase{"Gpu", "AMD", "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false,
+                   false, true}),
+    CaseName());
+
+// On llvmpipe the window's display has the scene's rasterizer threads, the
+// targets' has none; a count the user set applies to both. Elsewhere there is
+// one context, with the threads on a software rasterizer.
 TEST_F(ContextsTest, SoftwareRendererHasADisplayWithoutThreadsForTargets) {
-  if (!SoftwareRenderer()) GTEST_SKIP() << "one context on a GPU";
+  const occgl::GlDriver driver = occgl::CurrentGlDriver();
   const occgl::RasterizerDisplays displays = occgl::CurrentRasterizerDisplays();
+  if (!driver.ownTargetsDisplay) {
+    EXPECT_EQ(displays.targets, -1);
+    EXPECT_EQ(displays.scene, driver.softwareRasterizer
+                                  ? occgl::RasterizerThreadsOf(occgl::RasterizerDisplay::Scene)
+                                  : -1);
+    return;
+  }
   if (occgl::RasterizerThreadsSetByUser()) {
     EXPECT_EQ(displays.scene, displays.targets);
   } else {

@@ -42,6 +42,53 @@ TEST_F(DrawTest, ClearAndDrawsCoverTheViewportOnly) {
   }
 }
 
+struct TieCase {
+  const char* name;
+  float corners[3][2];          // pixel coordinates, every edge through pixel centres
+  bool (*drawn)(int x, int y);  // the pixels Direct3D's top-left rule draws
+};
+
+class TieTest : public DeviceTest, public ::testing::WithParamInterface<TieCase> {};
+
+// A pixel whose centre lies on an edge is drawn only for a top or a left
+// edge, whatever rule the driver follows; the first two and the next two
+// triangles share a diagonal, and each pair draws each pixel of the square
+// 2..9 once.
+TEST_P(TieTest, PixelCentresOnEdgesAreDrawnForTopAndLeftEdgesOnly) {
+  const TieCase& c = GetParam();
+  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, Red, 1.0f, 0), S_OK);
+  std::vector<ScreenVertex> triangle;
+  for (const auto& corner : c.corners)
+    triangle.push_back({corner[0], corner[1], 0.5f, 1.0f, Green, 0, 0});
+  ASSERT_EQ(Draw(ScreenFvf, triangle), S_OK);
+  const std::vector<uint32_t> pixels = ReadBackBuffer();
+  for (UINT y = 0; y < Height; ++y) {
+    for (UINT x = 0; x < Width; ++x)
+      EXPECT_EQ(pixels[y * Width + x] == Green, c.drawn(int(x), int(y))) << x << ", " << y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TieTest,
+    ::testing::Values(
+        // Top and left edges, the slanted one on the right.
+        TieCase{"TopLeftCorner", {{2, 2}, {10, 2}, {2, 10}},
+                [](int x, int y) { return x >= 2 && y >= 2 && x + y < 12; }},
+        // Bottom and right edges, the slanted one on the left.
+        TieCase{"BottomRightCorner", {{10, 2}, {10, 10}, {2, 10}},
+                [](int x, int y) { return x < 10 && y < 10 && x + y >= 12; }},
+        // Left and bottom edges, the slanted one on the right.
+        TieCase{"BottomLeftCorner", {{2, 2}, {10, 10}, {2, 10}},
+                [](int x, int y) { return x >= 2 && y < 10 && x < y; }},
+        // Top and right edges, the slanted one on the left.
+        TieCase{"TopRightCorner", {{2, 2}, {10, 2}, {10, 10}},
+                [](int x, int y) { return y >= 2 && x < 10 && x >= y; }},
+        // A right edge rising 1 in 2: its centres (4, 3), (6, 4), (8, 5) stay out.
+        TieCase{"RightEdgeOneInTwo", {{2, 2}, {10, 6}, {2, 6}},
+                [](int x, int y) { return x >= 2 && y < 6 && 2 * y > x + 2; }}),
+    CaseName());
+
 // A 4x4 texture drawn at -0.5 offsets lands texel for pixel, even with
 // linear filtering, which would blend neighbours at any misalignment.
 TEST_F(DrawTest, PretransformedQuadMapsTexelsToPixels) {
@@ -66,6 +113,26 @@ TEST_F(DrawTest, PretransformedQuadMapsTexelsToPixels) {
     }
   }
   texture->Release();
+}
+
+// Colours are Direct3D's at the pixel centres, whatever the device does to
+// break ties: red climbs 51 a pixel, green 255 over the one row drawn.
+TEST_F(DrawTest, VertexColoursAreTakenAtPixelCentres) {
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, Blue, 1.0f, 0), S_OK);
+  const auto corner = [](float x, float y, D3DCOLOR color) {
+    return ScreenVertex{x, y, 0.5f, 1.0f, color, 0, 0};
+  };
+  const ScreenVertex topLeft = corner(4, 4, 0xFF000000), topRight = corner(9, 4, 0xFFFF0000),
+                     bottomRight = corner(9, 5, 0xFFFFFF00), bottomLeft = corner(4, 5, 0xFF00FF00);
+  ASSERT_EQ(Draw(ScreenFvf, std::vector<ScreenVertex>{topLeft, topRight, bottomRight, topLeft,
+                                                      bottomRight, bottomLeft}),
+            S_OK);
+  const std::vector<uint32_t> pixels = ReadBackBuffer();
+  for (UINT x = 3; x < 10; ++x) {
+    const uint32_t expected = x >= 4 && x < 9 ? 0xFF000000 | (51 * (x - 4)) << 16 : Blue;
+    EXPECT_EQ(pixels[4 * Width + x], expected) << x;
+  }
+  EXPECT_EQ(pixels[5 * Width + 4], Blue);
 }
 
 struct SamplingCase {

@@ -1,10 +1,7 @@
 // The timer query: the device's time between BEGIN and END in nanoseconds,
 // offered only where the driver's timer measures the work.
-#include <cstring>
-
-#include <epoxy/gl.h>
-
 #include "device_fixture.h"
+#include "platform/gl/gl_software_rasterizer.h"
 
 namespace {
 
@@ -12,14 +9,9 @@ using TimerQueryTest = DeviceTest;
 
 constexpr D3DCOLOR Grey = 0xFF808080;
 
-bool SoftwareRenderer() {
-  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe");
-}
-
 TEST_F(TimerQueryTest, TimesTheDrawsBetweenBeginAndEndOrIsRefusedOnASoftwareRenderer) {
   IDirect3DQuery9* query = nullptr;
-  if (SoftwareRenderer()) {
+  if (!occgl::CurrentGlDriver().timerMeasures) {
     EXPECT_EQ(device_->CreateQuery(D3DQUERYTYPE_TIMEELAPSED, nullptr), D3DERR_NOTAVAILABLE);
     EXPECT_EQ(device_->CreateQuery(D3DQUERYTYPE_TIMEELAPSED, &query), D3DERR_NOTAVAILABLE);
     EXPECT_EQ(query, nullptr);

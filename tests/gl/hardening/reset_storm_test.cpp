@@ -1,7 +1,9 @@
 // Device resets one after another at every kind of size, with frames in
 // between: each succeeds, none leaks a device object, and the picture after
-// the last one is the picture before the first.
+// the last one is the picture before the first. OCC_STORM_RESETS sets the
+// count (default 500; tools/scripts/fence-storm runs longer storms).
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -17,7 +19,12 @@ struct Size {
 // 0 by 0 takes the window's client area; the rest as asked.
 constexpr Size kSizes[] = {{0, 0},     {1, 1},     {4096, 2160}, {641, 479}, {1, 768},
                            {1024, 1},  {333, 777}, {1023, 767},  {2, 3},     {1920, 1080}};
-constexpr int kResets = 500;
+
+int ResetCount() {
+  const char* text = std::getenv("OCC_STORM_RESETS");
+  const int count = text ? std::atoi(text) : 500;
+  return count > 0 ? count : 500;
+}
 constexpr Size kPictureSize = {1024, 768};
 
 // The back buffer's pixels outside the two overlay blocks (whose frame rate
@@ -64,14 +71,15 @@ TEST_F(ResetStorm, EveryResetSucceedsNoObjectLeaksAndThePictureComesBack) {
   ASSERT_GT(std::set<uint32_t>(before.begin(), before.end()).size(), 100u) << "no scene drawn";
   const int liveBefore = GlLiveObjectCount();
 
-  for (int i = 0; i < kResets; ++i) {
+  const int resets = ResetCount();
+  for (int i = 0; i < resets; ++i) {
     const Size size = kSizes[i % std::size(kSizes)];
     ASSERT_EQ(ResetTo(size), S_OK) << "reset " << i << " to " << size.width << " by " << size.height
                                    << ": " << FailureText();
     RenderFrames(1);
     ASSERT_EQ(GlLiveObjectCount(), liveBefore) << "after reset " << i;
   }
-  std::printf("reset storm: %d resets, live device objects %d before and %d after\n", kResets,
+  std::printf("reset storm: %d resets, live device objects %d before and %d after\n", resets,
               liveBefore, GlLiveObjectCount());
 
   ASSERT_EQ(ResetTo(kPictureSize), S_OK) << FailureText();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gfx/device.h"
+#include "occlusion/async_queries.h"
 #include "occlusion/coherent_culling.h"
 #include "occlusion/model_bounds.h"
 #include "occlusion/bounding_geometry.h"
@@ -148,14 +149,21 @@ double DifferenceFromAll() {
   return DifferingShare(culled, ReadBackBuffer());
 }
 
+// async reads a count a frame after its query at the soonest, and waits for
+// it once it is AsyncCountAgeLimit frames old; the query in flight when the
+// camera moves is read before the tree is queried again, so on a device that
+// answers later a tree changes up to twice that late.
 struct Promise {
   const char* strategy;
-  int lateFrames;    // frames after the first at a pose before a tree in view is drawn
+  int lateFrames;    // frames at a new pose in which a tree come into view is not yet drawn
+  int drawnWithin;   // frames at a pose by which a tree in view is drawn
   int hiddenWithin;  // frames at a pose by which a tree out of view is no longer drawn
 };
-constexpr Promise Promises[] = {
-    {"queries", 0, 1}, {"async", 1, 2}, {"chc", 0, int(VisibleLeafQueryInterval) + 1},
-    {"software", 0, 1}};
+constexpr int AsyncWithin = 2 * int(AsyncCountAgeLimit);
+constexpr Promise Promises[] = {{"queries", 0, 1, 1},
+                                {"async", 1, AsyncWithin, AsyncWithin},
+                                {"chc", 0, 1, int(VisibleLeafQueryInterval) + 1},
+                                {"software", 0, 1, 1}};
 
 // At rest for a few frames, each strategy's frame is the frame with every
 // tree drawn, but for what the 320 by 240 buffer cannot resolve.
@@ -189,7 +197,7 @@ TEST_F(Strategies, AtRestEachOcclusionStrategyDrawsTheFrameOfEveryTree) {
 }
 
 // The far tree is hidden behind the near one until the camera steps aside;
-// then each strategy draws it as late as it promises, and no later.
+// then each strategy draws it no sooner and no later than it promises.
 TEST_F(Strategies, ATreeComingIntoViewIsDrawnWithinThePromisedFrames) {
   for (const Promise& promise : Promises) {
     SCOPED_TRACE(promise.strategy);
@@ -204,8 +212,12 @@ TEST_F(Strategies, ATreeComingIntoViewIsDrawnWithinThePromisedFrames) {
       RenderFrame();
       EXPECT_FALSE(ObjectList[1].Visible) << "frame " << late << " drew it already";
     }
-    RenderFrame();
-    EXPECT_TRUE(ObjectList[1].Visible);
+    int frames = promise.lateFrames;
+    do {
+      RenderFrame();
+      ++frames;
+    } while (!ObjectList[1].Visible && frames < promise.drawnWithin);
+    EXPECT_TRUE(ObjectList[1].Visible) << "not within " << frames << " frames";
     EXPECT_TRUE(ObjectList[0].Visible);
   }
 }
