@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "gfx/device.h"
+#include "gfx/primitive_placement.h"
 #include "gfx/release.h"
 #include "occlusion/bounding_geometry.h"
 #include "occlusion/occlusion.h"
@@ -180,6 +181,19 @@ bool FillImage() {
   return SUCCEEDED(SoftwareCulling.Image->UnlockRect(0));
 }
 
+// Clip space moved as the device moves every primitive on the occlusion
+// target, so that the buffer holds the pixels the device's pass would.
+const D3DXMATRIX& DevicePlacement() {
+  static const D3DXMATRIX placement = [] {
+    D3DXMATRIX m;
+    D3DXMatrixIdentity(&m);
+    m._41 = -2.0f * DevicePrimitiveShift.left / float(OcclusionWidth);
+    m._42 = 2.0f * DevicePrimitiveShift.up / float(OcclusionHeight);
+    return m;
+  }();
+  return placement;
+}
+
 }  // namespace
 
 HRESULT RenderSoftwareOcclusion() {
@@ -192,6 +206,7 @@ HRESULT RenderSoftwareOcclusion() {
   Device->GetTransform(D3DTS_VIEW, &view);
   Device->GetTransform(D3DTS_PROJECTION, &projection);
   D3DXMatrixMultiply(&viewProjection, &view, &projection);
+  D3DXMatrixMultiply(&viewProjection, &viewProjection, &DevicePlacement());
   DWORD cull = D3DCULL_CCW;
   Device->GetRenderState(D3DRS_CULLMODE, &cull);
   DrawAndTestTrees(view, viewProjection, CullOf(cull), compare);

@@ -25,9 +25,27 @@ class XSession:
         self.env = dict(os.environ, DISPLAY=":" + number)
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("SDL_VIDEODRIVER", None)
-        self.manager = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        self._wait(lambda: self._run(["wmctrl", "-m"]).returncode == 0, 10, "window manager")
+        self.manager = None
+        try:
+            self._start_manager()
+        except BaseException:
+            self.stop()
+            raise
+
+    # On a machine with two processors and other tests beside it, openbox has
+    # been seen to take more than ten seconds to answer; one that has ended
+    # without answering is started again.
+    def _start_manager(self, seconds=90):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.manager is None or self.manager.poll() is not None:
+                self.manager = subprocess.Popen(["openbox"], env=self.env,
+                                                stdout=subprocess.DEVNULL,
+                                                stderr=subprocess.DEVNULL)
+            if self._run(["wmctrl", "-m"]).returncode == 0:
+                return
+            time.sleep(0.1)
+        raise TimeoutError("timed out waiting for the window manager")
 
     def _run(self, command, check=False):
         return subprocess.run(command, env=self.env, capture_output=True, text=True, check=check)
@@ -105,6 +123,8 @@ class XSession:
 
     def stop(self):
         for process in (self.manager, self.server):
+            if process is None:
+                continue
             process.terminate()
             try:
                 process.wait(5)

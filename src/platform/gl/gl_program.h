@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "gfx/d3d9.h"
+#include "gfx/primitive_placement.h"
 
 namespace occgl {
 
@@ -39,16 +40,15 @@ struct ProgramKey {
 };
 
 // Pixels left and up of Direct3D's place that the device draws every
-// primitive at (gl_device.h).
+// primitive at (gfx/primitive_placement.h).
 struct TieShift {
   GLfloat left, up;
 };
-// Four steps left and one up of the 8-bit subpixel grid that llvmpipe and
-// Direct3D 10-class GPUs snap to. GL_SUBPIXEL_BITS is no guide: zink over
-// lavapipe reports 4 and rasterizes with llvmpipe's 8, softpipe reports 4 and
-// rasterizes in floating point. A rasterizer with a coarser grid rounds the
-// shift away, and its own rule decides the ties.
-constexpr TieShift DirectTieShift{4.0f / 256.0f, 1.0f / 256.0f};
+// GL_SUBPIXEL_BITS is no guide to the grid: zink over lavapipe reports 4 and
+// rasterizes with llvmpipe's 8, softpipe reports 4 and rasterizes in floating
+// point. A rasterizer with a coarser grid rounds the shift away, and its own
+// rule decides the ties.
+constexpr TieShift DirectTieShift{DevicePrimitiveShift.left, DevicePrimitiveShift.up};
 
 // What a program reads as GL uniforms. Zero is each uniform's value in a
 // freshly linked program.
