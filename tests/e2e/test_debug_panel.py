@@ -7,14 +7,13 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools", "scripts"))
 
-from xsession import XSession, read_image  # noqa: E402
+from xsession import ProgramRun, XSession, read_image  # noqa: E402
 
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(ROOT, "build", "bin",
                                                                  "occlusion-culling")
@@ -98,26 +97,11 @@ def panel_box(image, box):
     return (left + box[0], box[1], left + box[2], box[3])
 
 
-class Program:
-    """One run of the program in a folder of its own, on a shared X server."""
+class Program(ProgramRun):
+    """A run of the program with the mouse and held keys as well."""
 
     def __init__(self, session, arguments):
-        self.session = session
-        self.folder = tempfile.mkdtemp(prefix="occlusion-panel-")
-        os.symlink(os.path.join(ROOT, "Materials"), os.path.join(self.folder, "Materials"))
-        self.process = session.start(PROGRAM, self.folder, arguments)
-        self.window = session.window()
-        time.sleep(2 * SETTLE_SECONDS)
-
-    def shot(self, name):
-        path = os.path.join(self.folder, name + ".png")
-        self.session.screenshot(self.window, path)
-        return read_image(path)
-
-    def press(self, *keys):
-        for key in keys:
-            self.session.press_key(self.window, key)
-        time.sleep(SETTLE_SECONDS)
+        super().__init__(session, PROGRAM, ROOT, arguments, "occlusion-panel-", SETTLE_SECONDS)
 
     def hold(self, keys, seconds):
         """Holds the keys (xdotool names, e.g. "shift+w") down together."""
@@ -140,17 +124,6 @@ class Program:
             steps.append(["keyup", "shift"])
         self.session.mouse(self.window, *steps)
         time.sleep(SETTLE_SECONDS)
-
-    def wait(self):
-        _, errors = self.process.communicate(timeout=30)
-        return self.process.returncode, errors
-
-    def close(self):
-        if self.process.poll() is None:
-            self.session.close(self.window)
-        status, errors = self.wait()
-        shutil.rmtree(self.folder)
-        return status, errors
 
 
 class DebugPanel(unittest.TestCase):

@@ -7,17 +7,15 @@ before any window for --help, --version and bad arguments."""
 import contextlib
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools", "scripts"))
 
-from xsession import XSession, read_image  # noqa: E402
+from xsession import ProgramRun, XSession, read_image  # noqa: E402
 
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(ROOT, "build", "bin",
                                                                  "occlusion-culling")
@@ -101,32 +99,8 @@ def strategies():
     return [name.strip() for name in names.split(",")]
 
 
-class Program:
-    """One run of the program in a folder of its own, on a shared X server."""
-
-    def __init__(self, session, arguments):
-        self.session = session
-        self.folder = tempfile.mkdtemp(prefix="occlusion-keys-")
-        os.symlink(os.path.join(ROOT, "Materials"), os.path.join(self.folder, "Materials"))
-        self.process = session.start(PROGRAM, self.folder, arguments)
-        self.window = session.window()
-        time.sleep(2 * SETTLE_SECONDS)
-
-    def shot(self, name):
-        path = os.path.join(self.folder, name + ".png")
-        self.session.screenshot(self.window, path)
-        return read_image(path)
-
-    def press(self, *keys):
-        for key in keys:
-            self.session.press_key(self.window, key)
-        time.sleep(SETTLE_SECONDS)
-
-    def close(self):
-        self.session.close(self.window)
-        _, errors = self.process.communicate(timeout=30)
-        shutil.rmtree(self.folder)
-        return self.process.returncode, errors
+def Program(session, arguments):
+    return ProgramRun(session, PROGRAM, ROOT, arguments, "occlusion-keys-", SETTLE_SECONDS)
 
 
 class LiveKeys(unittest.TestCase):

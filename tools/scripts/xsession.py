@@ -4,7 +4,9 @@ the clipboard, take screenshots, close the window through the window manager. Us
 the end-to-end tests."""
 
 import os
+import shutil
 import subprocess
+import tempfile
 import time
 
 WINDOW_TITLE = "Occlusion Culling"
@@ -130,6 +132,44 @@ class XSession:
                 process.wait(5)
             except subprocess.TimeoutExpired:
                 process.kill()
+
+
+class ProgramRun:
+    """One run of a program in a scratch folder of its own (Materials/ linked
+    in from `root`), on an XSession; waits `settle` seconds after each key so
+    that a program lagging under load has acted on it."""
+
+    def __init__(self, session, program, root, arguments, prefix, settle):
+        self.session = session
+        self.settle = settle
+        self.folder = tempfile.mkdtemp(prefix=prefix)
+        os.symlink(os.path.join(root, "Materials"), os.path.join(self.folder, "Materials"))
+        self.process = session.start(program, self.folder, arguments)
+        self.window = session.window()
+        time.sleep(2 * settle)
+
+    def shot(self, name):
+        path = os.path.join(self.folder, name + ".png")
+        self.session.screenshot(self.window, path)
+        return read_image(path)
+
+    def press(self, *keys):
+        for key in keys:
+            self.session.press_key(self.window, key)
+        time.sleep(self.settle)
+
+    def wait(self):
+        """(exit status, standard error) once the program has ended."""
+        _, errors = self.process.communicate(timeout=30)
+        return self.process.returncode, errors
+
+    def close(self):
+        """Closes the window unless the program has ended, then removes the folder."""
+        if self.process.poll() is None:
+            self.session.close(self.window)
+        status, errors = self.wait()
+        shutil.rmtree(self.folder)
+        return status, errors
 
 
 def read_image(path):
