@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/d3dx/pnm_header.h"
+
 namespace {
 
 uint32_t Little16(const std::vector<uint8_t>& bytes, size_t at) {
@@ -73,6 +75,7 @@ bool EndsBeforeItsPixels(const std::vector<uint8_t>& bytes, uint32_t width, uint
   // Portable any-maps ("P1" to "P6") and Radiance HDR ("#?") are the others stb takes.
   const bool anyMap = bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6';
   const bool radiance = bytes[0] == '#' && bytes[1] == '?';
-  if (anyMap || radiance) return false;
+  if (anyMap) return PnmEndsBeforeItsPixels(bytes);
+  if (radiance) return false;
   return TgaShort(bytes, width, height);
 }

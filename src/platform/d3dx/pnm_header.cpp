@@ -24,21 +24,41 @@ size_t SkipBlanks(const std::vector<uint8_t>& bytes, size_t at) {
   return at;
 }
 
+bool IsBinaryAnyMap(const std::vector<uint8_t>& bytes) {
+  return bytes.size() >= 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6');
+}
+
+// Reads the header's three numbers; at ends just past the last digit. False
+// when a number has more digits than an int is sure to hold.
+bool ReadNumbers(const std::vector<uint8_t>& bytes, size_t& at, uint32_t (&numbers)[kNumbers]) {
+  at = 2;
+  for (uint32_t& number : numbers) {
+    at = SkipBlanks(bytes, at);
+    const size_t start = at;
+    number = 0;
+    for (; at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9'; ++at) {
+      if (at - start == kMostDigits) return false;
+      number = number * 10 + (bytes[at] - '0');
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 PnmHeader CheckPnmHeader(const std::vector<uint8_t>& bytes) {
-  if (bytes.size() < 2 || bytes[0] != 'P' || (bytes[1] != '5' && bytes[1] != '6'))
-    return PnmHeader::NotPnm;
-  size_t at = 2;
-  uint32_t largest = 0;
-  for (int number = 0; number < kNumbers; ++number) {
-    at = SkipBlanks(bytes, at);
-    const size_t start = at;
-    largest = 0;
-    for (; at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9'; ++at) {
-      if (at - start == kMostDigits) return PnmHeader::NumberTooLong;
-      largest = largest * 10 + (bytes[at] - '0');
-    }
-  }
-  return largest > kLargest8Bit ? PnmHeader::SixteenBitSamples : PnmHeader::Fine;
+  if (!IsBinaryAnyMap(bytes)) return PnmHeader::NotPnm;
+  size_t at = 0;
+  uint32_t numbers[kNumbers];
+  if (!ReadNumbers(bytes, at, numbers)) return PnmHeader::NumberTooLong;
+  return numbers[2] > kLargest8Bit ? PnmHeader::SixteenBitSamples : PnmHeader::Fine;
+}
+
+bool PnmEndsBeforeItsPixels(const std::vector<uint8_t>& bytes) {
+  size_t at = 0;
+  uint32_t numbers[kNumbers];
+  if (!IsBinaryAnyMap(bytes) || !ReadNumbers(bytes, at, numbers)) return false;
+  const uint64_t channels = bytes[1] == '5' ? 1 : 3;
+  const uint64_t pixelBytes = uint64_t{numbers[0]} * numbers[1] * channels;
+  return bytes.size() < at + 1 + pixelBytes;  // one blank ends the header
 }

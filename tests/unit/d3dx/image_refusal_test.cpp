@@ -136,6 +136,8 @@ TEST_F(ImageRefusal, FilesCutShortOfTheirPixels) {
       {"header-cut.tga", Bytes(tga.begin(), tga.begin() + 17), pixelsMissing},
       {"short-packed.tga", Without(packed, 1), pixelsMissing},
       {"half.png", Bytes(png.begin(), png.begin() + png.size() / 2), "not an image (libpng: "},
+      {"short.ppm", FromText("P6\n2 2\n255\n" + std::string(11, '\x40')), pixelsMissing},
+      {"short.pgm", FromText("P5 # grey\n2 2 255 \x01\x02\x03"), pixelsMissing},
   };
   for (const Refusal& c : cases) ExpectRefused(c);
   // Whole, each loads; so does a BMP whose last row goes without its padding.
@@ -143,6 +145,8 @@ TEST_F(ImageRefusal, FilesCutShortOfTheirPixels) {
       {"bark.jpg", bark, ""},       {"progressive.jpg", progressive, ""},
       {"whole.bmp", bmp, ""},       {"unpadded.bmp", Without(bmp, 1), ""},
       {"whole.tga", tga, ""},       {"packed.tga", packed, ""},
+      {"whole.ppm", FromText("P6\n2 2\n255\n" + std::string(12, '\x40')), ""},
+      {"whole.pgm", FromText("P5 # grey\n2 2 255 \x01\x02\x03\x04"), ""},
   };
   for (const Refusal& c : whole)
     EXPECT_EQ(Load(c.file, c.bytes), S_OK) << c.file << ": " << FailureText();
