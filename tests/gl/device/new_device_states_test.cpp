@@ -5,7 +5,7 @@
 
 namespace {
 
-using NewDeviceStatesTest = DeviceTest;
+using NewDeviceStatesTest = GlDeviceTest;
 
 // On the new device (but for the lighting the fixture turned off) and after
 // a reset without a depth buffer.

@@ -14,10 +14,10 @@
 inline const char OverlayControls[] =
     "Controls: \n WASD: Slide Camera\n IJKL: Rotate Camera\n M: Save Occlusion Buffer";
 
-class OverlayFontTest : public DeviceTest {
+class OverlayFontTest : public FontDeviceTest {
  protected:
   void SetUp() override {
-    DeviceTest::SetUp();
+    FontDeviceTest::SetUp();
     ASSERT_EQ(font.BuildAtlas(Device), S_OK);
     capture = CaptureBuffer::Into(font);
     OverlayFont = &font;
@@ -26,7 +26,7 @@ class OverlayFontTest : public DeviceTest {
     OverlayFont = nullptr;
     font.ReleaseDrawResources();
     font.ReleaseAll();
-    DeviceTest::TearDown();
+    FontDeviceTest::TearDown();
   }
 
   FakeGlyphs glyphs;
