@@ -40,12 +40,15 @@ void PlantForest();
 struct ForestPose {
   D3DXVECTOR3 position, rotation;
 };
+// Among the trees, turned into them, where many trees hide others: the pose
+// of the checks of a single frame.
+inline const ForestPose AmongTheTrees = {{-40.0f, 8.0f, -60.0f}, {0.05f, 0.6f, 0.0f}};
 // In the forest and over it: at its centre looking along +z, among the
 // trees turned either way, above its near edge, at its side looking across
 // it, and high up looking down into it.
 inline const ForestPose ForestPoses[] = {
     {{0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
-    {{-40.0f, 8.0f, -60.0f}, {0.05f, 0.6f, 0.0f}},
+    AmongTheTrees,
     {{60.0f, 12.0f, 30.0f}, {0.0f, -2.0f, 0.0f}},
     {{0.0f, 60.0f, -220.0f}, {0.25f, 0.0f, 0.0f}},
     {{-200.0f, 15.0f, 0.0f}, {0.0f, 1.5707963f, 0.0f}},

@@ -253,7 +253,7 @@ void ExpectSavedBufferMatchesReference() {
 
 TEST_F(Culling, TheSavedBufferShowsTheDepthPassOfTheFrame) {
   PlantForest();
-  PlaceCamera({-40.0f, 8.0f, -60.0f}, {0.05f, 0.6f, 0.0f});
+  PlaceCamera(AmongTheTrees.position, AmongTheTrees.rotation);
   SaveOneFrame();
   ExpectSavedBufferMatchesReference();
 }

@@ -305,7 +305,7 @@ TEST_F(Strategies, TheInsetShowsTheSoftwareStrategysBuffer) {
   PlantForest();
   UseStrategy("software");
   ViewModes.BufferInset = true;
-  PlaceCamera({-40.0f, 8.0f, -60.0f}, {0.05f, 0.6f, 0.0f});
+  PlaceCamera(AmongTheTrees.position, AmongTheTrees.rotation);
   RenderFrame();
   ViewModes.BufferInset = false;
   const Picture frame = ReadBackBuffer();
