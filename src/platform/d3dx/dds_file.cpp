@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gfx/format_layout.h"
+#include "gfx/mip_chain_length.h"
 
 namespace {
 
@@ -84,12 +85,6 @@ bool FormatOf(const Header& h, D3DFORMAT& format, std::string& reason) {
            " " + Hex(h.greenMask) + " " + Hex(h.blueMask) + " " + Hex(h.alphaMask) +
            ") is not read";
   return false;
-}
-
-uint32_t FullChainLength(uint32_t width, uint32_t height) {
-  uint32_t levels = 1;
-  for (uint32_t size = std::max(width, height); size > 1; size /= 2) ++levels;
-  return levels;
 }
 
 // The pitch (plain layouts) or linear size (DXT) field, where the header

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gfx/format_layout.h"
+#include "gfx/mip_chain_length.h"
 #include "platform/gl/gl_check.h"
 #include "platform/gl/gl_fail.h"
 #include "platform/gl/gl_lock.h"
@@ -11,12 +12,6 @@
 
 namespace occgl {
 namespace {
-
-UINT FullChainLength(UINT width, UINT height) {
-  UINT levels = 1;
-  for (UINT size = std::max(width, height); size > 1; size /= 2) ++levels;
-  return levels;
-}
 
 // Default-pool textures (render targets among them) do not survive Reset.
 Pool PoolOf(D3DPOOL pool) { return pool == D3DPOOL_DEFAULT ? Pool::BlocksReset : Pool::Survives; }

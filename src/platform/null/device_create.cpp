@@ -1,5 +1,6 @@
 // The resource creation of the recording device.
 #include "gfx/format_layout.h"
+#include "gfx/mip_chain_length.h"
 #include "platform/null/device_script.h"
 #include "platform/null/log_format.h"
 #include "platform/null/null_buffer.h"

@@ -13,12 +13,6 @@ ObjectEntry TextureEntry(const void* device, D3DPOOL pool) {
 
 }  // namespace
 
-UINT FullChainLength(UINT width, UINT height) {
-  UINT levels = 1;
-  for (UINT size = std::max(width, height); size > 1; size /= 2) ++levels;
-  return levels;
-}
-
 NullTexture::NullTexture(const void* device, const D3DSURFACE_DESC& top, UINT levels)
     : Recorded(TextureEntry(device, top.Pool), 1), device_(device), surfaces_(levels) {
   for (UINT level = 0; level < levels; ++level) {

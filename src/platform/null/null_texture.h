@@ -29,7 +29,4 @@ class NullTexture final : public Recorded<IDirect3DTexture9> {
   std::vector<std::unique_ptr<NullSurface>> surfaces_;
 };
 
-// The number of levels of a full chain down to 1 by 1.
-UINT FullChainLength(UINT width, UINT height);
-
 }  // namespace null_platform

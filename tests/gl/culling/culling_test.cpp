@@ -6,34 +6,14 @@
 #include <map>
 #include <string>
 
+#include "app/window.h"
+#include "camera/camera.h"
+#include "gfx/device.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/software_culling.h"
-#include "scene_fixture.h"
+#include "program_scene.h"
+#include "render/frame.h"
 #include "visibility_reference.h"
-
-std::vector<SceneObject> ProgramScene::LoadedTrees;
-std::filesystem::path ProgramScene::StartFolder, ProgramScene::Folder;
-
-std::vector<uint32_t> ProgramScene::ReadBackBuffer(UINT* width, UINT* height) {
-  IDirect3DSurface9* backBuffer = nullptr;
-  Device->GetRenderTarget(0, &backBuffer);
-  D3DSURFACE_DESC desc{};
-  backBuffer->GetDesc(&desc);
-  D3DLOCKED_RECT locked{};
-  std::vector<uint32_t> pixels(size_t{desc.Width} * desc.Height);
-  if (SUCCEEDED(backBuffer->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-    for (UINT y = 0; y < desc.Height; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
-                                                          size_t(y) * locked.Pitch);
-      std::copy(row, row + desc.Width, pixels.begin() + size_t(y) * desc.Width);
-    }
-    backBuffer->UnlockRect();
-  }
-  backBuffer->Release();
-  *width = desc.Width;
-  *height = desc.Height;
-  return pixels;
-}
 
 namespace {
 
@@ -82,11 +62,6 @@ void SaveOneFrame() {
   KeyStateTable['M'] = 1;
   RenderFrame();
   KeyStateTable['M'] = 0;
-}
-
-HRESULT MarkAllVisible() {
-  for (SceneObject& tree : ObjectList) tree.Visible = true;
-  return S_OK;
 }
 
 HRESULT MarkAllHidden() {
@@ -277,10 +252,8 @@ void ExpectSavedBufferMatchesReference() {
 }
 
 TEST_F(Culling, TheSavedBufferShowsTheDepthPassOfTheFrame) {
-  SeedRandom(20261221);
-  ObjectList.clear();
-  PlaceTrees(TreeCount);
-  PlaceCamera({-40.0f, 8.0f, -60.0f}, {0.05f, 0.6f, 0.0f});
+  PlantForest();
+  PlaceCamera(AmongTheTrees.position, AmongTheTrees.rotation);
   SaveOneFrame();
   ExpectSavedBufferMatchesReference();
 }
@@ -306,56 +279,19 @@ TEST_F(Culling, TheStatsCountOnlyTheTreesDrawn) {
   EXPECT_EQ(FrameStats.VertsRendered, 300u * TreeMesh->VertexCount);
 }
 
-// The fraction of back-buffer pixels in which the culled frame differs from
-// the frame with every tree drawn, outside the overlay's texts.
-double PoppingError(HRESULT (*step)()) {
-  UINT width = 0, height = 0;
-  VisibilityStep = step;
-  RenderFrame();
-  const D3DXVECTOR3 position = CameraPosition;
-  const std::vector<uint32_t> culled = ProgramScene::ReadBackBuffer(&width, &height);
-  VisibilityStep = MarkAllVisible;
-  CameraPosition = position;
-  RenderFrame();
-  const std::vector<uint32_t> all = ProgramScene::ReadBackBuffer(&width, &height);
-  size_t differing = 0, counted = 0;
-  for (UINT y = 0; y < height; ++y) {
-    for (UINT x = 0; x < width; ++x) {
-      const bool overlay = (x < 260 && y < 80) || (x < 260 && y + 75 > height);
-      if (overlay) continue;
-      ++counted;
-      const size_t i = size_t(y) * width + x;
-      differing += (culled[i] & 0xFFFFFF) != (all[i] & 0xFFFFFF);
-    }
-  }
-  return static_cast<double>(differing) / static_cast<double>(counted);
-}
-
 // In a forest the pass keeps exactly the trees with a frontmost sample (the
 // software strategy at least those), and the frame looks as it would with
 // every tree drawn.
 TEST_F(Culling, InTheForestCulledFramesKeepTheFrontmostTreesAndMatchEveryTreeDrawn) {
-  struct Pose {
-    D3DXVECTOR3 position, rotation;
-  };
-  const Pose poses[] = {
-      {{0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
-      {{-40.0f, 8.0f, -60.0f}, {0.05f, 0.6f, 0.0f}},
-      {{60.0f, 12.0f, 30.0f}, {0.0f, -2.0f, 0.0f}},
-      {{0.0f, 60.0f, -220.0f}, {0.25f, 0.0f, 0.0f}},
-      {{-200.0f, 15.0f, 0.0f}, {0.0f, 1.5707963f, 0.0f}},
-  };
-  SeedRandom(20261221);
-  ObjectList.clear();
-  PlaceTrees(TreeCount);
+  PlantForest();
   for (const Pass& pass : Passes) {
-    for (const Pose& pose : poses) {
+    for (const ForestPose& pose : ForestPoses) {
       SCOPED_TRACE(pass.name);
       PlaceCamera(pose.position, pose.rotation);
       VisibilityStep = pass.step;
       RenderFrame();
       ExpectAgreesWithReference(pass.name, pass.mayKeepMore);
-      const double error = PoppingError(pass.step);
+      const double error = PoppingShare();
       std::printf("%s at (%g, %g, %g): %.4f%% of pixels differ\n", pass.name, pose.position.x,
                   pose.position.y, pose.position.z, 100.0 * error);
       EXPECT_LT(error, 1.0 / 200.0);

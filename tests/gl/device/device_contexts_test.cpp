@@ -10,7 +10,7 @@
 
 namespace {
 
-using ContextsTest = DeviceTest;
+using ContextsTest = GlDeviceTest;
 
 constexpr D3DCOLOR Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, White = 0xFFFFFFFF;
 constexpr UINT TargetWidth = 8, TargetHeight = 4;

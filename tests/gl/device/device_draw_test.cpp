@@ -6,7 +6,7 @@
 
 namespace {
 
-using DrawTest = DeviceTest;
+using DrawTest = GlDeviceTest;
 
 constexpr D3DCOLOR Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, White = 0xFFFFFFFF;
 
@@ -48,7 +48,7 @@ struct TieCase {
   bool (*drawn)(int x, int y);  // the pixels Direct3D's top-left rule draws
 };
 
-class TieTest : public DeviceTest, public ::testing::WithParamInterface<TieCase> {};
+class TieTest : public GlDeviceTest, public ::testing::WithParamInterface<TieCase> {};
 
 // A pixel whose centre lies on an edge is drawn only for a top or a left
 // edge, whatever rule the driver follows; the first two and the next two
@@ -144,7 +144,7 @@ struct SamplingCase {
   int red, slack;  // expected red channel
 };
 
-class SamplingTest : public DeviceTest, public ::testing::WithParamInterface<SamplingCase> {};
+class SamplingTest : public GlDeviceTest, public ::testing::WithParamInterface<SamplingCase> {};
 
 // A 2x1 texture, black then white, across the 16-pixel target.
 TEST_P(SamplingTest, FilterAndAddressingDecideTheTexel) {
@@ -183,7 +183,7 @@ struct FormatCase {
   uint32_t expected;  // what the A8R8G8B8 back buffer receives
 };
 
-class FormatTest : public DeviceTest, public ::testing::WithParamInterface<FormatCase> {};
+class FormatTest : public GlDeviceTest, public ::testing::WithParamInterface<FormatCase> {};
 
 // Texture stage 0 at its defaults: colour texture times white, alpha the texture's.
 TEST_P(FormatTest, TexelsReadAsTheirDirect3DLayout) {
@@ -210,7 +210,7 @@ struct CullCase {
   bool drawn;
 };
 
-class CullTest : public DeviceTest, public ::testing::WithParamInterface<CullCase> {};
+class CullTest : public GlDeviceTest, public ::testing::WithParamInterface<CullCase> {};
 
 TEST_P(CullTest, CullModeRemovesFacesOfItsWinding) {
   const CullCase& c = GetParam();
@@ -250,7 +250,7 @@ struct AlphaCase {
   uint32_t expected;
 };
 
-class AlphaTest : public DeviceTest, public ::testing::WithParamInterface<AlphaCase> {};
+class AlphaTest : public GlDeviceTest, public ::testing::WithParamInterface<AlphaCase> {};
 
 // The font's states: texture alpha times diffuse alpha, tested against 8,
 // then blended by source alpha over the target.

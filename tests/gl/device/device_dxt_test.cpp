@@ -25,7 +25,7 @@ void RedBlueBlock(uint8_t* block, uint32_t rest) {
   std::memcpy(block, bytes, 8);
 }
 
-using DxtTest = DeviceTest;
+using DxtTest = GlDeviceTest;
 
 TEST_F(DxtTest, EachLevelOfADxt1TextureSamplesAsWritten) {
   IDirect3DTexture9* texture = nullptr;

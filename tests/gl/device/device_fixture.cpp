@@ -6,7 +6,7 @@
 
 #include "platform/gl/gl_diagnostics.h"
 
-HWND DeviceTest::Window = nullptr;
+HWND GlDeviceTest::Window = nullptr;
 
 namespace {
 constexpr const char* ClassName = "gl-device-tests";
@@ -30,14 +30,14 @@ std::vector<ClipVertex> ClipQuad(float x0, float y0, float x1, float y1, float z
   return {topLeft, topRight, bottomRight, topLeft, bottomRight, bottomLeft};
 }
 
-void DeviceTest::SetUpTestSuite() {
+void GlDeviceTest::SetUpTestSuite() {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   Window = OpenTestWindow(ClassName, Procedure, 64, 48);
 }
 
-void DeviceTest::TearDownTestSuite() { CloseTestWindow(Window, ClassName); }
+void GlDeviceTest::TearDownTestSuite() { CloseTestWindow(Window, ClassName); }
 
-void DeviceTest::SetUp() {
+void GlDeviceTest::SetUp() {
   ASSERT_NE(Window, nullptr);
   liveAtStart_ = GlLiveObjectCount();
   params_ = WindowedParams(Width, Height);
@@ -49,7 +49,7 @@ void DeviceTest::SetUp() {
 }
 
 // Every test must leave no device object alive.
-void DeviceTest::TearDown() {
+void GlDeviceTest::TearDown() {
   if (device_) {
     EXPECT_EQ(device_->Release(), 0u);
   }
@@ -59,7 +59,7 @@ void DeviceTest::TearDown() {
   EXPECT_EQ(GlLiveObjectCount(), liveAtStart_);
 }
 
-HRESULT DeviceTest::DrawBytes(DWORD fvf, const void* vertices, UINT stride, UINT count,
+HRESULT GlDeviceTest::DrawBytes(DWORD fvf, const void* vertices, UINT stride, UINT count,
                               D3DPRIMITIVETYPE type) {
   IDirect3DVertexBuffer9* buffer = nullptr;
   HRESULT result = device_->CreateVertexBuffer(
@@ -94,7 +94,7 @@ void StoreTexel(D3DFORMAT format, uint32_t argb, unsigned char* at) {
 }
 }  // namespace
 
-IDirect3DTexture9* DeviceTest::MakeTexture(UINT width, UINT height, D3DFORMAT format,
+IDirect3DTexture9* GlDeviceTest::MakeTexture(UINT width, UINT height, D3DFORMAT format,
                                            const std::vector<uint32_t>& texels) {
   IDirect3DTexture9* texture = nullptr;
   EXPECT_EQ(device_->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr),
@@ -113,7 +113,7 @@ IDirect3DTexture9* DeviceTest::MakeTexture(UINT width, UINT height, D3DFORMAT fo
   return texture;
 }
 
-std::vector<uint32_t> DeviceTest::ReadPixels(IDirect3DSurface9* surface) {
+std::vector<uint32_t> GlDeviceTest::ReadPixels(IDirect3DSurface9* surface) {
   D3DSURFACE_DESC desc{};
   surface->GetDesc(&desc);
   D3DLOCKED_RECT locked{};
@@ -129,7 +129,7 @@ std::vector<uint32_t> DeviceTest::ReadPixels(IDirect3DSurface9* surface) {
   return pixels;
 }
 
-std::vector<uint32_t> DeviceTest::ReadBackBuffer() {
+std::vector<uint32_t> GlDeviceTest::ReadBackBuffer() {
   IDirect3DSurface9* target = nullptr;
   device_->GetRenderTarget(0, &target);
   std::vector<uint32_t> pixels = ReadPixels(target);

@@ -50,7 +50,7 @@ std::vector<ScreenVertex> ScreenQuad(float x0, float y0, float x1, float y1, D3D
 // Two triangles, clockwise on screen, over clip x0..x1, y0..y1 at depth z.
 std::vector<ClipVertex> ClipQuad(float x0, float y0, float x1, float y1, float z, D3DCOLOR color);
 
-class DeviceTest : public ::testing::Test {
+class GlDeviceTest : public ::testing::Test {
  protected:
   static constexpr UINT Width = 16, Height = 16;  // the back buffer; the window is 64 x 48
 

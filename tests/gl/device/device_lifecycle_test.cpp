@@ -7,7 +7,7 @@
 
 namespace {
 
-using LifecycleTest = DeviceTest;
+using LifecycleTest = GlDeviceTest;
 
 TEST(Direct3DCreate9Test, AcceptsTheTwoSdkVersions) {
   for (UINT version : {31u, 32u}) {
@@ -28,7 +28,7 @@ struct BlockerCase {
   bool blocksReset;
 };
 
-class ResetBlockerTest : public DeviceTest, public ::testing::WithParamInterface<BlockerCase> {};
+class ResetBlockerTest : public GlDeviceTest, public ::testing::WithParamInterface<BlockerCase> {};
 
 TEST_P(ResetBlockerTest, ResetRefusesWhileDefaultPoolObjectsLive) {
   IUnknown* object = GetParam().make(device_);

@@ -29,16 +29,16 @@ void ReadWindowMiddle() {
   Shown.push_back(pixel | 0xFF000000u);
 }
 
-class PresentTest : public DeviceTest {
+class PresentTest : public GlDeviceTest {
  protected:
   void SetUp() override {
-    DeviceTest::SetUp();
+    GlDeviceTest::SetUp();
     Shown.clear();
     GlFrameShowing = ReadWindowMiddle;
   }
   void TearDown() override {
     GlFrameShowing = nullptr;
-    DeviceTest::TearDown();
+    GlDeviceTest::TearDown();
   }
   void Frame(D3DCOLOR color) {
     device_->BeginScene();

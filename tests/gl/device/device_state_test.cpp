@@ -4,7 +4,7 @@
 
 namespace {
 
-using StateTest = DeviceTest;
+using StateTest = GlDeviceTest;
 
 enum class Kind { Render, Stage, Sampler };
 

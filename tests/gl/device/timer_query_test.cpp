@@ -5,7 +5,7 @@
 
 namespace {
 
-using TimerQueryTest = DeviceTest;
+using TimerQueryTest = GlDeviceTest;
 
 constexpr D3DCOLOR Grey = 0xFF808080;
 

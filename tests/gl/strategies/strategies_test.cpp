@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/camera.h"
 #include "gfx/device.h"
 #include "occlusion/async_queries.h"
 #include "occlusion/coherent_culling.h"
@@ -17,12 +18,10 @@
 #include "occlusion/visibility_strategy.h"
 #include "pixel_diff.h"
 #include "platform/gl/gl_diagnostics.h"
+#include "program_scene.h"
+#include "render/frame.h"
 #include "render/view_drawing.h"
 #include "render/view_modes.h"
-#include "scene_fixture.h"
-
-std::vector<SceneObject> ProgramScene::LoadedTrees;
-std::filesystem::path ProgramScene::StartFolder, ProgramScene::Folder;
 
 namespace {
 
@@ -138,17 +137,6 @@ void RenderFrames(int count) {
   for (int i = 0; i < count; ++i) RenderFrame();
 }
 
-// The benchmark's popping: the share of pixels in which the last frame
-// differs from a frame at the same pose with every tree drawn.
-double DifferenceFromAll() {
-  const Picture culled = ReadBackBuffer();
-  HRESULT (*const step)() = VisibilityStep;
-  UseStrategy("all");
-  RenderFrame();
-  VisibilityStep = step;
-  return DifferingShare(culled, ReadBackBuffer());
-}
-
 // async reads a count a frame after its query at the soonest, and waits for
 // it once it is AsyncCountAgeLimit frames old; the query in flight when the
 // camera moves is read before the tree is queried again, so on a device that
@@ -168,26 +156,14 @@ constexpr Promise Promises[] = {{"queries", 0, 1, 1},
 // At rest for a few frames, each strategy's frame is the frame with every
 // tree drawn, but for what the 320 by 240 buffer cannot resolve.
 TEST_F(Strategies, AtRestEachOcclusionStrategyDrawsTheFrameOfEveryTree) {
-  struct Pose {
-    D3DXVECTOR3 position, rotation;
-  };
-  const Pose poses[] = {
-      {{0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
-      {{-40.0f, 8.0f, -60.0f}, {0.05f, 0.6f, 0.0f}},
-      {{60.0f, 12.0f, 30.0f}, {0.0f, -2.0f, 0.0f}},
-      {{0.0f, 60.0f, -220.0f}, {0.25f, 0.0f, 0.0f}},
-      {{0.0f, 110.0f, -120.0f}, {0.7f, 0.3f, 0.0f}},
-  };
-  SeedRandom(20261221);
-  ObjectList.clear();
-  PlaceTrees(TreeCount);
+  PlantForest();
   for (const Promise& promise : Promises) {
     UseStrategy(promise.strategy);
-    for (const Pose& pose : poses) {
+    for (const ForestPose& pose : ForestPoses) {
       PlaceCamera(pose.position, pose.rotation);
       RenderFrames(4);
       const int drawn = FrameStats.ObjectsRendered;
-      const double difference = DifferenceFromAll();
+      const double difference = PoppingShare();
       std::printf("%s at (%g, %g, %g): %.4f%% of pixels differ, %d trees drawn\n",
                   promise.strategy, pose.position.x, pose.position.y, pose.position.z,
                   100.0 * difference, drawn);
@@ -326,15 +302,13 @@ TEST_F(Strategies, EveryStrategyKeepsTheTreeWhoseBoundingMeshHoldsTheEye) {
 // While the software strategy is the step, the B inset shows its own
 // buffer: grey where it drew nothing, shaded where it drew a bounding mesh.
 TEST_F(Strategies, TheInsetShowsTheSoftwareStrategysBuffer) {
-  SeedRandom(20261221);
-  ObjectList.clear();
-  PlaceTrees(TreeCount);
+  PlantForest();
   UseStrategy("software");
   ViewModes.BufferInset = true;
-  PlaceCamera({-40.0f, 8.0f, -60.0f}, {0.05f, 0.6f, 0.0f});
+  PlaceCamera(AmongTheTrees.position, AmongTheTrees.rotation);
   RenderFrame();
   ViewModes.BufferInset = false;
-  const Picture frame = ::ReadBackBuffer();
+  const Picture frame = ReadBackBuffer();
   const InsetRect inset = InsetPlacement(frame.width, frame.height);
   ASSERT_EQ(inset.Width, float(OcclusionWidth)) << "the check expects one texel a pixel";
   size_t drawn = 0, unlike = 0;

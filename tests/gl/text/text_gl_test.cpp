@@ -10,6 +10,7 @@
 #include "test_window.h"
 #include "app/win32.h"
 #include "gfx/device.h"
+#include "pixel_diff.h"
 #include "text/texture_font.h"
 
 namespace {
@@ -24,17 +25,11 @@ struct Screen {
   uint32_t At(int x, int y) const { return Pixels[size_t(y) * Width + size_t(x)] & 0xFFFFFF; }
 };
 
+// Blank, and a failure, where the back buffer cannot be read.
 Screen ReadScreen() {
-  IDirect3DSurface9* backBuffer = nullptr;
-  Device->GetRenderTarget(0, &backBuffer);
-  D3DLOCKED_RECT locked{};
-  Screen screen{std::vector<uint32_t>(size_t(Width) * Height)};
-  EXPECT_EQ(backBuffer->LockRect(&locked, nullptr, D3DLOCK_READONLY), S_OK);
-  for (UINT y = 0; y < Height; ++y)
-    std::memcpy(&screen.Pixels[size_t(y) * Width],
-                static_cast<const uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch, Width * 4);
-  backBuffer->UnlockRect();
-  backBuffer->Release();
+  Screen screen{ReadBackBuffer().pixels};
+  EXPECT_EQ(screen.Pixels.size(), size_t(Width) * Height) << "the back buffer was not read";
+  screen.Pixels.resize(size_t(Width) * Height);
   return screen;
 }
 

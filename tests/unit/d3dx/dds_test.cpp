@@ -128,7 +128,7 @@ Bytes Level(const Layout& layout, UINT width, UINT height) {
 
 UINT HeightOf(const Layout& layout) { return IsCompressed(layout.format) ? 4 : 1; }
 
-using DdsFile = DeviceTest;
+using DdsFile = D3DXDeviceTest;
 
 TEST_F(DdsFile, DecodesASingleLevelOfEachLayoutToKnownTexelsWithTheFullChain) {
   for (const Layout& layout : kLayouts) {

@@ -16,7 +16,7 @@
 #include "platform/null/null_platform.h"
 #include "test_window.h"
 
-class DeviceTest : public ::testing::Test {
+class D3DXDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     null_platform::Reset();

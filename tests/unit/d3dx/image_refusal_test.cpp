@@ -56,7 +56,7 @@ struct Refusal {
   const char* text;  // the failure text after "<file>: "
 };
 
-class ImageRefusal : public DeviceTest {
+class ImageRefusal : public D3DXDeviceTest {
  protected:
   // Writes the file and loads it as a texture, which it lets go of again.
   HRESULT Load(const char* file, const Bytes& bytes) {

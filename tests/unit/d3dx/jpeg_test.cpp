@@ -71,7 +71,7 @@ Bytes TopLevel(IDirect3DTexture9* texture) {
   return out;
 }
 
-using JpegFile = DeviceTest;
+using JpegFile = D3DXDeviceTest;
 
 TEST_F(JpegFile, AProgressiveFileWithStrayBytesGivesLibjpegsOwnPixels) {
   const Bytes progressive = fixtures::ProgressiveJpeg(ReadBytes(MATERIALS_DIR "/bark.jpg"));

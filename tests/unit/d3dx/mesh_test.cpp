@@ -97,7 +97,7 @@ void ExpectColor(const D3DCOLORVALUE& actual, D3DCOLORVALUE expected) {
   EXPECT_FLOAT_EQ(actual.a, expected.a);
 }
 
-using MeshFromX = DeviceTest;
+using MeshFromX = D3DXDeviceTest;
 
 TEST_F(MeshFromX, GivesTheVertexFormatCountsAndMaterials) {
   WriteText("models/sample.x", kSample);

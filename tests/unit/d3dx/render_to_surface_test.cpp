@@ -7,10 +7,10 @@
 
 namespace {
 
-class RenderToSurface : public DeviceTest {
+class RenderToSurface : public D3DXDeviceTest {
  protected:
   void SetUp() override {
-    DeviceTest::SetUp();
+    D3DXDeviceTest::SetUp();
     ASSERT_EQ(D3DXCreateTexture(device, 320, 240, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
                                 D3DPOOL_DEFAULT, &texture_),
               S_OK);
@@ -21,7 +21,7 @@ class RenderToSurface : public DeviceTest {
     if (renderToSurface) renderToSurface->Release();
     surface->Release();
     texture_->Release();
-    DeviceTest::TearDown();
+    D3DXDeviceTest::TearDown();
   }
 
   HRESULT Create(BOOL depth) {

@@ -23,10 +23,10 @@ std::string ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-class SaveSurface : public DeviceTest {
+class SaveSurface : public D3DXDeviceTest {
  protected:
   void SetUp() override {
-    DeviceTest::SetUp();
+    D3DXDeviceTest::SetUp();
     ASSERT_EQ(D3DXCreateTexture(device, kWidth, kHeight, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED,
                                 &texture_),
               S_OK);
@@ -43,7 +43,7 @@ class SaveSurface : public DeviceTest {
   void TearDown() override {
     if (surface) surface->Release();
     if (texture_) texture_->Release();
-    DeviceTest::TearDown();
+    D3DXDeviceTest::TearDown();
   }
 
   HRESULT Save(const char* file, D3DXIMAGE_FILEFORMAT format = D3DXIFF_BMP) {

@@ -36,7 +36,7 @@ void WriteImage(const std::string& name, int channels) {
   if (extension == ".tga") stbi_write_tga(name.c_str(), 4, 2, channels, data.data());
 }
 
-using TextureFromFile = DeviceTest;
+using TextureFromFile = D3DXDeviceTest;
 
 TEST_F(TextureFromFile, TakesFormatSizeAndTexelsFromTheFile) {
   struct Case {

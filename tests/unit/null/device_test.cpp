@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "new_device_states.h"
 #include "platform/null/null_platform.h"
 
 namespace {
@@ -74,6 +75,17 @@ TEST_F(RecordingDevice, StartsWithDirect3DDefaultsAndCompletesTheParameters) {
   EXPECT_EQ(viewport.Height, 768u);
   EXPECT_EQ(params.BackBufferCount, 1u);
   EXPECT_EQ(params.BackBufferFormat, D3DFMT_X8R8G8B8);
+}
+
+// Every state, on the new device and after a reset without a depth buffer.
+TEST_F(RecordingDevice, StartsAndResetsWithEveryStateAtItsNewDeviceValue) {
+  ExpectNewDeviceStates(device, true);
+  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device->SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  device->SetSamplerState(4, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+  params.EnableAutoDepthStencil = FALSE;
+  ASSERT_EQ(device->Reset(&params), S_OK);
+  ExpectNewDeviceStates(device, false);
 }
 
 TEST_F(RecordingDevice, StateBlockRecordsWithoutApplyingAndCapturesOnlyItsStates) {

@@ -16,10 +16,10 @@ using null_platform::LogContaining;
 
 constexpr D3DCOLOR Red = 0x80FF0000;
 
-class DrawStringTest : public DeviceTest {
+class DrawStringTest : public FontDeviceTest {
  protected:
   void SetUp() override {
-    DeviceTest::SetUp();
+    FontDeviceTest::SetUp();
     glyphs.Advance = 7;
     glyphs.LineHeight = 13;
     Build(font);
@@ -27,7 +27,7 @@ class DrawStringTest : public DeviceTest {
   void TearDown() override {
     font.ReleaseDrawResources();
     font.ReleaseAll();
-    DeviceTest::TearDown();
+    FontDeviceTest::TearDown();
   }
 
   void Build(TextureFont& f) {

@@ -13,7 +13,7 @@
 #include "test_window.h"
 #include "text/texture_font.h"
 
-class DeviceTest : public ::testing::Test {
+class FontDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     null_platform::Reset();

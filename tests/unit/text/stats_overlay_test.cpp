@@ -7,33 +7,15 @@
 
 #include "app/frame_timer.h"
 #include "camera/camera.h"
-#include "capture_buffer.h"
-#include "fake_glyphs.h"
-#include "font_fixture.h"
+#include "overlay_fixture.h"
 #include "render/frame.h"
 #include "scene/scene.h"
 #include "text/stats_overlay.h"
 
 namespace {
 
-const char Controls[] =
-    "Controls: \n WASD: Slide Camera\n IJKL: Rotate Camera\n M: Save Occlusion Buffer";
-
-class StatsOverlayTest : public DeviceTest {
+class StatsOverlayTest : public OverlayFontTest {
  protected:
-  void SetUp() override {
-    DeviceTest::SetUp();
-    ASSERT_EQ(font.BuildAtlas(Device), S_OK);
-    capture = CaptureBuffer::Into(font);
-    OverlayFont = &font;
-  }
-  void TearDown() override {
-    OverlayFont = nullptr;
-    font.ReleaseDrawResources();
-    font.ReleaseAll();
-    DeviceTest::TearDown();
-  }
-
   // What the device saw and the quad buffer held while f ran.
   struct Drawing {
     std::vector<std::string> Calls;
@@ -46,10 +28,6 @@ class StatsOverlayTest : public DeviceTest {
     f();
     return {Log(), capture->Batches};
   }
-
-  FakeGlyphs glyphs;
-  TextureFont font{"Verdana", 8, 0};
-  CaptureBuffer* capture = nullptr;
 };
 
 TEST_F(StatsOverlayTest, DrawsTheStatisticsTopLeftAndTheControlsAboveTheBottomEdge) {
@@ -88,14 +66,14 @@ TEST_F(StatsOverlayTest, DrawsTheStatisticsTopLeftAndTheControlsAboveTheBottomEd
     const Drawing drawn = Record([] { EXPECT_EQ(DrawStats(), 0); });
     const Drawing expected = Record([&] {
       font.DrawString(10.0f, 10.0f, 0xF5FFFFFF, c.stats, 0);
-      font.DrawString(10.0f, c.controlsY, 0xFFE6F014, Controls, 0);
+      font.DrawString(10.0f, c.controlsY, 0xFFE6F014, OverlayControls, 0);
     });
     EXPECT_EQ(drawn.Calls, expected.Calls);
     EXPECT_TRUE(drawn.Batches == expected.Batches);
     ASSERT_FALSE(drawn.Batches.empty());
     EXPECT_EQ(drawn.Batches.front().front().Colour, 0xF5FFFFFFu);
     EXPECT_EQ(drawn.Batches.back().front().Colour, 0xFFE6F014u);
-    EXPECT_EQ(StatsStream.str(), Controls);
+    EXPECT_EQ(StatsStream.str(), OverlayControls);
   }
   EXPECT_GT(capture->Batches.back()[1].Y, 4.0e9f);
 }

@@ -45,7 +45,7 @@ TEST(TextureFontConstruction, StoresSizeAndStyleAndHoldsNothing) {
   EXPECT_EQ(font.CellMargin, 0u);
 }
 
-class BuildAtlasTest : public DeviceTest {
+class BuildAtlasTest : public FontDeviceTest {
  protected:
   FakeGlyphs glyphs;
 };
@@ -393,7 +393,7 @@ TEST_F(BuildAtlasTest, GlyphsThatOverflowTheAtlasFailWithoutDrawingOutsideIt) {
 }
 
 // With the faces installed here.
-class RealFontTest : public DeviceTest {};
+class RealFontTest : public FontDeviceTest {};
 
 TEST_F(RealFontTest, VerdanaAtEightPointsFillsAQuarterMegapixelAtlas) {
   TextureFont font("Verdana", 8, 0);

@@ -8,11 +8,9 @@
 #include "app/frame_timer.h"
 #include "app/live_keys.h"
 #include "camera/camera.h"
-#include "capture_buffer.h"
-#include "fake_glyphs.h"
-#include "font_fixture.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/visibility_strategy.h"
+#include "overlay_fixture.h"
 #include "render/frame.h"
 #include "render/pass_timer.h"
 #include "render/view_modes.h"
@@ -21,30 +19,22 @@
 
 namespace {
 
-const char Controls[] =
-    "Controls: \n WASD: Slide Camera\n IJKL: Rotate Camera\n M: Save Occlusion Buffer";
 const char Stats[] = "FPS:  300\nCamera:  ( 0, 10, 0 )\nVerts Rendered:  0\nObjects Rendered:  0\n";
 
-class ViewModeOverlayTest : public DeviceTest {
+class ViewModeOverlayTest : public OverlayFontTest {
  protected:
   void SetUp() override {
-    DeviceTest::SetUp();
-    ASSERT_EQ(font.BuildAtlas(Device), S_OK);
-    capture = CaptureBuffer::Into(font);
-    OverlayFont = &font;
+    OverlayFontTest::SetUp();
     CurrentFps = 300.0f;
     CameraPosition = {0.0f, 10.0f, 0.0f};
     FrameStats = {};
     PresentParams.BackBufferHeight = 768;
   }
   void TearDown() override {
-    OverlayFont = nullptr;
     ViewModes = {};
     PassTime = {};
     VisibilityStep = RenderOcclusion;
-    font.ReleaseDrawResources();
-    font.ReleaseAll();
-    DeviceTest::TearDown();
+    OverlayFontTest::TearDown();
   }
 
   // The quads DrawStats wrote against those of the texts drawn one by one.
@@ -59,10 +49,6 @@ class ViewModeOverlayTest : public DeviceTest {
     EXPECT_TRUE(drawn == capture->Batches);
     EXPECT_EQ(drawn.size(), capture->Batches.size());
   }
-
-  FakeGlyphs glyphs;
-  TextureFont font{"Verdana", 8, 0};
-  CaptureBuffer* capture = nullptr;
 };
 
 TEST_F(ViewModeOverlayTest, EachModeAddsTheLineThatSaysWhichWithThePassTime) {
@@ -89,7 +75,7 @@ TEST_F(ViewModeOverlayTest, EachModeAddsTheLineThatSaysWhichWithThePassTime) {
     ViewModes.Help = c.help;
     PassTime = c.time;
     std::vector<std::pair<std::string, float>> texts = {{Stats + c.line, 10.0f},
-                                                        {Controls, 703.0f}};
+                                                        {OverlayControls, 703.0f}};
     std::vector<D3DCOLOR> colours = {0xF5FFFFFF, 0xFFE6F014};
     if (c.help) {
       texts.push_back({std::string("Keys:\n") + KeyHelpText, 110.0f});

@@ -1,0 +1,81 @@
+#include "program_scene.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+
+#include "app/window.h"
+#include "camera/camera.h"
+#include "gfx/device.h"
+#include "occlusion/occlusion.h"
+#include "pixel_diff.h"
+#include "render/frame.h"
+#include "test_window.h"
+
+#ifndef OCC_SOURCE_DIR
+#error "OCC_SOURCE_DIR must name the repository"
+#endif
+
+std::vector<SceneObject> ProgramScene::LoadedTrees;
+std::filesystem::path ProgramScene::StartFolder, ProgramScene::Folder;
+
+void ProgramScene::PlaceCamera(D3DXVECTOR3 position, D3DXVECTOR3 rotation) {
+  CameraPosition = position;
+  CameraRotation = rotation;
+  CameraMatrix = {};
+}
+
+void ProgramScene::SetUpTestSuite() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  namespace fs = std::filesystem;
+  StartFolder = fs::current_path();
+  Folder = fs::temp_directory_path() / ("occlusion-gl-" + std::to_string(getpid()));
+  fs::create_directories(Folder);
+  if (!fs::exists(Folder / "Materials"))
+    fs::create_directory_symlink(fs::path(OCC_SOURCE_DIR) / "Materials", Folder / "Materials");
+  fs::current_path(Folder);
+  MainWindow = OpenTestWindow(WindowClassName, WndProc);
+  ASSERT_TRUE(SUCCEEDED(InitDevice())) << FailureText();
+  ASSERT_TRUE(SUCCEEDED(LoadScene())) << FailureText();
+  LoadedTrees = ObjectList;
+}
+
+void ProgramScene::TearDownTestSuite() {
+  CloseTestWindow(MainWindow, WindowClassName);
+  std::filesystem::current_path(StartFolder);
+  std::filesystem::remove_all(Folder);
+}
+
+void ProgramScene::SetUp() {
+  ObjectList = LoadedTrees;
+  VisibilityStep = RenderOcclusion;
+  std::fill(std::begin(KeyStateTable), std::end(KeyStateTable), 0);
+  PlaceCamera({0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+}
+
+SceneObject ProgramScene::Tree(float x, float z) {
+  return SceneObject{TreeMesh, TreeBoundingMesh, {x, 12.0f, z}, {}, false};
+}
+
+void PlantForest() {
+  SeedRandom(20261221);
+  ObjectList.clear();
+  PlaceTrees(TreeCount);
+}
+
+HRESULT MarkAllVisible() {
+  for (SceneObject& tree : ObjectList) tree.Visible = true;
+  return S_OK;
+}
+
+double PoppingShare() {
+  const Picture culled = ReadBackBuffer();
+  HRESULT (*const step)() = VisibilityStep;
+  VisibilityStep = MarkAllVisible;
+  RenderFrame();
+  VisibilityStep = step;
+  return DifferingShare(culled, ReadBackBuffer());
+}
