@@ -1,7 +1,6 @@
-// The occlusion buffer and the per-frame visibility pass: every tree's
-// bounding mesh is drawn into a 320 by 240 depth buffer, then drawn again
-// inside an occlusion query; a tree is visible when any of its pixels is
-// frontmost.
+// The occlusion target: a 320 by 240 render target with a depth buffer that
+// the strategies on the device draw the trees' bounding meshes into, and the
+// pieces every one of them draws with.
 #pragma once
 
 #include "gfx/d3dx9.h"
@@ -9,7 +8,9 @@
 struct SceneObject;
 
 // One set of device objects, created together and released together. A
-// member is null when its object does not exist.
+// member is null when its object does not exist. Query is the blocking
+// pass's; made with the target, so that a device without occlusion queries
+// leaves the target incomplete and every strategy on it culls nothing.
 struct OcclusionTargetRecord {
   IDirect3DQuery9* Query;
   IDirect3DTexture9* Texture;
@@ -24,14 +25,12 @@ constexpr UINT OcclusionHeight = 240;
 // Expects every member null. E_FAIL when the texture or the render-to-surface
 // object cannot be made; members made before the failure stay.
 HRESULT CreateOcclusionTarget();
-// Releases Texture, Surface, RenderToSurface and Query, each if present, and
-// the query objects the other visibility strategies hold (they make them
-// anew when next they run).
+// Releases Texture, Surface, RenderToSurface and Query, each if present;
+// nothing of the strategies.
 void ReleaseOcclusionTarget();
-// True when every member exists, so the pass can run.
+// True when every member exists, so the strategies on the target can run.
 bool OcclusionTargetComplete();
 
-// The pieces every strategy on the occlusion target draws with.
 // Every tree visible: culling skipped. Always S_OK.
 HRESULT MarkEveryTreeVisible();
 // The tree's bounding mesh at its World matrix.
@@ -43,9 +42,3 @@ void DrawEveryTreesBounds();
 bool BeginOcclusionScene();
 // Closes the scene and, while M is held, writes the buffer to "buffer.bmp".
 void EndOcclusionScene();
-
-// Sets every tree's Visible flag for this frame and, while M is held, writes
-// the buffer to "buffer.bmp". When the occlusion resources are incomplete (no
-// query support, or a failed reset), every tree is marked visible instead:
-// culling is skipped rather than the forest hidden. Always 0.
-HRESULT RenderOcclusion();

@@ -3,25 +3,25 @@
 #include <cstring>
 
 #include "occlusion/async_queries.h"
+#include "occlusion/blocking_queries.h"
 #include "occlusion/coherent_culling.h"
 #include "occlusion/frustum_culling.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/software_culling.h"
 
 const VisibilityStrategyRecord VisibilityStrategies[] = {
-    {"queries", RenderOcclusion},
-    {"frustum", MarkTreesInFrustum},
-    {"all", MarkEveryTreeVisible},
-    {"async", RenderAsyncOcclusion},
-    {"chc", RenderCoherentOcclusion},
-    {"software", RenderSoftwareOcclusion},
+    {"queries", RenderOcclusion, nullptr},
+    {"frustum", MarkTreesInFrustum, nullptr},
+    {"all", MarkEveryTreeVisible, nullptr},
+    {"async", RenderAsyncOcclusion, ReleaseAsyncQueries},
+    {"chc", RenderCoherentOcclusion, ReleaseCoherentQueries},
+    {"software", RenderSoftwareOcclusion, ReleaseSoftwareCulling},
 };
 const int VisibilityStrategyCount = sizeof VisibilityStrategies / sizeof VisibilityStrategies[0];
 
 void ReleaseStrategyQueries() {
-  ReleaseAsyncQueries();
-  ReleaseCoherentQueries();
-  ReleaseSoftwareCulling();
+  for (const VisibilityStrategyRecord& strategy : VisibilityStrategies)
+    if (strategy.Release) strategy.Release();
 }
 
 const VisibilityStrategyRecord* FindVisibilityStrategy(const char* name) {

@@ -8,14 +8,17 @@
 struct VisibilityStrategyRecord {
   const char* Name;
   HRESULT (*Step)();
+  // Releases the device objects the strategy keeps from frame to frame; it
+  // makes them anew when it next runs. Null when it keeps none.
+  void (*Release)();
 };
 
 // In the order the C key cycles them; the first is the program's blocking pass.
 extern const VisibilityStrategyRecord VisibilityStrategies[];
 extern const int VisibilityStrategyCount;
 
-// Releases the device objects the strategies keep from frame to frame; each
-// makes its own anew when it next runs. Part of ReleaseOcclusionTarget.
+// Every strategy's Release, in the table's order. Before a reset and at the
+// end, beside ReleaseOcclusionTarget, and when the forest changes.
 void ReleaseStrategyQueries();
 
 // Null when no strategy has that name.

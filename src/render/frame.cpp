@@ -3,7 +3,7 @@
 #include "app/frame_timer.h"
 #include "camera/camera.h"
 #include "gfx/device.h"
-#include "occlusion/occlusion.h"
+#include "occlusion/blocking_queries.h"
 #include "panel/debug_panel.h"
 #include "render/screenshot.h"
 #include "render/view_modes.h"

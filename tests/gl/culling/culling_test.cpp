@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "occlusion/blocking_queries.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/software_culling.h"
 #include "scene_fixture.h"

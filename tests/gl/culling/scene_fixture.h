@@ -13,6 +13,7 @@
 #include "app/window.h"
 #include "camera/camera.h"
 #include "gfx/device.h"
+#include "occlusion/blocking_queries.h"
 #include "render/frame.h"
 #include "scene/scene.h"
 #include "test_window.h"

@@ -9,6 +9,7 @@
 
 #include "gfx/device.h"
 #include "occlusion/async_queries.h"
+#include "occlusion/blocking_queries.h"
 #include "occlusion/coherent_culling.h"
 #include "occlusion/model_bounds.h"
 #include "occlusion/bounding_geometry.h"

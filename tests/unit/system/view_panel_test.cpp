@@ -15,6 +15,7 @@
 
 #include "app/window.h"
 #include "camera/camera.h"
+#include "occlusion/blocking_queries.h"
 #include "occlusion/occlusion.h"
 #include "panel/debug_panel.h"
 #include "render/culled_trees.h"

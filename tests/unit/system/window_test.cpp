@@ -6,6 +6,7 @@
 
 #include "app/window.h"
 #include "gfx/device.h"
+#include "occlusion/blocking_queries.h"
 #include "platform/null/null_platform.h"
 #include "render/frame.h"
 #include "occlusion/occlusion.h"

@@ -11,6 +11,7 @@
 #include "capture_buffer.h"
 #include "fake_glyphs.h"
 #include "font_fixture.h"
+#include "occlusion/blocking_queries.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/visibility_strategy.h"
 #include "render/frame.h"
