@@ -19,6 +19,8 @@ const VisibilityStrategyRecord VisibilityStrategies[] = {
 };
 const int VisibilityStrategyCount = sizeof VisibilityStrategies / sizeof VisibilityStrategies[0];
 
+HRESULT (*VisibilityStep)() = RenderOcclusion;
+
 void ReleaseStrategyQueries() {
   for (const VisibilityStrategyRecord& strategy : VisibilityStrategies)
     if (strategy.Release) strategy.Release();
@@ -29,4 +31,10 @@ const VisibilityStrategyRecord* FindVisibilityStrategy(const char* name) {
     if (std::strcmp(VisibilityStrategies[i].Name, name) == 0) return &VisibilityStrategies[i];
   }
   return nullptr;
+}
+
+int StrategyInForce() {
+  for (int i = 0; i < VisibilityStrategyCount; ++i)
+    if (VisibilityStrategies[i].Step == VisibilityStep) return i;
+  return -1;
 }

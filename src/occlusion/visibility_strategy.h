@@ -1,6 +1,6 @@
-// The visibility steps the frame can run: each sets every tree's Visible
-// flag for this frame from the device's view and projection transforms as
-// they are when it runs.
+// The visibility steps the frame can run, and the one in force: each sets
+// every tree's Visible flag for this frame from the device's view and
+// projection transforms as they are when it runs.
 #pragma once
 
 #include "gfx/result.h"
@@ -17,9 +17,16 @@ struct VisibilityStrategyRecord {
 extern const VisibilityStrategyRecord VisibilityStrategies[];
 extern const int VisibilityStrategyCount;
 
+// The step the frame runs: the first strategy's unless a choice or a
+// measurement puts another in place, which may be none of the strategies.
+extern HRESULT (*VisibilityStep)();
+
 // Every strategy's Release, in the table's order. Before a reset and at the
 // end, beside ReleaseOcclusionTarget, and when the forest changes.
 void ReleaseStrategyQueries();
 
 // Null when no strategy has that name.
 const VisibilityStrategyRecord* FindVisibilityStrategy(const char* name);
+// The index of the strategy whose Step is VisibilityStep, or -1 when it is
+// none of them.
+int StrategyInForce();

@@ -3,7 +3,6 @@
 #include "app/frame_timer.h"
 #include "camera/camera.h"
 #include "gfx/device.h"
-#include "occlusion/blocking_queries.h"
 #include "panel/debug_panel.h"
 #include "render/screenshot.h"
 #include "render/view_modes.h"
@@ -11,7 +10,6 @@
 #include "text/stats_overlay.h"
 
 FrameStatsRecord FrameStats{};
-HRESULT (*VisibilityStep)() = RenderOcclusion;
 void (*FrameStepEnded)(FrameStep step) = nullptr;
 
 namespace {

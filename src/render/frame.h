@@ -12,10 +12,6 @@ struct FrameStatsRecord {
 };
 extern FrameStatsRecord FrameStats;
 
-// The step that sets every tree's Visible flag; RenderOcclusion unless a
-// measurement replaces it with another strategy.
-extern HRESULT (*VisibilityStep)();
-
 // The points of the frame at which a measurement may read its clock, each
 // named after the step that has just ended. Null in the program, where
 // nothing is called; a benchmark sets it to time the steps.

@@ -14,6 +14,7 @@
 #include "camera/camera.h"
 #include "gfx/device.h"
 #include "occlusion/blocking_queries.h"
+#include "occlusion/visibility_strategy.h"
 #include "render/frame.h"
 #include "scene/scene.h"
 #include "test_window.h"

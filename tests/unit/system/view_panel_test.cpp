@@ -17,6 +17,7 @@
 #include "camera/camera.h"
 #include "occlusion/blocking_queries.h"
 #include "occlusion/occlusion.h"
+#include "occlusion/visibility_strategy.h"
 #include "panel/debug_panel.h"
 #include "render/culled_trees.h"
 #include "render/frame.h"
