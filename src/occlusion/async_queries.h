@@ -14,7 +14,7 @@
 // Per tree of ObjectList, in its order: its query, whether the query awaits
 // its count, the step's frame in which it was issued, and the visibility the
 // last count gave (kept here, since other strategies may run in between);
-// and the step's own frame count. The queries are default-pool objects:
+// the step's own frame count and the queries its last run issued. The queries are default-pool objects:
 // released with the occlusion target and made anew when the step next runs.
 struct AsyncOcclusionRecord {
   std::vector<IDirect3DQuery9*> Queries;
@@ -22,6 +22,7 @@ struct AsyncOcclusionRecord {
   std::vector<uint32_t> IssuedIn;
   std::vector<bool> Visible;
   uint32_t Frame;
+  uint32_t QueriesIssued;
 };
 extern AsyncOcclusionRecord AsyncOcclusion;
 

@@ -2,8 +2,9 @@
 
 #include "occlusion/occlusion.h"
 #include "occlusion/trees_at_eye.h"
-#include "render/frame.h"
 #include "scene/scene.h"
+
+uint32_t BlockingQueriesIssued = 0;
 
 namespace {
 
@@ -15,7 +16,7 @@ void DrawQueryPass() {
     query->Issue(D3DISSUE_BEGIN);
     DrawTreeBounds(ObjectList[i]);
     query->Issue(D3DISSUE_END);
-    FrameStats.QueriesIssued += 1;
+    BlockingQueriesIssued += 1;
     DWORD samples = 0;
     while (query->GetData(&samples, sizeof samples, D3DGETDATA_FLUSH) == S_FALSE) {
     }
@@ -26,6 +27,7 @@ void DrawQueryPass() {
 }  // namespace
 
 HRESULT RenderOcclusion() {
+  BlockingQueriesIssued = 0;
   if (!OcclusionTargetComplete()) {
     MarkEveryTreeVisible();
     return 0;

@@ -4,7 +4,13 @@
 // visible when any of its pixels is frontmost.
 #pragma once
 
+#include <cstdint>
+
 #include "gfx/result.h"
+
+// The queries the last RenderOcclusion issued: one per tree, none when it
+// could not run.
+extern uint32_t BlockingQueriesIssued;
 
 // Sets every tree's Visible flag for this frame and, while M is held, writes
 // the buffer to "buffer.bmp". When the occlusion target is

@@ -32,8 +32,8 @@ struct CoherentNode {
 };
 
 // The hierarchy (Nodes[0] the root, built for the trees' World matrices and
-// rebuilt when they change), the step's own frame count and random state, and
-// its device objects: the query pool and the unit cube the inner nodes'
+// rebuilt when they change), the step's own frame count and random state, the
+// queries its last run issued, and its device objects: the query pool and the unit cube the inner nodes'
 // boxes are drawn with, all default-pool, released with the occlusion target
 // and made anew when the step next runs.
 struct CoherentCullingRecord {
@@ -41,6 +41,7 @@ struct CoherentCullingRecord {
   std::vector<D3DXVECTOR3> BuiltFor;  // each tree's translation when built
   uint32_t Frame;
   uint32_t RandomState;
+  uint32_t QueriesIssued;
   std::vector<IDirect3DQuery9*> Queries;
   IDirect3DVertexBuffer9* CubeVertices;
   IDirect3DIndexBuffer9* CubeIndices;

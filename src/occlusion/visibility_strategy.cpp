@@ -10,12 +10,12 @@
 #include "occlusion/software_culling.h"
 
 const VisibilityStrategyRecord VisibilityStrategies[] = {
-    {"queries", RenderOcclusion, nullptr},
-    {"frustum", MarkTreesInFrustum, nullptr},
-    {"all", MarkEveryTreeVisible, nullptr},
-    {"async", RenderAsyncOcclusion, ReleaseAsyncQueries},
-    {"chc", RenderCoherentOcclusion, ReleaseCoherentQueries},
-    {"software", RenderSoftwareOcclusion, ReleaseSoftwareCulling},
+    {"queries", RenderOcclusion, nullptr, &BlockingQueriesIssued},
+    {"frustum", MarkTreesInFrustum, nullptr, nullptr},
+    {"all", MarkEveryTreeVisible, nullptr, nullptr},
+    {"async", RenderAsyncOcclusion, ReleaseAsyncQueries, &AsyncOcclusion.QueriesIssued},
+    {"chc", RenderCoherentOcclusion, ReleaseCoherentQueries, &CoherentCulling.QueriesIssued},
+    {"software", RenderSoftwareOcclusion, ReleaseSoftwareCulling, nullptr},
 };
 const int VisibilityStrategyCount = sizeof VisibilityStrategies / sizeof VisibilityStrategies[0];
 
@@ -37,4 +37,9 @@ int StrategyInForce() {
   for (int i = 0; i < VisibilityStrategyCount; ++i)
     if (VisibilityStrategies[i].Step == VisibilityStep) return i;
   return -1;
+}
+
+uint32_t QueriesIssuedInForce() {
+  const int i = StrategyInForce();
+  return i < 0 || !VisibilityStrategies[i].QueriesIssued ? 0 : *VisibilityStrategies[i].QueriesIssued;
 }

@@ -3,6 +3,8 @@
 // projection transforms as they are when it runs.
 #pragma once
 
+#include <cstdint>
+
 #include "gfx/result.h"
 
 struct VisibilityStrategyRecord {
@@ -11,6 +13,8 @@ struct VisibilityStrategyRecord {
   // Releases the device objects the strategy keeps from frame to frame; it
   // makes them anew when it next runs. Null when it keeps none.
   void (*Release)();
+  // The occlusion queries its last step issued; null when it issues none.
+  const uint32_t* QueriesIssued;
 };
 
 // In the order the C key cycles them; the first is the program's blocking pass.
@@ -30,3 +34,6 @@ const VisibilityStrategyRecord* FindVisibilityStrategy(const char* name);
 // The index of the strategy whose Step is VisibilityStep, or -1 when it is
 // none of them.
 int StrategyInForce();
+// The queries the strategy in force issued in its last step; 0 when it
+// issues none or VisibilityStep is none of the strategies.
+uint32_t QueriesIssuedInForce();

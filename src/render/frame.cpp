@@ -3,6 +3,7 @@
 #include "app/frame_timer.h"
 #include "camera/camera.h"
 #include "gfx/device.h"
+#include "occlusion/visibility_strategy.h"
 #include "panel/debug_panel.h"
 #include "render/screenshot.h"
 #include "render/view_modes.h"
@@ -56,6 +57,7 @@ HRESULT RenderFrame() {
   UpdateCamera();
   StepEnded(FrameStep::Camera);
   RunVisibilityStep();
+  FrameStats.QueriesIssued = QueriesIssuedInForce();
   StepEnded(FrameStep::Visibility);
   if (SUCCEEDED(Device->BeginScene())) {
     DrawScene();

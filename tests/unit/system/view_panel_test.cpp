@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,11 +98,19 @@ class WholeProgram : public ::testing::Test {
     std::filesystem::current_path(folder);
     return WinMain(nullptr, nullptr, nullptr, 0);
   }
-  // The log entries from frame `first` (counted from 1) to the end.
+  // Where frame `first` (counted from 1) begins in the log.
+  static size_t FrameStart(int first) {
+    return first <= 1 ? FindCall("ShowWindow(Window#1, 10)") : Script.frameEnds[first - 2];
+  }
+  // The log entries from frame `first` to the end.
   static std::vector<std::string> LogFromFrame(int first) {
     const auto& log = null_platform::Log();
-    const size_t from = first <= 1 ? FindCall("ShowWindow(Window#1, 10)") : Script.frameEnds[first - 2];
-    return {log.begin() + long(from), log.end()};
+    return {log.begin() + long(FrameStart(first)), log.end()};
+  }
+  // The log entries of that one frame, up to its Present.
+  static std::vector<std::string> LogOfFrame(int frame) {
+    const auto& log = null_platform::Log();
+    return {log.begin() + long(FrameStart(frame)), log.begin() + long(Script.frameEnds[frame - 1])};
   }
   static int Count(const std::vector<std::string>& entries, const std::string& text) {
     return int(std::count_if(entries.begin(), entries.end(),
@@ -200,6 +209,37 @@ TEST_F(WholeProgram, PSavesTheBackBufferToTheFirstFreeScreenshotName) {
   EXPECT_EQ(log[size_t(last)], "Device.EndScene");
   EXPECT_GT(FindCall("Device.Present(null, null, null, null)", size_t(read)), read);
   std::filesystem::remove_all(folder);
+}
+
+// The occlusion queries (not the pass timer's query) begun in those entries.
+int OcclusionQueriesBegun(const std::vector<std::string>& entries) {
+  const std::string made = "Device.CreateQuery(" + std::to_string(D3DQUERYTYPE_OCCLUSION) + ") -> ";
+  std::set<std::string> names;
+  for (const std::string& entry : LogContaining(made)) names.insert(entry.substr(made.size()));
+  return int(std::count_if(entries.begin(), entries.end(), [&](const std::string& e) {
+    return e.ends_with(".Issue(0x2)") && names.count(e.substr(0, e.find('.')));  // D3DISSUE_BEGIN
+  }));
+}
+
+// Each frame counts the occlusion queries its strategy began on the device,
+// whichever strategy it is; the blocking pass begins one a tree.
+TEST_F(WholeProgram, EachFrameCountsTheOcclusionQueriesItsStrategyBegan) {
+  constexpr int Frames = 3;
+  for (int s = 0; s < VisibilityStrategyCount; ++s) {
+    SCOPED_TRACE(VisibilityStrategies[s].Name);
+    ForgetProgramState();
+    Script = {};
+    VisibilityStep = VisibilityStrategies[s].Step;
+    std::vector<int> counted;
+    Script.atFrame.assign(Frames, [&] { counted.push_back(int(FrameStats.QueriesIssued)); });
+    ASSERT_EQ(Run(Frames, {}), 0);
+    std::vector<int> begun;
+    for (int frame = 1; frame <= Frames; ++frame) begun.push_back(OcclusionQueriesBegun(LogOfFrame(frame)));
+    EXPECT_EQ(counted, begun);
+    if (VisibilityStep == RenderOcclusion) {
+      EXPECT_EQ(counted, std::vector<int>(Frames, ForestSettings.Trees));
+    }
+  }
 }
 
 class Drawings : public ::testing::Test {
