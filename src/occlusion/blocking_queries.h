@@ -12,8 +12,7 @@
 // could not run.
 extern uint32_t BlockingQueriesIssued;
 
-// Sets every tree's Visible flag for this frame and, while M is held, writes
-// the buffer to "buffer.bmp". When the occlusion target is
+// Sets every tree's Visible flag for this frame. When the occlusion target is
 // incomplete (no query support, or a failed reset), every tree is marked
 // visible instead: culling is skipped rather than the forest hidden. Always 0.
 HRESULT RenderOcclusion();

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "app/window.h"
 #include "gfx/device.h"
 #include "gfx/release.h"
 #include "scene/scene.h"
 
 OcclusionTargetRecord OcclusionTarget{};
+bool OcclusionBufferSaveAsked = false;
 
 namespace {
 
@@ -51,7 +51,7 @@ bool BeginOcclusionScene() {
 
 void EndOcclusionScene() {
   OcclusionTarget.RenderToSurface->EndScene(0);
-  if (KeyStateTable[static_cast<unsigned char>('M')]) SaveBuffer();
+  if (OcclusionBufferSaveAsked) SaveBuffer();
 }
 
 HRESULT CreateOcclusionTarget() {

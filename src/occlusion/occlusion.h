@@ -22,6 +22,10 @@ extern OcclusionTargetRecord OcclusionTarget;
 constexpr UINT OcclusionWidth = 320;
 constexpr UINT OcclusionHeight = 240;
 
+// While set, EndOcclusionScene writes the buffer to "buffer.bmp". The frame
+// sets it for its visibility step only.
+extern bool OcclusionBufferSaveAsked;
+
 // Expects every member null. E_FAIL when the texture or the render-to-surface
 // object cannot be made; members made before the failure stay.
 HRESULT CreateOcclusionTarget();
@@ -40,5 +44,7 @@ void DrawEveryTreesBounds();
 // Opens the target's scene and clears it to grey and the far depth; false,
 // with nothing drawn, when the scene cannot begin. Expects a complete target.
 bool BeginOcclusionScene();
-// Closes the scene and, while M is held, writes the buffer to "buffer.bmp".
+// Closes the scene and, while OcclusionBufferSaveAsked, writes the buffer to
+// "buffer.bmp"; a file that cannot be written is said once on stderr (until
+// a save succeeds again) and the frame goes on.
 void EndOcclusionScene();

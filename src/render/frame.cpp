@@ -3,6 +3,7 @@
 #include "app/frame_timer.h"
 #include "camera/camera.h"
 #include "gfx/device.h"
+#include "occlusion/occlusion.h"
 #include "occlusion/visibility_strategy.h"
 #include "panel/debug_panel.h"
 #include "render/screenshot.h"
@@ -52,11 +53,13 @@ void DrawScene() {
 
 }  // namespace
 
-HRESULT RenderFrame() {
+HRESULT RenderFrame(bool saveOcclusionBuffer) {
   FrameStats = {};
   UpdateCamera();
   StepEnded(FrameStep::Camera);
+  OcclusionBufferSaveAsked = saveOcclusionBuffer;
   RunVisibilityStep();
+  OcclusionBufferSaveAsked = false;
   FrameStats.QueriesIssued = QueriesIssuedInForce();
   StepEnded(FrameStep::Visibility);
   if (SUCCEEDED(Device->BeginScene())) {

@@ -20,5 +20,7 @@ extern void (*FrameStepEnded)(FrameStep step);
 
 // The camera, the visibility step, the sky box, terrain and visible trees,
 // what the view modes draw, the overlay, the debug panel, a screenshot asked
-// for, Present and the frame count, in that order. Always S_OK.
-HRESULT RenderFrame();
+// for, Present and the frame count, in that order. With saveOcclusionBuffer
+// (the program's M held) the visibility step writes the occlusion buffer to
+// "buffer.bmp" as it ends the buffer's scene. Always S_OK.
+HRESULT RenderFrame(bool saveOcclusionBuffer = false);

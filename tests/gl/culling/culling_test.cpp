@@ -80,9 +80,7 @@ bool IsGrey(const Bitmap& bitmap, int x, int y) {
 
 void SaveOneFrame() {
   std::remove("buffer.bmp");
-  KeyStateTable['M'] = 1;
-  RenderFrame();
-  KeyStateTable['M'] = 0;
+  RenderFrame(true);
 }
 
 HRESULT MarkAllVisible() {

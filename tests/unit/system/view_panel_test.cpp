@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -240,6 +241,51 @@ TEST_F(WholeProgram, EachFrameCountsTheOcclusionQueriesItsStrategyBegan) {
       EXPECT_EQ(counted, std::vector<int>(Frames, ForestSettings.Trees));
     }
   }
+}
+
+// M held: each frame of it writes the occlusion buffer at the point where
+// the strategy drawing into the buffer ends its scene, after the target's
+// surfaces are put back and before the frozen culling camera's view is; no
+// other frame writes it.
+TEST_F(WholeProgram, HoldingMSavesTheOcclusionBufferAsTheStrategyEndsItsScene) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("occlusion-buffer-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directory_symlink(std::filesystem::path(OCC_SOURCE_DIR) / "Materials",
+                                            folder / "Materials");
+  const std::string restores[] = {"Device.SetRenderTarget(", "Device.SetDepthStencilSurface(",
+                                  "Device.SetViewport(", "BackBuffer.Release", "DepthBuffer.Release"};
+  for (const char* name : {"queries", "async", "chc"}) {
+    SCOPED_TRACE(name);
+    ForgetProgramState();
+    Script = {};
+    ViewModes = {};
+    VisibilityStep = FindVisibilityStrategy(name)->Step;
+    std::filesystem::remove(folder / "buffer.bmp");
+    std::vector<Input> inputs = Press(1, 'F');  // frozen from frame 2
+    inputs.push_back({2, WM_KEYDOWN, 'M', 0});  // held through frames 3 and 4
+    inputs.push_back({4, WM_KEYUP, 'M', 0});
+    ASSERT_EQ(Run(5, inputs, folder), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder / "buffer.bmp"));
+    std::vector<int> saves;
+    for (int frame = 1; frame <= 5; ++frame) saves.push_back(Count(LogOfFrame(frame), ".LockRect(null, 0x10)"));
+    EXPECT_EQ(saves, (std::vector<int>{0, 0, 1, 1, 0}));
+    const auto& log = null_platform::Log();
+    for (size_t i = 0; i < log.size(); ++i) {
+      if (!log[i].starts_with("Surface#") || !log[i].ends_with(".LockRect(null, 0x10)")) continue;
+      const std::string surface = log[i].substr(0, log[i].find('.'));
+      ASSERT_EQ(log[i - 1], surface + ".GetDesc");
+      ASSERT_EQ(log[i + 1], surface + ".UnlockRect");
+      EXPECT_TRUE(log[i + 2].starts_with("Device.SetTransform(2,")) << log[i + 2];
+      size_t end = i - 2;
+      while (end > 0 && std::any_of(std::begin(restores), std::end(restores),
+                                    [&](const std::string& r) { return log[end].starts_with(r); }))
+        --end;
+      EXPECT_EQ(log[end], "Device.EndScene");
+    }
+  }
+  std::filesystem::remove_all(folder);
 }
 
 class Drawings : public ::testing::Test {
