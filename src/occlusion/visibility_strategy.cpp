@@ -41,5 +41,6 @@ int StrategyInForce() {
 
 uint32_t QueriesIssuedInForce() {
   const int i = StrategyInForce();
-  return i < 0 || !VisibilityStrategies[i].QueriesIssued ? 0 : *VisibilityStrategies[i].QueriesIssued;
+  const uint32_t* count = i < 0 ? nullptr : VisibilityStrategies[i].QueriesIssued;
+  return count ? *count : 0;
 }

@@ -235,7 +235,8 @@ TEST_F(WholeProgram, EachFrameCountsTheOcclusionQueriesItsStrategyBegan) {
     Script.atFrame.assign(Frames, [&] { counted.push_back(int(FrameStats.QueriesIssued)); });
     ASSERT_EQ(Run(Frames, {}), 0);
     std::vector<int> begun;
-    for (int frame = 1; frame <= Frames; ++frame) begun.push_back(OcclusionQueriesBegun(LogOfFrame(frame)));
+    for (int frame = 1; frame <= Frames; ++frame)
+      begun.push_back(OcclusionQueriesBegun(LogOfFrame(frame)));
     EXPECT_EQ(counted, begun);
     if (VisibilityStep == RenderOcclusion) {
       EXPECT_EQ(counted, std::vector<int>(Frames, ForestSettings.Trees));
@@ -254,8 +255,11 @@ TEST_F(WholeProgram, HoldingMSavesTheOcclusionBufferAsTheStrategyEndsItsScene) {
   std::filesystem::create_directories(folder);
   std::filesystem::create_directory_symlink(std::filesystem::path(OCC_SOURCE_DIR) / "Materials",
                                             folder / "Materials");
+  // What the render-to-surface object does after its EndScene: the back
+  // buffer and its depth put back.
   const std::string restores[] = {"Device.SetRenderTarget(", "Device.SetDepthStencilSurface(",
-                                  "Device.SetViewport(", "BackBuffer.Release", "DepthBuffer.Release"};
+                                  "Device.SetViewport(", "BackBuffer.Release",
+                                  "DepthBuffer.Release"};
   for (const char* name : {"queries", "async", "chc"}) {
     SCOPED_TRACE(name);
     ForgetProgramState();
@@ -269,7 +273,8 @@ TEST_F(WholeProgram, HoldingMSavesTheOcclusionBufferAsTheStrategyEndsItsScene) {
     ASSERT_EQ(Run(5, inputs, folder), 0);
     EXPECT_TRUE(std::filesystem::exists(folder / "buffer.bmp"));
     std::vector<int> saves;
-    for (int frame = 1; frame <= 5; ++frame) saves.push_back(Count(LogOfFrame(frame), ".LockRect(null, 0x10)"));
+    for (int frame = 1; frame <= 5; ++frame)
+      saves.push_back(Count(LogOfFrame(frame), ".LockRect(null, 0x10)"));
     EXPECT_EQ(saves, (std::vector<int>{0, 0, 1, 1, 0}));
     const auto& log = null_platform::Log();
     for (size_t i = 0; i < log.size(); ++i) {
