@@ -10,7 +10,6 @@
 #include "camera/camera_pose.h"
 #include "gfx/device.h"
 #include "occlusion/visibility_strategy.h"
-#include "render/frame.h"
 #include "scene/scene.h"
 
 namespace {

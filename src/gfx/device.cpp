@@ -5,6 +5,7 @@
 #include "app/window.h"
 #include "gfx/release.h"
 #include "occlusion/occlusion.h"
+#include "occlusion/visibility_strategy.h"
 #include "panel/debug_panel.h"
 #include "render/view_modes.h"
 #include "scene/scene.h"
@@ -92,6 +93,7 @@ HRESULT SetDefaultRenderStates() {
 
 HRESULT ResetDevice() {
   ReleaseOcclusionTarget();
+  ReleaseStrategyQueries();
   ReleaseViewModeResources();
   assert(OverlayFont && "a reset only follows a complete start-up");
   OverlayFont->ReleaseDrawResources();
@@ -128,6 +130,7 @@ HRESULT Cleanup() {
     OverlayFont = nullptr;
   }
   ReleaseOcclusionTarget();
+  ReleaseStrategyQueries();
   ReleaseViewModeResources();
   ShutDownDebugPanel();
   ReleaseObject(Device);

@@ -4,10 +4,9 @@
 #include "gfx/release.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/trees_at_eye.h"
-#include "render/frame.h"
 #include "scene/scene.h"
 
-AsyncOcclusionRecord AsyncOcclusion{{}, {}, {}, {}, 0};
+AsyncOcclusionRecord AsyncOcclusion{{}, {}, {}, {}, 0, 0};
 
 namespace {
 
@@ -55,13 +54,14 @@ void IssueQueries() {
     query->Issue(D3DISSUE_END);
     AsyncOcclusion.Awaited[i] = true;
     AsyncOcclusion.IssuedIn[i] = AsyncOcclusion.Frame;
-    FrameStats.QueriesIssued += 1;
+    AsyncOcclusion.QueriesIssued += 1;
   }
 }
 
 }  // namespace
 
 HRESULT RenderAsyncOcclusion() {
+  AsyncOcclusion.QueriesIssued = 0;
   if (!OcclusionTargetComplete() || FAILED(MakeQueries())) {
     MarkEveryTreeVisible();
     return S_OK;

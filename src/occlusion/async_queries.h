@@ -11,17 +11,19 @@
 
 #include "gfx/d3d9.h"
 
-// Per tree of ObjectList, in its order: its query, whether the query awaits
-// its count, the step's frame in which it was issued, and the visibility the
-// last count gave (kept here, since other strategies may run in between);
-// and the step's own frame count. The queries are default-pool objects:
-// released with the occlusion target and made anew when the step next runs.
+// Per tree of ObjectList, in its order: its query, whether the query awaits its
+// count, the step's frame in which it was issued, and the visibility the last
+// count gave (kept here, since other strategies may run in between); the step's
+// own frame count and the queries its last run issued. The queries are
+// default-pool objects: released with the occlusion target and made anew when
+// the step next runs.
 struct AsyncOcclusionRecord {
   std::vector<IDirect3DQuery9*> Queries;
   std::vector<bool> Awaited;
   std::vector<uint32_t> IssuedIn;
   std::vector<bool> Visible;
   uint32_t Frame;
+  uint32_t QueriesIssued;
 };
 extern AsyncOcclusionRecord AsyncOcclusion;
 
@@ -31,16 +33,15 @@ constexpr uint32_t AsyncCountAgeLimit = 2;
 
 // Sets every tree's Visible flag from the counts that have arrived since the
 // step last ran, then issues a query for every tree whose count is not still
-// awaited and, while M is held, writes the buffer to "buffer.bmp". The first
-// read of a frame flushes, so that the device starts on the queries it may
-// still hold. A tree whose count has not arrived keeps its flag, until the
-// count reaches AsyncCountAgeLimit and is waited for: waiting for every late
-// count is what this strategy avoids, drawing the tree instead would bring
-// back a frame of every tree whenever the device falls behind, and keeping
-// the flag for ever would leave the tree as it was while the device lags. When
-// the queries are made (the first frame, after a reset, or when the list
-// changes size) every tree starts visible. When the occlusion target is
-// incomplete or the queries cannot be made, every tree is visible. Always
-// S_OK.
+// awaited and, while OcclusionBufferSaveAsked, writes the buffer to
+// "buffer.bmp". The first read of a frame flushes, so that the device starts on
+// the queries it may still hold. A tree whose count has not arrived keeps its
+// flag, until the count reaches AsyncCountAgeLimit and is waited for: waiting
+// for every late count is what this strategy avoids, drawing the tree instead
+// would bring back a frame of every tree whenever the device falls behind, and
+// keeping the flag for ever would leave the tree as it was while the device
+// lags. When the queries are made (the first frame, after a reset, or when the
+// list changes size) every tree starts visible. When the occlusion target is
+// incomplete or the queries cannot be made, every tree is visible. Always S_OK.
 HRESULT RenderAsyncOcclusion();
 void ReleaseAsyncQueries();

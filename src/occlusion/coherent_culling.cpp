@@ -9,10 +9,9 @@
 #include "occlusion/occlusion.h"
 #include "occlusion/trees_at_eye.h"
 #include "occlusion/view_frustum.h"
-#include "render/frame.h"
 #include "scene/scene.h"
 
-CoherentCullingRecord CoherentCulling{{}, {}, 0, 0x9E3779B9u, {}, nullptr, nullptr};
+CoherentCullingRecord CoherentCulling{{}, {}, 0, 0x9E3779B9u, 0, {}, nullptr, nullptr};
 
 namespace {
 
@@ -245,7 +244,7 @@ class Traversal {
       if (FAILED(Device->CreateQuery(D3DQUERYTYPE_OCCLUSION, &query))) return nullptr;
       pool.push_back(query);
     }
-    FrameStats.QueriesIssued += 1;
+    CoherentCulling.QueriesIssued += 1;
     unflushed_ = true;
     return pool[used_++];
   }
@@ -280,6 +279,7 @@ class Traversal {
 }  // namespace
 
 HRESULT RenderCoherentOcclusion() {
+  CoherentCulling.QueriesIssued = 0;
   if (!OcclusionTargetComplete() || FAILED(MakeCube()) || FAILED(BuildCoherentHierarchy()) ||
       !BeginOcclusionScene()) {
     MarkEveryTreeVisible();

@@ -32,15 +32,16 @@ struct CoherentNode {
 };
 
 // The hierarchy (Nodes[0] the root, built for the trees' World matrices and
-// rebuilt when they change), the step's own frame count and random state, and
-// its device objects: the query pool and the unit cube the inner nodes'
-// boxes are drawn with, all default-pool, released with the occlusion target
-// and made anew when the step next runs.
+// rebuilt when they change), the step's own frame count and random state, the
+// queries its last run issued, and its device objects: the query pool and the
+// unit cube the inner nodes' boxes are drawn with, all default-pool, released
+// with the occlusion target and made anew when the step next runs.
 struct CoherentCullingRecord {
   std::vector<CoherentNode> Nodes;
   std::vector<D3DXVECTOR3> BuiltFor;  // each tree's translation when built
   uint32_t Frame;
   uint32_t RandomState;
+  uint32_t QueriesIssued;
   std::vector<IDirect3DQuery9*> Queries;
   IDirect3DVertexBuffer9* CubeVertices;
   IDirect3DIndexBuffer9* CubeIndices;
@@ -53,10 +54,10 @@ constexpr uint32_t VisibleLeafQueryInterval = 8;
 // Queries for nodes hidden last frame are issued this many at a time.
 constexpr size_t HiddenNodeBatch = 32;
 
-// Sets every tree's Visible flag by the traversal and, while M is held,
-// writes the buffer to "buffer.bmp". When the occlusion target is incomplete,
-// the device objects cannot be made or the target's scene cannot begin,
-// every tree is visible. Always S_OK.
+// Sets every tree's Visible flag by the traversal and, while
+// OcclusionBufferSaveAsked, writes the buffer to "buffer.bmp". When the
+// occlusion target is incomplete, the device objects cannot be made or the
+// target's scene cannot begin, every tree is visible. Always S_OK.
 HRESULT RenderCoherentOcclusion();
 void ReleaseCoherentQueries();
 // Builds the hierarchy for ObjectList's World matrices if it was built for

@@ -2,36 +2,17 @@
 
 #include <cstdio>
 
-#include "app/window.h"
 #include "gfx/device.h"
 #include "gfx/release.h"
-#include "occlusion/trees_at_eye.h"
-#include "occlusion/visibility_strategy.h"
-#include "render/frame.h"
 #include "scene/scene.h"
 
 OcclusionTargetRecord OcclusionTarget{};
+bool OcclusionBufferSaveAsked = false;
 
 namespace {
 
 constexpr D3DCOLOR ClearGrey = 0xFFC8C8C8;
 constexpr const char* BufferFileName = "buffer.bmp";
-
-// One query serves every tree in turn: each count is awaited before the next
-// tree is issued. A query that fails without a count leaves the tree hidden.
-void DrawQueryPass() {
-  IDirect3DQuery9* query = OcclusionTarget.Query;
-  for (size_t i = 0; i < ObjectList.size(); ++i) {
-    query->Issue(D3DISSUE_BEGIN);
-    DrawTreeBounds(ObjectList[i]);
-    query->Issue(D3DISSUE_END);
-    FrameStats.QueriesIssued += 1;
-    DWORD samples = 0;
-    while (query->GetData(&samples, sizeof samples, D3DGETDATA_FLUSH) == S_FALSE) {
-    }
-    ObjectList[i].Visible = samples != 0;
-  }
-}
 
 // A file that cannot be written is said once, not every frame; the frame
 // goes on. A later success re-arms the message.
@@ -70,7 +51,7 @@ bool BeginOcclusionScene() {
 
 void EndOcclusionScene() {
   OcclusionTarget.RenderToSurface->EndScene(0);
-  if (KeyStateTable[static_cast<unsigned char>('M')]) SaveBuffer();
+  if (OcclusionBufferSaveAsked) SaveBuffer();
 }
 
 HRESULT CreateOcclusionTarget() {
@@ -94,23 +75,9 @@ void ReleaseOcclusionTarget() {
   ReleaseObject(OcclusionTarget.Surface);
   ReleaseObject(OcclusionTarget.RenderToSurface);
   ReleaseObject(OcclusionTarget.Query);
-  ReleaseStrategyQueries();
 }
 
 bool OcclusionTargetComplete() {
   return OcclusionTarget.Query && OcclusionTarget.Texture && OcclusionTarget.Surface &&
          OcclusionTarget.RenderToSurface;
-}
-
-HRESULT RenderOcclusion() {
-  if (!OcclusionTargetComplete()) {
-    MarkEveryTreeVisible();
-    return 0;
-  }
-  if (!BeginOcclusionScene()) return 0;
-  DrawEveryTreesBounds();
-  DrawQueryPass();
-  KeepTreesAtTheEye();
-  EndOcclusionScene();
-  return 0;
 }

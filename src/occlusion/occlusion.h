@@ -1,7 +1,6 @@
-// The occlusion buffer and the per-frame visibility pass: every tree's
-// bounding mesh is drawn into a 320 by 240 depth buffer, then drawn again
-// inside an occlusion query; a tree is visible when any of its pixels is
-// frontmost.
+// The occlusion target: a 320 by 240 render target with a depth buffer that
+// the strategies on the device draw the trees' bounding meshes into, and the
+// pieces every one of them draws with.
 #pragma once
 
 #include "gfx/d3dx9.h"
@@ -9,7 +8,9 @@
 struct SceneObject;
 
 // One set of device objects, created together and released together. A
-// member is null when its object does not exist.
+// member is null when its object does not exist. Query is the blocking
+// pass's; made with the target, so that a device without occlusion queries
+// leaves the target incomplete and every strategy on it culls nothing.
 struct OcclusionTargetRecord {
   IDirect3DQuery9* Query;
   IDirect3DTexture9* Texture;
@@ -21,17 +22,19 @@ extern OcclusionTargetRecord OcclusionTarget;
 constexpr UINT OcclusionWidth = 320;
 constexpr UINT OcclusionHeight = 240;
 
+// While set, EndOcclusionScene writes the buffer to "buffer.bmp". The frame
+// sets it for its visibility step only.
+extern bool OcclusionBufferSaveAsked;
+
 // Expects every member null. E_FAIL when the texture or the render-to-surface
 // object cannot be made; members made before the failure stay.
 HRESULT CreateOcclusionTarget();
-// Releases Texture, Surface, RenderToSurface and Query, each if present, and
-// the query objects the other visibility strategies hold (they make them
-// anew when next they run).
+// Releases Texture, Surface, RenderToSurface and Query, each if present;
+// nothing of the strategies.
 void ReleaseOcclusionTarget();
-// True when every member exists, so the pass can run.
+// True when every member exists, so the strategies on the target can run.
 bool OcclusionTargetComplete();
 
-// The pieces every strategy on the occlusion target draws with.
 // Every tree visible: culling skipped. Always S_OK.
 HRESULT MarkEveryTreeVisible();
 // The tree's bounding mesh at its World matrix.
@@ -41,11 +44,7 @@ void DrawEveryTreesBounds();
 // Opens the target's scene and clears it to grey and the far depth; false,
 // with nothing drawn, when the scene cannot begin. Expects a complete target.
 bool BeginOcclusionScene();
-// Closes the scene and, while M is held, writes the buffer to "buffer.bmp".
+// Closes the scene and, while OcclusionBufferSaveAsked, writes the buffer to
+// "buffer.bmp"; a file that cannot be written is said once on stderr (until
+// a save succeeds again) and the frame goes on.
 void EndOcclusionScene();
-
-// Sets every tree's Visible flag for this frame and, while M is held, writes
-// the buffer to "buffer.bmp". When the occlusion resources are incomplete (no
-// query support, or a failed reset), every tree is marked visible instead:
-// culling is skipped rather than the forest hidden. Always 0.
-HRESULT RenderOcclusion();

@@ -3,25 +3,27 @@
 #include <cstring>
 
 #include "occlusion/async_queries.h"
+#include "occlusion/blocking_queries.h"
 #include "occlusion/coherent_culling.h"
 #include "occlusion/frustum_culling.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/software_culling.h"
 
 const VisibilityStrategyRecord VisibilityStrategies[] = {
-    {"queries", RenderOcclusion},
-    {"frustum", MarkTreesInFrustum},
-    {"all", MarkEveryTreeVisible},
-    {"async", RenderAsyncOcclusion},
-    {"chc", RenderCoherentOcclusion},
-    {"software", RenderSoftwareOcclusion},
+    {"queries", RenderOcclusion, nullptr, &BlockingQueriesIssued},
+    {"frustum", MarkTreesInFrustum, nullptr, nullptr},
+    {"all", MarkEveryTreeVisible, nullptr, nullptr},
+    {"async", RenderAsyncOcclusion, ReleaseAsyncQueries, &AsyncOcclusion.QueriesIssued},
+    {"chc", RenderCoherentOcclusion, ReleaseCoherentQueries, &CoherentCulling.QueriesIssued},
+    {"software", RenderSoftwareOcclusion, ReleaseSoftwareCulling, nullptr},
 };
 const int VisibilityStrategyCount = sizeof VisibilityStrategies / sizeof VisibilityStrategies[0];
 
+HRESULT (*VisibilityStep)() = RenderOcclusion;
+
 void ReleaseStrategyQueries() {
-  ReleaseAsyncQueries();
-  ReleaseCoherentQueries();
-  ReleaseSoftwareCulling();
+  for (const VisibilityStrategyRecord& strategy : VisibilityStrategies)
+    if (strategy.Release) strategy.Release();
 }
 
 const VisibilityStrategyRecord* FindVisibilityStrategy(const char* name) {
@@ -29,4 +31,16 @@ const VisibilityStrategyRecord* FindVisibilityStrategy(const char* name) {
     if (std::strcmp(VisibilityStrategies[i].Name, name) == 0) return &VisibilityStrategies[i];
   }
   return nullptr;
+}
+
+int StrategyInForce() {
+  for (int i = 0; i < VisibilityStrategyCount; ++i)
+    if (VisibilityStrategies[i].Step == VisibilityStep) return i;
+  return -1;
+}
+
+uint32_t QueriesIssuedInForce() {
+  const int i = StrategyInForce();
+  const uint32_t* count = i < 0 ? nullptr : VisibilityStrategies[i].QueriesIssued;
+  return count ? *count : 0;
 }

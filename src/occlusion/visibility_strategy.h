@@ -1,22 +1,39 @@
-// The visibility steps the frame can run: each sets every tree's Visible
-// flag for this frame from the device's view and projection transforms as
-// they are when it runs.
+// The visibility steps the frame can run, and the one in force: each sets
+// every tree's Visible flag for this frame from the device's view and
+// projection transforms as they are when it runs.
 #pragma once
+
+#include <cstdint>
 
 #include "gfx/result.h"
 
 struct VisibilityStrategyRecord {
   const char* Name;
   HRESULT (*Step)();
+  // Releases the device objects the strategy keeps from frame to frame; it
+  // makes them anew when it next runs. Null when it keeps none.
+  void (*Release)();
+  // The occlusion queries its last step issued; null when it issues none.
+  const uint32_t* QueriesIssued;
 };
 
 // In the order the C key cycles them; the first is the program's blocking pass.
 extern const VisibilityStrategyRecord VisibilityStrategies[];
 extern const int VisibilityStrategyCount;
 
-// Releases the device objects the strategies keep from frame to frame; each
-// makes its own anew when it next runs. Part of ReleaseOcclusionTarget.
+// The step the frame runs: the first strategy's unless a choice or a
+// measurement puts another in place, which may be none of the strategies.
+extern HRESULT (*VisibilityStep)();
+
+// Every strategy's Release, in the table's order. Before a reset and at the
+// end, beside ReleaseOcclusionTarget, and when the forest changes.
 void ReleaseStrategyQueries();
 
 // Null when no strategy has that name.
 const VisibilityStrategyRecord* FindVisibilityStrategy(const char* name);
+// The index of the strategy whose Step is VisibilityStep, or -1 when it is
+// none of them.
+int StrategyInForce();
+// The queries the strategy in force issued in its last step; 0 when it
+// issues none or VisibilityStep is none of the strategies.
+uint32_t QueriesIssuedInForce();

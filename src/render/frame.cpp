@@ -4,6 +4,7 @@
 #include "camera/camera.h"
 #include "gfx/device.h"
 #include "occlusion/occlusion.h"
+#include "occlusion/visibility_strategy.h"
 #include "panel/debug_panel.h"
 #include "render/screenshot.h"
 #include "render/view_modes.h"
@@ -11,7 +12,6 @@
 #include "text/stats_overlay.h"
 
 FrameStatsRecord FrameStats{};
-HRESULT (*VisibilityStep)() = RenderOcclusion;
 void (*FrameStepEnded)(FrameStep step) = nullptr;
 
 namespace {
@@ -53,11 +53,14 @@ void DrawScene() {
 
 }  // namespace
 
-HRESULT RenderFrame() {
+HRESULT RenderFrame(bool saveOcclusionBuffer) {
   FrameStats = {};
   UpdateCamera();
   StepEnded(FrameStep::Camera);
+  OcclusionBufferSaveAsked = saveOcclusionBuffer;
   RunVisibilityStep();
+  OcclusionBufferSaveAsked = false;
+  FrameStats.QueriesIssued = QueriesIssuedInForce();
   StepEnded(FrameStep::Visibility);
   if (SUCCEEDED(Device->BeginScene())) {
     DrawScene();

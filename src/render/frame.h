@@ -12,10 +12,6 @@ struct FrameStatsRecord {
 };
 extern FrameStatsRecord FrameStats;
 
-// The step that sets every tree's Visible flag; RenderOcclusion unless a
-// measurement replaces it with another strategy.
-extern HRESULT (*VisibilityStep)();
-
 // The points of the frame at which a measurement may read its clock, each
 // named after the step that has just ended. Null in the program, where
 // nothing is called; a benchmark sets it to time the steps.
@@ -24,5 +20,7 @@ extern void (*FrameStepEnded)(FrameStep step);
 
 // The camera, the visibility step, the sky box, terrain and visible trees,
 // what the view modes draw, the overlay, the debug panel, a screenshot asked
-// for, Present and the frame count, in that order. Always S_OK.
-HRESULT RenderFrame();
+// for, Present and the frame count, in that order. With saveOcclusionBuffer
+// (the program's M held) the visibility step writes the occlusion buffer to
+// "buffer.bmp" as it ends the buffer's scene. Always S_OK.
+HRESULT RenderFrame(bool saveOcclusionBuffer = false);

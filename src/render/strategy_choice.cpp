@@ -1,14 +1,7 @@
 // The choice among the visibility strategies, kept as the frame's step
 // itself, so that a measurement that sets the step directly stays in charge.
 #include "occlusion/visibility_strategy.h"
-#include "render/frame.h"
 #include "render/view_modes.h"
-
-int StrategyInForce() {
-  for (int i = 0; i < VisibilityStrategyCount; ++i)
-    if (VisibilityStrategies[i].Step == VisibilityStep) return i;
-  return -1;
-}
 
 void CycleVisibilityStrategy() {
   VisibilityStep = VisibilityStrategies[(StrategyInForce() + 1) % VisibilityStrategyCount].Step;

@@ -3,9 +3,9 @@
 #include "gfx/device.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/software_culling.h"
+#include "occlusion/visibility_strategy.h"
 #include "panel/debug_panel.h"
 #include "render/culled_trees.h"
-#include "render/frame.h"
 #include "render/pass_timer.h"
 #include "render/view_drawing.h"
 

@@ -23,8 +23,6 @@ extern ViewModesRecord ViewModes;
 // back to the first after the last. A step that is not one of the
 // strategies goes on to the first.
 void CycleVisibilityStrategy();
-// The index of the strategy in force, or -1 when the step is none of them.
-int StrategyInForce();
 // The name of the strategy in force; null when the step is none of them.
 const char* VisibilityStrategyName();
 // True while the step is one of the strategies but the first, the program's

@@ -9,6 +9,7 @@
 #include "app/window.h"
 #include "camera/camera.h"
 #include "gfx/device.h"
+#include "occlusion/visibility_strategy.h"
 #include "pixel_diff.h"
 #include "program_step.h"
 #include "render/frame.h"

@@ -9,8 +9,10 @@
 #include "app/window.h"
 #include "camera/camera.h"
 #include "gfx/device.h"
+#include "occlusion/blocking_queries.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/software_culling.h"
+#include "occlusion/visibility_strategy.h"
 #include "program_scene.h"
 #include "render/frame.h"
 #include "visibility_reference.h"
@@ -59,9 +61,7 @@ bool IsGrey(const Bitmap& bitmap, int x, int y) {
 
 void SaveOneFrame() {
   std::remove("buffer.bmp");
-  KeyStateTable['M'] = 1;
-  RenderFrame();
-  KeyStateTable['M'] = 0;
+  RenderFrame(true);
 }
 
 HRESULT MarkAllHidden() {

@@ -1,5 +1,5 @@
-// Many frames in a row, with M held for half of each stretch so that the
-// occlusion buffer is saved every frame then: after the first thousand
+// Many frames in a row, saving the occlusion buffer (as M held does) every
+// frame through half of each stretch: after the first thousand
 // frames, no memory leaks, and no file descriptor or device object is left
 // behind. OCC_SOAK_FRAMES sets the count (default 1500).
 //
@@ -63,17 +63,15 @@ struct Sample {
   int files, objects;    // after its last frame
 };
 
-// Runs the frames with M held through the first half.
+// Runs the frames, saving the occlusion buffer through the first half.
 Sample RunWindow(int frames) {
   Sample level{~0UL >> 1, ~0UL >> 1, 0, 0};
   for (int frame = 0; frame < frames; ++frame) {
-    KeyStateTable['M'] = frame < frames / 2;
-    RenderFrame();
+    RenderFrame(frame < frames / 2);
     if (frame < frames - kLevelFrames) continue;
     level.resident = std::min(level.resident, ResidentBytes());
     level.inUse = std::min(level.inUse, InUseBytes());
   }
-  KeyStateTable['M'] = 0;
   level.files = OpenFileCount();
   level.objects = GlLiveObjectCount();
   return level;
@@ -94,7 +92,7 @@ TEST_F(Soak, MemoryFilesAndDeviceObjectsStayPut) {
               kSettleFrames, window, settled.inUse / 1024, inUse[0], inUse[1],
               settled.resident / 1024, resident[0] / 1024, resident[1] / 1024, settled.files,
               first.files, second.files, settled.objects, first.objects, second.objects);
-  EXPECT_TRUE(std::filesystem::exists("buffer.bmp")) << "holding M saved nothing";
+  EXPECT_TRUE(std::filesystem::exists("buffer.bmp")) << "asking for the buffer saved nothing";
   EXPECT_LT(std::min(inUse[0], inUse[1]), kMostInUseGrowth) << "the bytes in use grow in both windows";
   EXPECT_LT(std::min(resident[0], resident[1]), kMostResidentGrowth)
       << "the resident set grows in both windows";

@@ -10,6 +10,7 @@
 #include "camera/camera.h"
 #include "gfx/device.h"
 #include "occlusion/async_queries.h"
+#include "occlusion/blocking_queries.h"
 #include "occlusion/coherent_culling.h"
 #include "occlusion/model_bounds.h"
 #include "occlusion/bounding_geometry.h"

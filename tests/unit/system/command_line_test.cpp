@@ -11,6 +11,7 @@
 #include "app/window.h"
 #include "camera/camera_pose.h"
 #include "gfx/device.h"
+#include "occlusion/blocking_queries.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/visibility_strategy.h"
 #include "render/frame.h"

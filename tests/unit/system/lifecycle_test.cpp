@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "occlusion/blocking_queries.h"
 #include "occlusion/occlusion.h"
 #include "platform/null/null_platform.h"
 #include "scene/scene.h"

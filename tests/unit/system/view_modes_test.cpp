@@ -12,6 +12,7 @@
 
 #include "app/window.h"
 #include "camera/camera.h"
+#include "occlusion/blocking_queries.h"
 #include "occlusion/visibility_strategy.h"
 #include "platform/null/null_device.h"
 #include "render/frame.h"

@@ -6,16 +6,20 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/window.h"
 #include "camera/camera.h"
+#include "occlusion/blocking_queries.h"
 #include "occlusion/occlusion.h"
+#include "occlusion/visibility_strategy.h"
 #include "panel/debug_panel.h"
 #include "render/culled_trees.h"
 #include "render/frame.h"
@@ -95,11 +99,19 @@ class WholeProgram : public ::testing::Test {
     std::filesystem::current_path(folder);
     return WinMain(nullptr, nullptr, nullptr, 0);
   }
-  // The log entries from frame `first` (counted from 1) to the end.
+  // Where frame `first` (counted from 1) begins in the log.
+  static size_t FrameStart(int first) {
+    return first <= 1 ? FindCall("ShowWindow(Window#1, 10)") : Script.frameEnds[first - 2];
+  }
+  // The log entries from frame `first` to the end.
   static std::vector<std::string> LogFromFrame(int first) {
     const auto& log = null_platform::Log();
-    const size_t from = first <= 1 ? FindCall("ShowWindow(Window#1, 10)") : Script.frameEnds[first - 2];
-    return {log.begin() + long(from), log.end()};
+    return {log.begin() + long(FrameStart(first)), log.end()};
+  }
+  // The log entries of that one frame, up to its Present.
+  static std::vector<std::string> LogOfFrame(int frame) {
+    const auto& log = null_platform::Log();
+    return {log.begin() + long(FrameStart(frame)), log.begin() + long(Script.frameEnds[frame - 1])};
   }
   static int Count(const std::vector<std::string>& entries, const std::string& text) {
     return int(std::count_if(entries.begin(), entries.end(),
@@ -197,6 +209,87 @@ TEST_F(WholeProgram, PSavesTheBackBufferToTheFirstFreeScreenshotName) {
     --last;
   EXPECT_EQ(log[size_t(last)], "Device.EndScene");
   EXPECT_GT(FindCall("Device.Present(null, null, null, null)", size_t(read)), read);
+  std::filesystem::remove_all(folder);
+}
+
+// The occlusion queries (not the pass timer's query) begun in those entries.
+int OcclusionQueriesBegun(const std::vector<std::string>& entries) {
+  const std::string made = "Device.CreateQuery(" + std::to_string(D3DQUERYTYPE_OCCLUSION) + ") -> ";
+  std::set<std::string> names;
+  for (const std::string& entry : LogContaining(made)) names.insert(entry.substr(made.size()));
+  return int(std::count_if(entries.begin(), entries.end(), [&](const std::string& e) {
+    return e.ends_with(".Issue(0x2)") && names.count(e.substr(0, e.find('.')));  // D3DISSUE_BEGIN
+  }));
+}
+
+// Each frame counts the occlusion queries its strategy began on the device,
+// whichever strategy it is; the blocking pass begins one a tree.
+TEST_F(WholeProgram, EachFrameCountsTheOcclusionQueriesItsStrategyBegan) {
+  constexpr int Frames = 3;
+  for (int s = 0; s < VisibilityStrategyCount; ++s) {
+    SCOPED_TRACE(VisibilityStrategies[s].Name);
+    ForgetProgramState();
+    Script = {};
+    VisibilityStep = VisibilityStrategies[s].Step;
+    std::vector<int> counted;
+    Script.atFrame.assign(Frames, [&] { counted.push_back(int(FrameStats.QueriesIssued)); });
+    ASSERT_EQ(Run(Frames, {}), 0);
+    std::vector<int> begun;
+    for (int frame = 1; frame <= Frames; ++frame)
+      begun.push_back(OcclusionQueriesBegun(LogOfFrame(frame)));
+    EXPECT_EQ(counted, begun);
+    if (VisibilityStep == RenderOcclusion) {
+      EXPECT_EQ(counted, std::vector<int>(Frames, ForestSettings.Trees));
+    }
+  }
+}
+
+// M held: each frame of it writes the occlusion buffer at the point where
+// the strategy drawing into the buffer ends its scene, after the target's
+// surfaces are put back and before the frozen culling camera's view is; no
+// other frame writes it.
+TEST_F(WholeProgram, HoldingMSavesTheOcclusionBufferAsTheStrategyEndsItsScene) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("occlusion-buffer-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directory_symlink(std::filesystem::path(OCC_SOURCE_DIR) / "Materials",
+                                            folder / "Materials");
+  // What the render-to-surface object does after its EndScene: the back
+  // buffer and its depth put back.
+  const std::string restores[] = {"Device.SetRenderTarget(", "Device.SetDepthStencilSurface(",
+                                  "Device.SetViewport(", "BackBuffer.Release",
+                                  "DepthBuffer.Release"};
+  for (const char* name : {"queries", "async", "chc"}) {
+    SCOPED_TRACE(name);
+    ForgetProgramState();
+    Script = {};
+    ViewModes = {};
+    VisibilityStep = FindVisibilityStrategy(name)->Step;
+    std::filesystem::remove(folder / "buffer.bmp");
+    std::vector<Input> inputs = Press(1, 'F');  // frozen from frame 2
+    inputs.push_back({2, WM_KEYDOWN, 'M', 0});  // held through frames 3 and 4
+    inputs.push_back({4, WM_KEYUP, 'M', 0});
+    ASSERT_EQ(Run(5, inputs, folder), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder / "buffer.bmp"));
+    std::vector<int> saves;
+    for (int frame = 1; frame <= 5; ++frame)
+      saves.push_back(Count(LogOfFrame(frame), ".LockRect(null, 0x10)"));
+    EXPECT_EQ(saves, (std::vector<int>{0, 0, 1, 1, 0}));
+    const auto& log = null_platform::Log();
+    for (size_t i = 0; i < log.size(); ++i) {
+      if (!log[i].starts_with("Surface#") || !log[i].ends_with(".LockRect(null, 0x10)")) continue;
+      const std::string surface = log[i].substr(0, log[i].find('.'));
+      ASSERT_EQ(log[i - 1], surface + ".GetDesc");
+      ASSERT_EQ(log[i + 1], surface + ".UnlockRect");
+      EXPECT_TRUE(log[i + 2].starts_with("Device.SetTransform(2,")) << log[i + 2];
+      size_t end = i - 2;
+      while (end > 0 && std::any_of(std::begin(restores), std::end(restores),
+                                    [&](const std::string& r) { return log[end].starts_with(r); }))
+        --end;
+      EXPECT_EQ(log[end], "Device.EndScene");
+    }
+  }
   std::filesystem::remove_all(folder);
 }
 

@@ -6,6 +6,8 @@
 
 #include "app/window.h"
 #include "gfx/device.h"
+#include "occlusion/blocking_queries.h"
+#include "occlusion/visibility_strategy.h"
 #include "platform/null/null_platform.h"
 #include "render/frame.h"
 #include "occlusion/occlusion.h"

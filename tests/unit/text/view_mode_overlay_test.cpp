@@ -8,6 +8,7 @@
 #include "app/frame_timer.h"
 #include "app/live_keys.h"
 #include "camera/camera.h"
+#include "occlusion/blocking_queries.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/visibility_strategy.h"
 #include "overlay_fixture.h"

@@ -1,0 +1,41 @@
+#include "occlusion/blocking_queries.h"
+
+#include "occlusion/occlusion.h"
+#include "occlusion/trees_at_eye.h"
+#include "scene/scene.h"
+
+uint32_t BlockingQueriesIssued = 0;
+
+namespace {
+
+// One query serves every tree in turn: each count is awaited before the next
+// tree is issued. A query that fails without a count leaves the tree hidden.
+void DrawQueryPass() {
+  IDirect3DQuery9* query = OcclusionTarget.Query;
+  for (size_t i = 0; i < ObjectList.size(); ++i) {
+    query->Issue(D3DISSUE_BEGIN);
+    DrawTreeBounds(ObjectList[i]);
+    query->Issue(D3DISSUE_END);
+    BlockingQueriesIssued += 1;
+    DWORD samples = 0;
+    while (query->GetData(&samples, sizeof samples, D3DGETDATA_FLUSH) == S_FALSE) {
+    }
+    ObjectList[i].Visible = samples != 0;
+  }
+}
+
+}  // namespace
+
+HRESULT RenderOcclusion() {
+  BlockingQueriesIssued = 0;
+  if (!OcclusionTargetComplete()) {
+    MarkEveryTreeVisible();
+    return 0;
+  }
+  if (!BeginOcclusionScene()) return 0;
+  DrawEveryTreesBounds();
+  DrawQueryPass();
+  KeepTreesAtTheEye();
+  EndOcclusionScene();
+  return 0;
+}
