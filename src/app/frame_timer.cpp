@@ -1,6 +1,6 @@
 #include "app/frame_timer.h"
 
-#include "app/win32.h"
+#include "gfx/win32.h"
 
 float CurrentFps = 300.0f;
 int32_t FrameCount = 1;

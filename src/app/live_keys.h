@@ -2,7 +2,7 @@
 // and the list of every key the program knows.
 #pragma once
 
-#include "app/win32.h"
+#include "gfx/win32.h"
 
 // C cycles the visibility strategy, F freezes or thaws the culling camera,
 // B shows or hides the occlusion buffer's inset, H the help block, V the

@@ -5,7 +5,7 @@
 // until it is first shown.
 #pragma once
 
-#include "app/win32.h"
+#include "gfx/win32.h"
 
 // Shows or hides the panel (ViewModes.Panel); the first show makes ImGui's
 // context.

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <map>
 
-#include "app/win32.h"
 #include "app/window.h"
 #include "camera/camera.h"
 #include "gfx/device.h"
+#include "gfx/win32.h"
 #include "pixel_diff.h"
 #include "program_step.h"
 #include "render/frame.h"

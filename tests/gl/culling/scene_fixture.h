@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/win32.h"
 #include "app/window.h"
 #include "camera/camera.h"
 #include "gfx/device.h"
+#include "gfx/win32.h"
 #include "render/frame.h"
 #include "scene/scene.h"
 #include "test_window.h"

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/win32.h"
 #include "app/window.h"
 #include "gfx/device.h"
+#include "gfx/win32.h"
 #include "platform/gl/gl_diagnostics.h"
 #include "render/frame.h"
 #include "scene/scene.h"

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "app/win32.h"
 #include "app/window.h"
 #include "camera/camera.h"
 #include "camera/camera_pose.h"
 #include "gfx/device.h"
+#include "gfx/win32.h"
 #include "occlusion/occlusion.h"
 #include "platform/null/device_state.h"
 #include "platform/null/null_device.h"
