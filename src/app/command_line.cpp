@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/live_keys.h"
 #include "app/option_parser.h"
 #include "app/tree_options.h"
 #include "app/window.h"
@@ -11,6 +10,7 @@
 #include "gfx/device.h"
 #include "occlusion/visibility_strategy.h"
 #include "render/frame.h"
+#include "render/key_help.h"
 #include "scene/scene.h"
 
 namespace {

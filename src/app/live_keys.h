@@ -1,5 +1,4 @@
-// The keys beyond the camera's and M, each acting once when it goes down,
-// and the list of every key the program knows.
+// The keys beyond the camera's and M, each acting once when it goes down.
 #pragma once
 
 #include "gfx/win32.h"
@@ -10,6 +9,3 @@
 // the window, as its close button does; other keys do nothing here. WndProc
 // calls it on a key's first key-down, not on the repeats while it is held.
 void PressKey(WPARAM virtualKey);
-
-// Every key and what it does, one line each, for --help and the help block.
-extern const char KeyHelpText[];

@@ -1,8 +1,8 @@
 #include "camera/camera.h"
 
-#include "app/frame_timer.h"
 #include "app/window.h"
 #include "gfx/device.h"
+#include "render/frame_timer.h"
 #include "scene/scene.h"
 
 D3DXVECTOR3 CameraPosition{};

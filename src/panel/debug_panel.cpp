@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "app/frame_timer.h"
 #include "camera/camera.h"
 #include "camera/camera_pose.h"
 #include "gfx/device.h"
@@ -18,6 +17,7 @@
 #include "panel/panel_plots.h"
 #include "render/culled_trees.h"
 #include "render/frame.h"
+#include "render/frame_timer.h"
 #include "render/pass_timer.h"
 #include "render/view_modes.h"
 #include "scene/scene.h"

@@ -1,14 +1,14 @@
 #include "render/frame.h"
 
-#include "app/frame_timer.h"
 #include "camera/camera.h"
 #include "gfx/device.h"
 #include "occlusion/occlusion.h"
 #include "panel/debug_panel.h"
+#include "render/frame_timer.h"
 #include "render/screenshot.h"
+#include "render/stats_overlay.h"
 #include "render/view_modes.h"
 #include "scene/scene.h"
-#include "text/stats_overlay.h"
 
 FrameStatsRecord FrameStats{};
 HRESULT (*VisibilityStep)() = RenderOcclusion;

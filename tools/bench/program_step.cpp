@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/frame_timer.h"
 #include "app/window.h"
 #include "camera/camera.h"
 #include "camera_path.h"
+#include "render/frame_timer.h"
 
 namespace {
 

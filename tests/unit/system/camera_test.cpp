@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/frame_timer.h"
 #include "camera/camera.h"
+#include "render/frame_timer.h"
 #include "scene/scene.h"
 #include "test_device.h"
 

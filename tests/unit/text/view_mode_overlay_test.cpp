@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_timer.h"
-#include "app/live_keys.h"
 #include "camera/camera.h"
 #include "capture_buffer.h"
 #include "fake_glyphs.h"
@@ -14,10 +12,12 @@
 #include "occlusion/occlusion.h"
 #include "occlusion/visibility_strategy.h"
 #include "render/frame.h"
+#include "render/frame_timer.h"
+#include "render/key_help.h"
 #include "render/pass_timer.h"
+#include "render/stats_overlay.h"
 #include "render/view_modes.h"
 #include "scene/scene.h"
-#include "text/stats_overlay.h"
 
 namespace {
 

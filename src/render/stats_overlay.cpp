@@ -1,14 +1,14 @@
-#include "text/stats_overlay.h"
+#include "render/stats_overlay.h"
 
 #include <cassert>
 #include <charconv>
 #include <cstdio>
 
-#include "app/frame_timer.h"
-#include "app/live_keys.h"
 #include "camera/camera.h"
 #include "gfx/device.h"
 #include "render/frame.h"
+#include "render/frame_timer.h"
+#include "render/key_help.h"
 #include "render/pass_timer.h"
 #include "render/view_modes.h"
 #include "scene/scene.h"

@@ -1,4 +1,4 @@
-#include "app/frame_timer.h"
+#include "render/frame_timer.h"
 
 #include "gfx/win32.h"
 
