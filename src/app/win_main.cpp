@@ -36,7 +36,7 @@ void RunMessageLoop() {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     } else {
-      RenderFrame();
+      RenderFrame(KeyStateTable);
     }
   }
 }

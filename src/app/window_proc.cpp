@@ -31,7 +31,7 @@ void MouseLookMessage(UINT message, LPARAM lParam) {
   if (message == WM_RBUTTONDOWN) MouseLook.Dragging = true;
   if (message == WM_RBUTTONUP) MouseLook.Dragging = false;
   if (message == WM_MOUSEMOVE && MouseLook.Dragging)
-    TurnCameraByMouse(x - MouseLook.X, y - MouseLook.Y);
+    TurnCameraByMouse(x - MouseLook.X, y - MouseLook.Y, KeyStateTable);
   MouseLook.X = x;
   MouseLook.Y = y;
 }

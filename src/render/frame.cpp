@@ -53,9 +53,10 @@ void DrawScene() {
 
 }  // namespace
 
-HRESULT RenderFrame() {
+HRESULT RenderFrame(const uint8_t keys[256]) {
   FrameStats = {};
-  UpdateCamera();
+  UpdateCamera(FrameSeconds(), keys);
+  PlaceWorldMatrices();
   StepEnded(FrameStep::Camera);
   RunVisibilityStep();
   StepEnded(FrameStep::Visibility);

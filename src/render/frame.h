@@ -22,7 +22,9 @@ extern HRESULT (*VisibilityStep)();
 enum class FrameStep { Camera, Visibility, Scene, Overlay, Present };
 extern void (*FrameStepEnded)(FrameStep step);
 
-// The camera, the visibility step, the sky box, terrain and visible trees,
-// what the view modes draw, the overlay, the debug panel, a screenshot asked
-// for, Present and the frame count, in that order. Always S_OK.
-HRESULT RenderFrame();
+// The camera moved by the keys held in keys (the window's key state, see
+// UpdateCamera), the trees' World matrices, the visibility step, the sky box,
+// terrain and visible trees, what the view modes draw, the overlay, the
+// debug panel, a screenshot asked for, Present and the frame count, in that
+// order. Always S_OK.
+HRESULT RenderFrame(const uint8_t keys[256]);

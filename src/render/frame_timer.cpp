@@ -25,6 +25,8 @@ double GetTime() {
   return static_cast<double>(count.QuadPart - counterOrigin) / static_cast<double>(counterFrequency);
 }
 
+float FrameSeconds() { return 1.0f / CurrentFps; }
+
 // The interval start is kept as a float; the difference is taken in double
 // so that the comparison with 1.0 loses nothing beyond that rounding.
 HRESULT UpdateFps() {

@@ -76,6 +76,13 @@ void ReplaceForest(int trees, uint32_t seed) {
   PlaceTrees(trees);
 }
 
+void PlaceWorldMatrices() {
+  for (size_t i = 0; i < ObjectList.size(); ++i) {
+    const D3DXVECTOR3& p = ObjectList[i].Position;
+    D3DXMatrixTranslation(&ObjectList[i].World, p.x, p.y, p.z);
+  }
+}
+
 HRESULT LoadScene() {
   if (FAILED(LoadModel(TerrainMesh, "Materials\\terrain.x"))) return E_FAIL;
   if (FAILED(LoadModel(SkyboxMesh, "Materials\\skybox.x"))) return E_FAIL;

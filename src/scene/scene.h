@@ -64,5 +64,8 @@ float Spread(int draw);
 void PlaceTrees(int count);
 // Replaces the forest with the one LoadScene would place from --trees and
 // --seed of these values, and keeps them in ForestSettings. The trees'
-// World matrices are built by the next frame's camera step.
+// World matrices are built by the next frame (PlaceWorldMatrices).
 void ReplaceForest(int trees, uint32_t seed);
+// Sets every tree's World to the translation to its Position; the frame
+// calls it after the camera step, before anything draws or culls a tree.
+void PlaceWorldMatrices();

@@ -46,7 +46,7 @@ void LeadIn(Mode mode, float share, const Pose& pose, const ProgramStep& step) {
     before.position = {before.position.x + aside.x, before.position.y + aside.y,
                        before.position.z + aside.z};
     PlaceCamera(before);
-    RenderFrame();
+    RenderFrame(KeyStateTable);
   }
 }
 

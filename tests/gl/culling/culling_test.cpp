@@ -8,6 +8,7 @@
 
 #include "occlusion/occlusion.h"
 #include "occlusion/software_culling.h"
+#include "render/frame_timer.h"
 #include "scene_fixture.h"
 #include "visibility_reference.h"
 
@@ -80,7 +81,7 @@ bool IsGrey(const Bitmap& bitmap, int x, int y) {
 void SaveOneFrame() {
   std::remove("buffer.bmp");
   KeyStateTable['M'] = 1;
-  RenderFrame();
+  RenderFrame(KeyStateTable);
   KeyStateTable['M'] = 0;
 }
 
@@ -184,7 +185,7 @@ TEST_F(Culling, EachCaseKeepsExactlyTheTreesWithAFrontmostSample) {
       ObjectList.clear();
       for (const auto& [x, z] : c.trees) ObjectList.push_back(Tree(x, z));
       PlaceCamera(c.position, c.rotation);
-      RenderFrame();
+      RenderFrame(KeyStateTable);
       for (size_t i = 0; i < c.visible.size(); ++i)
         EXPECT_EQ(ObjectList[i].Visible, c.visible[i]) << "tree " << i;
       ExpectAgreesWithReference(c.name, pass.mayKeepMore);
@@ -201,7 +202,8 @@ std::map<DWORD, float> HeightsShowing(size_t far) {
   for (int step = 0; step < 300 && heights.size() < 4; ++step) {
     const float y = 24.0f + 0.01f * static_cast<float>(step);
     ProgramScene::PlaceCamera({0.0f, y, 0.0f}, {0.0f, 0.0f, 0.0f});
-    UpdateCamera();
+    UpdateCamera(FrameSeconds(), KeyStateTable);
+    PlaceWorldMatrices();
     VisibilityReference reference;
     if (FAILED(MeasureVisibilityReference(&reference))) break;
     const DWORD samples = reference.samples[far];
@@ -228,7 +230,7 @@ TEST_F(Culling, AFarTreeIsKeptForOneFrontmostSampleAndHiddenForNone) {
       VisibilityStep = pass.step;
       for (const auto& [samples, y] : heights) {
         PlaceCamera({0.0f, y, 0.0f}, {0.0f, 0.0f, 0.0f});
-        RenderFrame();
+        RenderFrame(KeyStateTable);
         if (samples == 0 && pass.mayKeepMore) {
           std::printf("%s at height %g, no frontmost sample: %s\n", pass.name, y,
                       ObjectList[farIndex].Visible ? "kept" : "hidden");
@@ -297,11 +299,11 @@ TEST_F(Culling, AfterAResizeTheBufferShowsTheWholeWiderView) {
 
 TEST_F(Culling, TheStatsCountOnlyTheTreesDrawn) {
   VisibilityStep = MarkAllHidden;
-  RenderFrame();
+  RenderFrame(KeyStateTable);
   EXPECT_EQ(FrameStats.VertsRendered, 0u);
   EXPECT_EQ(FrameStats.ObjectsRendered, 0);
   VisibilityStep = MarkAllVisible;
-  RenderFrame();
+  RenderFrame(KeyStateTable);
   EXPECT_EQ(FrameStats.ObjectsRendered, 300);
   EXPECT_EQ(FrameStats.VertsRendered, 300u * TreeMesh->VertexCount);
 }
@@ -311,12 +313,12 @@ TEST_F(Culling, TheStatsCountOnlyTheTreesDrawn) {
 double PoppingError(HRESULT (*step)()) {
   UINT width = 0, height = 0;
   VisibilityStep = step;
-  RenderFrame();
+  RenderFrame(KeyStateTable);
   const D3DXVECTOR3 position = CameraPosition;
   const std::vector<uint32_t> culled = ProgramScene::ReadBackBuffer(&width, &height);
   VisibilityStep = MarkAllVisible;
   CameraPosition = position;
-  RenderFrame();
+  RenderFrame(KeyStateTable);
   const std::vector<uint32_t> all = ProgramScene::ReadBackBuffer(&width, &height);
   size_t differing = 0, counted = 0;
   for (UINT y = 0; y < height; ++y) {
@@ -353,7 +355,7 @@ TEST_F(Culling, InTheForestCulledFramesKeepTheFrontmostTreesAndMatchEveryTreeDra
       SCOPED_TRACE(pass.name);
       PlaceCamera(pose.position, pose.rotation);
       VisibilityStep = pass.step;
-      RenderFrame();
+      RenderFrame(KeyStateTable);
       ExpectAgreesWithReference(pass.name, pass.mayKeepMore);
       const double error = PoppingError(pass.step);
       std::printf("%s at (%g, %g, %g): %.4f%% of pixels differ\n", pass.name, pose.position.x,

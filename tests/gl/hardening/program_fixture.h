@@ -54,7 +54,7 @@ class RunningProgram : public ::testing::Test {
   }
 
   static void RenderFrames(int count) {
-    for (int i = 0; i < count; ++i) RenderFrame();
+    for (int i = 0; i < count; ++i) RenderFrame(KeyStateTable);
   }
 
   static std::filesystem::path& Folder() {

@@ -68,7 +68,7 @@ Sample RunWindow(int frames) {
   Sample level{~0UL >> 1, ~0UL >> 1, 0, 0};
   for (int frame = 0; frame < frames; ++frame) {
     KeyStateTable['M'] = frame < frames / 2;
-    RenderFrame();
+    RenderFrame(KeyStateTable);
     if (frame < frames - kLevelFrames) continue;
     level.resident = std::min(level.resident, ResidentBytes());
     level.inUse = std::min(level.inUse, InUseBytes());

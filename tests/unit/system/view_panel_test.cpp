@@ -19,6 +19,7 @@
 #include "panel/debug_panel.h"
 #include "render/culled_trees.h"
 #include "render/frame.h"
+#include "render/frame_timer.h"
 #include "render/pass_timer.h"
 #include "render/view_modes.h"
 #include "test_device.h"
@@ -212,8 +213,9 @@ class Drawings : public ::testing::Test {
     VisibilityStep = RenderOcclusion;
     CameraPosition = {0.0f, 10.0f, 0.0f};
     CameraRotation = {};
-    UpdateCamera();
-    UpdateCamera();
+    UpdateCamera(FrameSeconds(), KeyStateTable);
+    UpdateCamera(FrameSeconds(), KeyStateTable);
+    PlaceWorldMatrices();
   }
   void TearDown() override {
     std::filesystem::current_path(here_);
@@ -287,7 +289,8 @@ TEST_F(Drawings, TheCulledTreesAreTheHiddenOnesColouredByWhyTheyWereHidden) {
   ObjectList[0].Position = {0.0f, 12.0f, 30.0f};   // ahead
   ObjectList[1].Position = {0.0f, 12.0f, 60.0f};   // ahead, behind the first
   ObjectList[2].Position = {0.0f, 12.0f, -60.0f};  // behind the camera
-  UpdateCamera();
+  UpdateCamera(FrameSeconds(), KeyStateTable);
+  PlaceWorldMatrices();
   VisibilityStep = [] {
     ObjectList[0].Visible = true;
     ObjectList[1].Visible = ObjectList[2].Visible = false;
@@ -315,7 +318,7 @@ TEST_F(Drawings, TheCulledTreesAreTheHiddenOnesColouredByWhyTheyWereHidden) {
   // census still judges by the frozen frustum.
   ToggleCullingCamera();
   CameraRotation.y = 3.14159265f;
-  UpdateCamera();
+  UpdateCamera(FrameSeconds(), KeyStateTable);
   RunVisibilityStep();
   EXPECT_EQ(CullCensus.Fates[2], TreeFate::OutsideFrustum);
   ToggleCullingCamera();
@@ -391,10 +394,10 @@ TEST_F(Mouse, ShiftMakesWASDFaster) {
     CameraPosition = {0.0f, 10.0f, 0.0f};
     CameraRotation = {};
     CameraMatrix = {};
-    UpdateCamera();  // builds the axes
+    UpdateCamera(FrameSeconds(), KeyStateTable);  // builds the axes
     KeyStateTable['W'] = 1;
     KeyStateTable[VK_SHIFT] = shift;
-    UpdateCamera();
+    UpdateCamera(FrameSeconds(), KeyStateTable);
     KeyStateTable['W'] = KeyStateTable[VK_SHIFT] = 0;
     return CameraPosition.z;
   };
