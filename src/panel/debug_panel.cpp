@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/command_line.h"
 #include "camera/camera.h"
 #include "camera/camera_pose.h"
 #include "gfx/device.h"
@@ -133,6 +132,7 @@ void BuildPanel(double now) {
 void ToggleDebugPanel() {
   ViewModes.Panel = !ViewModes.Panel;
   if (!ViewModes.Panel) return;
+  PanelSteps = {DrawDebugPanel, ReleaseDebugPanelResources};
   if (!ImGui::GetCurrentContext()) CreateContext();
   DebugPanel.LastFrame = 0.0;
   ClearPanelSamples();

@@ -7,10 +7,10 @@
 
 #include "gfx/win32.h"
 
-// Shows or hides the panel (ViewModes.Panel); the first show makes ImGui's
-// context.
+// Shows or hides the panel (ViewModes.Panel); a show hands the frame the
+// panel's steps (PanelSteps), and the first makes ImGui's context.
 void ToggleDebugPanel();
-// In the scene after the overlay: the panel while it is shown, nothing
+// The frame's step after the overlay: the panel while it is shown, nothing
 // otherwise. Changes made with its controls take effect from the next frame.
 void DrawDebugPanel();
 // Mouse messages, typed characters and key changes, for the panel's

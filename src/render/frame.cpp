@@ -3,7 +3,6 @@
 #include "camera/camera.h"
 #include "gfx/device.h"
 #include "occlusion/occlusion.h"
-#include "panel/debug_panel.h"
 #include "render/frame_timer.h"
 #include "render/screenshot.h"
 #include "render/stats_overlay.h"
@@ -13,6 +12,7 @@
 FrameStatsRecord FrameStats{};
 HRESULT (*VisibilityStep)() = RenderOcclusion;
 void (*FrameStepEnded)(FrameStep step) = nullptr;
+PanelStepsRecord PanelSteps{};
 
 namespace {
 
@@ -47,7 +47,7 @@ void DrawScene() {
   DrawViewModes();
   StepEnded(FrameStep::Scene);
   DrawStats();
-  DrawDebugPanel();
+  if (PanelSteps.Draw) PanelSteps.Draw();
   StepEnded(FrameStep::Overlay);
 }
 

@@ -3,7 +3,6 @@
 #include "gfx/device.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/software_culling.h"
-#include "panel/debug_panel.h"
 #include "render/culled_trees.h"
 #include "render/frame.h"
 #include "render/pass_timer.h"
@@ -82,6 +81,6 @@ void DrawViewModes() {
 void ReleaseViewModeResources() {
   ReleaseViewDrawing();
   ReleaseCulledTrees();
-  ReleaseDebugPanelResources();
+  if (PanelSteps.Release) PanelSteps.Release();
   ReleasePassTimer();
 }

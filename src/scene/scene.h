@@ -29,6 +29,8 @@ extern MeshModel* TreeBoundingMesh;
 extern TextureFont* OverlayFont;
 
 constexpr int TreeCount = 300;
+// The most trees a forest may have: --trees and the panel's field stop there.
+constexpr int MaxTrees = 100000;
 
 // What LoadScene places: the number of trees, and the generator's seed when
 // one was chosen (so that a view can be reproduced); without one the seed is
