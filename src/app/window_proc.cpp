@@ -3,7 +3,7 @@
 #include "app/live_keys.h"
 #include "camera/camera.h"
 #include "gfx/device.h"
-#include "panel/debug_panel.h"
+#include "panel/panel_input.h"
 
 HWND MainWindow = nullptr;
 WindowSettingsRecord WindowSettings{0, 0};
