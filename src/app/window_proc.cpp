@@ -1,8 +1,8 @@
 #include "app/window.h"
 
+#include "app/lifecycle.h"
 #include "app/live_keys.h"
 #include "camera/camera.h"
-#include "gfx/device.h"
 #include "panel/panel_input.h"
 
 HWND MainWindow = nullptr;

@@ -14,6 +14,7 @@
 #include "scene/scene.h"
 #include "text/texture_font.h"
 
+TextureFont* OverlayFont = nullptr;
 std::ostringstream StatsStream;
 
 namespace {
@@ -53,7 +54,7 @@ void WriteViewModeLine() {
 }
 
 void DrawComposed(float x, float y, D3DCOLOR colour) {
-  assert(OverlayFont && "frames are drawn only after LoadScene made the font");
+  assert(OverlayFont && "frames are drawn only after PrepareScene made the font");
   const std::string text = StatsStream.str();
   OverlayFont->DrawString(x, y, colour, text.c_str(), 0);
 }

@@ -1,4 +1,4 @@
-// The scene: the four models, the overlay's font, and the list of trees.
+// The scene: the four models and the list of trees.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,6 @@
 
 #include "gfx/d3dx9.h"
 #include "scene/mesh_model.h"
-
-class TextureFont;
 
 // One tree instance; a plain record copied by value. The models are not owned.
 struct SceneObject {
@@ -26,7 +24,6 @@ extern MeshModel* TerrainMesh;
 extern MeshModel* SkyboxMesh;
 extern MeshModel* TreeMesh;
 extern MeshModel* TreeBoundingMesh;
-extern TextureFont* OverlayFont;
 
 constexpr int TreeCount = 300;
 // The most trees a forest may have: --trees and the panel's field stop there.
@@ -49,11 +46,12 @@ struct ForestSettingsRecord {
 };
 extern ForestSettingsRecord ForestSettings;
 
-// Loads the four models, places the trees, puts the camera at its start (or
-// at CameraStart when one was chosen) and builds the overlay font. E_FAIL at
-// the first model that fails, leaving the ones before it loaded, or when the
-// font cannot be built.
+// Loads the four models and places the trees. E_FAIL at the first model that
+// fails, leaving the ones before it loaded.
 HRESULT LoadScene();
+// Destroys and deletes the four models (sky box, terrain, tree, occluder, in
+// that order) and nulls their pointers; one never made is passed over.
+void DestroyModels();
 
 // The scene's pseudo-random generator: 32-bit state, each draw giving 0..32767.
 void SeedRandom(uint32_t seed);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "app/lifecycle.h"
 #include "app/window.h"
 #include "camera/camera.h"
 #include "gfx/device.h"
@@ -112,7 +113,7 @@ bool StartProgram(int trees, std::string* error) {
     *error = "creating the device failed: " + FailureText();
     return false;
   }
-  if (FAILED(LoadScene())) {
+  if (FAILED(PrepareScene())) {
     *error = "loading the scene failed (run where Materials/ is): " + FailureText();
     return false;
   }

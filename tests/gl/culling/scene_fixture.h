@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lifecycle.h"
 #include "app/window.h"
 #include "camera/camera.h"
 #include "gfx/device.h"
@@ -45,7 +46,7 @@ class ProgramScene : public ::testing::Test {
     fs::current_path(Folder);
     MainWindow = OpenTestWindow(WindowClassName, WndProc);
     ASSERT_TRUE(SUCCEEDED(InitDevice())) << FailureText();
-    ASSERT_TRUE(SUCCEEDED(LoadScene())) << FailureText();
+    ASSERT_TRUE(SUCCEEDED(PrepareScene())) << FailureText();
     LoadedTrees = ObjectList;
   }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/lifecycle.h"
 #include "app/window.h"
 #include "gfx/device.h"
 #include "gfx/win32.h"
@@ -41,7 +42,7 @@ class RunningProgram : public ::testing::Test {
                                  1024, 768, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(SUCCEEDED(InitDevice())) << FailureText();
     ObjectList.clear();  // a previous suite of this process placed its trees
-    ASSERT_TRUE(SUCCEEDED(LoadScene())) << FailureText();
+    ASSERT_TRUE(SUCCEEDED(PrepareScene())) << FailureText();
   }
 
   // Destroying the window runs Cleanup: nothing of the device may outlive it.

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/lifecycle.h"
 #include "app/live_keys.h"
 #include "app/window.h"
 #include "camera/camera_pose.h"
-#include "gfx/device.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/visibility_strategy.h"
 #include "render/frame.h"

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/lifecycle.h"
 #include "app/window.h"
 #include "camera/camera.h"
 #include "camera/camera_pose.h"
@@ -13,6 +14,7 @@
 #include "platform/null/device_state.h"
 #include "platform/null/null_device.h"
 #include "platform/null/null_platform.h"
+#include "render/stats_overlay.h"
 #include "scene/scene.h"
 #include "test_window.h"
 

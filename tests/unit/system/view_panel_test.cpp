@@ -208,7 +208,7 @@ class Drawings : public ::testing::Test {
     here_ = std::filesystem::current_path();
     std::filesystem::current_path(OCC_SOURCE_DIR);
     ForestSettings = {60, true, 7};
-    ASSERT_EQ(LoadScene(), S_OK) << FailureText();
+    ASSERT_EQ(PrepareScene(), S_OK) << FailureText();
     ViewModes = {};
     VisibilityStep = RenderOcclusion;
     CameraPosition = {0.0f, 10.0f, 0.0f};
