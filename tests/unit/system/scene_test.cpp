@@ -1,4 +1,5 @@
-// The tree placement: the generator, Spread, and the records LoadScene makes.
+// The tree placement: the generator, Spread, the records LoadScene makes and
+// their World matrices.
 #include <gtest/gtest.h>
 
 #include <cmath>
