@@ -3,13 +3,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/live_keys.h"
+#include "app/lifecycle.h"
 #include "app/option_parser.h"
 #include "app/tree_options.h"
 #include "app/window.h"
 #include "camera/camera_pose.h"
-#include "gfx/device.h"
 #include "occlusion/visibility_strategy.h"
+#include "render/key_help.h"
 #include "scene/scene.h"
 
 namespace {

@@ -14,5 +14,3 @@
 // that is no option, with one line on err. A later option overrides an
 // earlier one; "--name=value" is "--name value".
 std::optional<int> ReadCommandLine(int argc, const char* const* argv, FILE* out, FILE* err);
-
-constexpr int MaxTrees = 100000;

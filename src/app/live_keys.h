@@ -1,8 +1,7 @@
-// The keys beyond the camera's and M, each acting once when it goes down,
-// and the list of every key the program knows.
+// The keys beyond the camera's and M, each acting once when it goes down.
 #pragma once
 
-#include "app/win32.h"
+#include "gfx/win32.h"
 
 // C cycles the visibility strategy, F freezes or thaws the culling camera,
 // B shows or hides the occlusion buffer's inset, H the help block, V the
@@ -10,6 +9,3 @@
 // the window, as its close button does; other keys do nothing here. WndProc
 // calls it on a key's first key-down, not on the repeats while it is held.
 void PressKey(WPARAM virtualKey);
-
-// Every key and what it does, one line each, for --help and the help block.
-extern const char KeyHelpText[];

@@ -1,9 +1,8 @@
 #include <cstdio>
 
+#include "app/lifecycle.h"
 #include "app/window.h"
-#include "gfx/device.h"
 #include "render/frame.h"
-#include "scene/scene.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ void RunMessageLoop() {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     } else {
-      RenderFrame(KeyStateTable[static_cast<unsigned char>('M')] != 0);
+      RenderFrame(KeyStateTable);
     }
   }
 }
@@ -63,7 +62,7 @@ int WinMain(HINSTANCE, HINSTANCE, char*, int) {
   int status = 0;
   if (FAILED(InitDevice())) {
     status = StartupFailed("creating the device");
-  } else if (FAILED(LoadScene())) {
+  } else if (FAILED(PrepareScene())) {
     status = StartupFailed("loading the scene");
   } else {
     ShowWindow(MainWindow, SW_SHOWDEFAULT);

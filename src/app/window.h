@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/win32.h"
+#include "gfx/win32.h"
 
 // The handle of the one top-level window; set once by WinMain.
 extern HWND MainWindow;

@@ -1,9 +1,9 @@
 #include "app/window.h"
 
+#include "app/lifecycle.h"
 #include "app/live_keys.h"
 #include "camera/camera.h"
-#include "gfx/device.h"
-#include "panel/debug_panel.h"
+#include "panel/panel_input.h"
 
 HWND MainWindow = nullptr;
 WindowSettingsRecord WindowSettings{0, 0};
@@ -31,7 +31,7 @@ void MouseLookMessage(UINT message, LPARAM lParam) {
   if (message == WM_RBUTTONDOWN) MouseLook.Dragging = true;
   if (message == WM_RBUTTONUP) MouseLook.Dragging = false;
   if (message == WM_MOUSEMOVE && MouseLook.Dragging)
-    TurnCameraByMouse(x - MouseLook.X, y - MouseLook.Y);
+    TurnCameraByMouse(x - MouseLook.X, y - MouseLook.Y, KeyStateTable);
   MouseLook.X = x;
   MouseLook.Y = y;
 }

@@ -1,9 +1,7 @@
 #include "camera/camera.h"
 
-#include "app/frame_timer.h"
-#include "app/window.h"
 #include "gfx/device.h"
-#include "scene/scene.h"
+#include "gfx/win32.h"
 
 D3DXVECTOR3 CameraPosition{};
 D3DXVECTOR3 CameraRotation{};
@@ -18,28 +16,28 @@ constexpr float FieldOfViewY = 0.7853982f;
 constexpr float NearPlane = 1.0f;
 constexpr float FarPlane = 1000.0f;
 
-bool Held(char key) { return KeyStateTable[static_cast<unsigned char>(key)] != 0; }
+bool Held(const uint8_t keys[256], char key) { return keys[static_cast<unsigned char>(key)] != 0; }
 
 // 1 without Shift: the product is then exactly the plain speed.
-float SpeedFactor() { return KeyStateTable[VK_SHIFT] ? FastFactor : 1.0f; }
+float SpeedFactor(const uint8_t keys[256]) { return keys[VK_SHIFT] ? FastFactor : 1.0f; }
 
 // The amount while the first key is held, its opposite while only the second
 // is: the first key of a pair wins when both are held.
-float Axis(char first, float amount, char second) {
-  if (Held(first)) return amount;
-  if (Held(second)) return -amount;
+float Axis(const uint8_t keys[256], char first, float amount, char second) {
+  if (Held(keys, first)) return amount;
+  if (Held(keys, second)) return -amount;
   return 0.0f;
 }
 
 // Moves along the previous frame's axes, so a turn changes the direction of
 // travel one frame later.
-void MoveAndTurn(float t) {
+void MoveAndTurn(float t, const uint8_t keys[256]) {
   D3DXVECTOR3 d{0.0f, 0.0f, 0.0f};
-  const float slide = SlideSpeed * t * SpeedFactor();
-  d.z = Axis('W', slide, 'S');
-  d.x = Axis('A', -slide, 'D');
-  CameraRotation.y = CameraRotation.y + Axis('J', -(TurnSpeed * t), 'L');
-  CameraRotation.x = CameraRotation.x + Axis('K', TurnSpeed * t, 'I');
+  const float slide = SlideSpeed * t * SpeedFactor(keys);
+  d.z = Axis(keys, 'W', slide, 'S');
+  d.x = Axis(keys, 'A', -slide, 'D');
+  CameraRotation.y = CameraRotation.y + Axis(keys, 'J', -(TurnSpeed * t), 'L');
+  CameraRotation.x = CameraRotation.x + Axis(keys, 'K', TurnSpeed * t, 'I');
   D3DXVec3TransformNormal(&d, &d, &CameraMatrix);
   CameraPosition.x = CameraPosition.x + d.x;
   CameraPosition.y = CameraPosition.y + d.y;
@@ -59,13 +57,6 @@ void SetViewAndProjection() {
   Device->SetTransform(D3DTS_PROJECTION, &projection);
 }
 
-void PlaceWorldMatrices() {
-  for (size_t i = 0; i < ObjectList.size(); ++i) {
-    const D3DXVECTOR3& p = ObjectList[i].Position;
-    D3DXMatrixTranslation(&ObjectList[i].World, p.x, p.y, p.z);
-  }
-}
-
 }  // namespace
 
 D3DXMATRIX ProjectionFor(UINT backBufferWidth, UINT backBufferHeight) {
@@ -77,16 +68,14 @@ D3DXMATRIX ProjectionFor(UINT backBufferWidth, UINT backBufferHeight) {
   return projection;
 }
 
-void TurnCameraByMouse(int dx, int dy) {
-  const float turn = MouseTurnPerPixel * SpeedFactor();
+void TurnCameraByMouse(int dx, int dy, const uint8_t keys[256]) {
+  const float turn = MouseTurnPerPixel * SpeedFactor(keys);
   CameraRotation.y = CameraRotation.y + static_cast<float>(dx) * turn;
   CameraRotation.x = CameraRotation.x + static_cast<float>(dy) * turn;
 }
 
-HRESULT UpdateCamera() {
-  const float t = 1.0f / CurrentFps;
-  MoveAndTurn(t);
+HRESULT UpdateCamera(float seconds, const uint8_t keys[256]) {
+  MoveAndTurn(seconds, keys);
   SetViewAndProjection();
-  PlaceWorldMatrices();
   return S_OK;
 }

@@ -1,10 +1,11 @@
-// The free-flying keyboard camera, the view and projection transforms, and
-// the trees' world matrices.
+// The free-flying keyboard camera and the view and projection transforms.
 #pragma once
+
+#include <cstdint>
 
 #include "gfx/d3dx9.h"
 
-// World position; (0, 10, 0) from LoadScene on.
+// World position; (0, 10, 0) from the program's start on.
 extern D3DXVECTOR3 CameraPosition;
 // Pitch (x), yaw (y) and roll (z) in radians; roll stays 0.
 extern D3DXVECTOR3 CameraRotation;
@@ -12,17 +13,18 @@ extern D3DXVECTOR3 CameraRotation;
 // zeros until the first frame builds it, so the first frame moves nothing.
 extern D3DXMATRIX CameraMatrix;
 
-// Slides and turns the camera by the held keys at speeds divided by
-// CurrentFps, sets the view and projection transforms on the device, and
-// rebuilds every tree's World matrix. W, A, S and D slide FastFactor times
-// faster while Shift is held. Always S_OK.
-HRESULT UpdateCamera();
+// Slides and turns the camera by the keys held in keys (indexed by
+// virtual-key code, non-zero while down) at speeds per second times the
+// frame's seconds, then sets the view and projection transforms on the
+// device. W, A, S and D slide FastFactor times faster while Shift is held.
+// Always S_OK.
+HRESULT UpdateCamera(float seconds, const uint8_t keys[256]);
 
 // A mouse move of dx, dy pixels with the right button held: yaw and pitch
 // change as J / L and I / K change them (right turns right, down tilts
 // down), by MouseTurnPerPixel radians a pixel, FastFactor times more while
-// Shift is held. The next frame's view shows it.
-void TurnCameraByMouse(int dx, int dy);
+// Shift is held in keys. The next frame's view shows it.
+void TurnCameraByMouse(int dx, int dy, const uint8_t keys[256]);
 
 constexpr float FastFactor = 4.0f;
 constexpr float MouseTurnPerPixel = 0.004f;

@@ -17,7 +17,7 @@ std::string FormatCameraPose(const D3DXVECTOR3& position, const D3DXVECTOR3& rot
 // false, leaving both as they were, for any other text.
 bool ParseCameraPose(std::string_view text, D3DXVECTOR3* position, D3DXVECTOR3* rotation);
 
-// Where LoadScene puts the camera when a pose was chosen before start-up;
+// Where PrepareScene puts the camera when a pose was chosen before start-up;
 // without one it keeps its described start, (0, 10, 0) facing +z.
 struct CameraStartRecord {
   bool Chosen;

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/command_line.h"
-#include "app/frame_timer.h"
 #include "camera/camera.h"
 #include "camera/camera_pose.h"
 #include "gfx/device.h"
@@ -18,6 +16,7 @@
 #include "panel/panel_plots.h"
 #include "render/culled_trees.h"
 #include "render/frame.h"
+#include "render/frame_timer.h"
 #include "render/pass_timer.h"
 #include "render/view_modes.h"
 #include "scene/scene.h"
@@ -133,6 +132,7 @@ void BuildPanel(double now) {
 void ToggleDebugPanel() {
   ViewModes.Panel = !ViewModes.Panel;
   if (!ViewModes.Panel) return;
+  PanelSteps = {DrawDebugPanel, ReleaseDebugPanelResources};
   if (!ImGui::GetCurrentContext()) CreateContext();
   DebugPanel.LastFrame = 0.0;
   ClearPanelSamples();

@@ -1,18 +1,18 @@
 #include "render/frame.h"
 
-#include "app/frame_timer.h"
 #include "camera/camera.h"
 #include "gfx/device.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/visibility_strategy.h"
-#include "panel/debug_panel.h"
+#include "render/frame_timer.h"
 #include "render/screenshot.h"
+#include "render/stats_overlay.h"
 #include "render/view_modes.h"
 #include "scene/scene.h"
-#include "text/stats_overlay.h"
 
 FrameStatsRecord FrameStats{};
 void (*FrameStepEnded)(FrameStep step) = nullptr;
+PanelStepsRecord PanelSteps{};
 
 namespace {
 
@@ -47,17 +47,18 @@ void DrawScene() {
   DrawViewModes();
   StepEnded(FrameStep::Scene);
   DrawStats();
-  DrawDebugPanel();
+  if (PanelSteps.Draw) PanelSteps.Draw();
   StepEnded(FrameStep::Overlay);
 }
 
 }  // namespace
 
-HRESULT RenderFrame(bool saveOcclusionBuffer) {
+HRESULT RenderFrame(const uint8_t keys[256]) {
   FrameStats = {};
-  UpdateCamera();
+  UpdateCamera(FrameSeconds(), keys);
+  PlaceWorldMatrices();
   StepEnded(FrameStep::Camera);
-  OcclusionBufferSaveAsked = saveOcclusionBuffer;
+  OcclusionBufferSaveAsked = keys['M'] != 0;
   RunVisibilityStep();
   OcclusionBufferSaveAsked = false;
   FrameStats.QueriesIssued = QueriesIssuedInForce();

@@ -1,8 +1,8 @@
 #include "render/pass_timer.h"
 
-#include "app/frame_timer.h"
 #include "gfx/device.h"
 #include "gfx/release.h"
+#include "render/frame_timer.h"
 
 PassTimeRecord PassTime{};
 

@@ -4,7 +4,7 @@
 #include "occlusion/occlusion.h"
 #include "occlusion/software_culling.h"
 #include "occlusion/visibility_strategy.h"
-#include "panel/debug_panel.h"
+#include "render/frame.h"
 #include "render/culled_trees.h"
 #include "render/pass_timer.h"
 #include "render/view_drawing.h"
@@ -82,6 +82,6 @@ void DrawViewModes() {
 void ReleaseViewModeResources() {
   ReleaseViewDrawing();
   ReleaseCulledTrees();
-  ReleaseDebugPanelResources();
+  if (PanelSteps.Release) PanelSteps.Release();
   ReleasePassTimer();
 }

@@ -2,17 +2,13 @@
 
 #include <ctime>
 
-#include "camera/camera.h"
-#include "camera/camera_pose.h"
 #include "gfx/device.h"
-#include "text/texture_font.h"
 
 std::vector<SceneObject> ObjectList;
 MeshModel* TerrainMesh = nullptr;
 MeshModel* SkyboxMesh = nullptr;
 MeshModel* TreeMesh = nullptr;
 MeshModel* TreeBoundingMesh = nullptr;
-TextureFont* OverlayFont = nullptr;
 ForestSettingsRecord ForestSettings{TreeCount, false, 0};
 
 namespace {
@@ -36,6 +32,14 @@ HRESULT LoadTree() {
   if (ForestSettings.TreeScale == 1.0f) return S_OK;
   if (FAILED(TreeMesh->Scale(ForestSettings.TreeScale))) return E_FAIL;
   return TreeBoundingMesh->Scale(ForestSettings.TreeScale);
+}
+
+void DestroyModel(MeshModel*& model) {
+  if (model) {
+    model->Destroy();
+    delete model;
+    model = nullptr;
+  }
 }
 
 }  // namespace
@@ -76,6 +80,13 @@ void ReplaceForest(int trees, uint32_t seed) {
   PlaceTrees(trees);
 }
 
+void PlaceWorldMatrices() {
+  for (size_t i = 0; i < ObjectList.size(); ++i) {
+    const D3DXVECTOR3& p = ObjectList[i].Position;
+    D3DXMatrixTranslation(&ObjectList[i].World, p.x, p.y, p.z);
+  }
+}
+
 HRESULT LoadScene() {
   if (FAILED(LoadModel(TerrainMesh, "Materials\\terrain.x"))) return E_FAIL;
   if (FAILED(LoadModel(SkyboxMesh, "Materials\\skybox.x"))) return E_FAIL;
@@ -83,12 +94,12 @@ HRESULT LoadScene() {
   if (!ForestSettings.SeedChosen) ForestSettings.Seed = static_cast<uint32_t>(std::time(nullptr));
   SeedRandom(ForestSettings.Seed);
   PlaceTrees(ForestSettings.Trees);
-  CameraPosition = {0.0f, 10.0f, 0.0f};
-  if (CameraStart.Chosen) {
-    CameraPosition = CameraStart.Position;
-    CameraRotation = CameraStart.Rotation;
-  }
-  OverlayFont = new TextureFont("Verdana", 8, 0);
-  if (FAILED(OverlayFont->BuildAtlas(Device))) return E_FAIL;
   return S_OK;
+}
+
+void DestroyModels() {
+  DestroyModel(SkyboxMesh);
+  DestroyModel(TerrainMesh);
+  DestroyModel(TreeMesh);
+  DestroyModel(TreeBoundingMesh);
 }

@@ -1,4 +1,4 @@
-// The scene: the four models, the overlay's font, and the list of trees.
+// The scene: the four models and the list of trees.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,6 @@
 
 #include "gfx/d3dx9.h"
 #include "scene/mesh_model.h"
-
-class TextureFont;
 
 // One tree instance; a plain record copied by value. The models are not owned.
 struct SceneObject {
@@ -26,9 +24,10 @@ extern MeshModel* TerrainMesh;
 extern MeshModel* SkyboxMesh;
 extern MeshModel* TreeMesh;
 extern MeshModel* TreeBoundingMesh;
-extern TextureFont* OverlayFont;
 
 constexpr int TreeCount = 300;
+// The most trees a forest may have: --trees and the panel's field stop there.
+constexpr int MaxTrees = 100000;
 
 // What LoadScene places: the number of trees, and the generator's seed when
 // one was chosen (so that a view can be reproduced); without one the seed is
@@ -47,11 +46,12 @@ struct ForestSettingsRecord {
 };
 extern ForestSettingsRecord ForestSettings;
 
-// Loads the four models, places the trees, puts the camera at its start (or
-// at CameraStart when one was chosen) and builds the overlay font. E_FAIL at
-// the first model that fails, leaving the ones before it loaded, or when the
-// font cannot be built.
+// Loads the four models and places the trees. E_FAIL at the first model that
+// fails, leaving the ones before it loaded.
 HRESULT LoadScene();
+// Destroys and deletes the four models (sky box, terrain, tree, occluder, in
+// that order) and nulls their pointers; one never made is passed over.
+void DestroyModels();
 
 // The scene's pseudo-random generator: 32-bit state, each draw giving 0..32767.
 void SeedRandom(uint32_t seed);
@@ -64,5 +64,8 @@ float Spread(int draw);
 void PlaceTrees(int count);
 // Replaces the forest with the one LoadScene would place from --trees and
 // --seed of these values, and keeps them in ForestSettings. The trees'
-// World matrices are built by the next frame's camera step.
+// World matrices are built by the next frame (PlaceWorldMatrices).
 void ReplaceForest(int trees, uint32_t seed);
+// Sets every tree's World to the translation to its Position; the frame
+// calls it after the camera step, before anything draws or culls a tree.
+void PlaceWorldMatrices();

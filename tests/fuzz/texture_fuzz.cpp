@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/win32.h"
 #include "fuzz_check.h"
 #include "gfx/d3dx9.h"
+#include "gfx/win32.h"
 #include "platform/null/null_platform.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/lifecycle.h"
 #include "app/window.h"
 #include "camera/camera.h"
 #include "gfx/device.h"
@@ -41,7 +42,7 @@ void ProgramScene::SetUpTestSuite() {
   fs::current_path(Folder);
   MainWindow = OpenTestWindow(WindowClassName, WndProc);
   ASSERT_TRUE(SUCCEEDED(InitDevice())) << FailureText();
-  ASSERT_TRUE(SUCCEEDED(LoadScene())) << FailureText();
+  ASSERT_TRUE(SUCCEEDED(PrepareScene())) << FailureText();
   LoadedTrees = ObjectList;
 }
 
@@ -77,7 +78,7 @@ double PoppingShare() {
   const Picture culled = ReadBackBuffer();
   HRESULT (*const step)() = VisibilityStep;
   VisibilityStep = MarkAllVisible;
-  RenderFrame();
+  RenderFrame(KeyStateTable);
   VisibilityStep = step;
   return DifferingShare(culled, ReadBackBuffer());
 }

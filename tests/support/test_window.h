@@ -2,8 +2,8 @@
 // either platform: the recording one or OpenGL.
 #pragma once
 
-#include "app/win32.h"
 #include "gfx/d3d9.h"
+#include "gfx/win32.h"
 
 // The presentation parameters the program creates its device with, at a size.
 inline D3DPRESENT_PARAMETERS WindowedParams(UINT width, UINT height) {

@@ -5,10 +5,11 @@
 #include <cstring>
 #include <map>
 
-#include "app/win32.h"
+#include "app/lifecycle.h"
 #include "app/window.h"
 #include "camera/camera.h"
 #include "gfx/device.h"
+#include "gfx/win32.h"
 #include "occlusion/visibility_strategy.h"
 #include "pixel_diff.h"
 #include "program_step.h"
@@ -47,7 +48,7 @@ void LeadIn(Mode mode, float share, const Pose& pose, const ProgramStep& step) {
     before.position = {before.position.x + aside.x, before.position.y + aside.y,
                        before.position.z + aside.z};
     PlaceCamera(before);
-    RenderFrame();
+    RenderFrame(KeyStateTable);
   }
 }
 
@@ -113,7 +114,7 @@ bool StartProgram(int trees, std::string* error) {
     *error = "creating the device failed: " + FailureText();
     return false;
   }
-  if (FAILED(LoadScene())) {
+  if (FAILED(PrepareScene())) {
     *error = "loading the scene failed (run where Materials/ is): " + FailureText();
     return false;
   }

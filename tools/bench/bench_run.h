@@ -37,7 +37,7 @@ struct TreeChoice {
 };
 TreeChoice ChosenTree();
 
-// InitDevice and LoadScene on a headless 1024 by 768 window, then the trees
+// InitDevice and PrepareScene on a headless 1024 by 768 window, then the trees
 // placed anew with a fixed seed. False with a reason when start-up fails.
 bool StartProgram(int trees, std::string* error);
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "app/window.h"
 #include "render/frame.h"
 
 namespace {
@@ -34,7 +35,7 @@ void StartLoop() { LastPresent = Clock::now(); }
 
 double LoopFrame() {
   FrameStepEnded = RecordPresent;
-  RenderFrame();
+  RenderFrame(KeyStateTable);
   FrameStepEnded = nullptr;
   const Clock::time_point present = StepEnd[static_cast<int>(FrameStep::Present)];
   const double since = Milliseconds(LastPresent, present);
@@ -46,7 +47,7 @@ FrameTimes TimeOneFrame() {
   const Clock::time_point start = Clock::now();
   for (Clock::time_point& end : StepEnd) end = start;
   FrameStepEnded = RecordStep;
-  RenderFrame();
+  RenderFrame(KeyStateTable);
   FrameStepEnded = nullptr;
   // A step that did not run (the scene failed to begin) takes no time.
   for (int i = 1; i < StepCount; ++i) {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/frame_timer.h"
 #include "app/window.h"
 #include "camera/camera.h"
 #include "camera_path.h"
+#include "render/frame_timer.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ namespace {
 D3DXVECTOR3 StepWith(char key, D3DXVECTOR3* turned) {
   const D3DXVECTOR3 position = CameraPosition, rotation = CameraRotation;
   KeyStateTable[static_cast<unsigned char>(key)] = 1;
-  UpdateCamera();
+  UpdateCamera(FrameSeconds(), KeyStateTable);
   KeyStateTable[static_cast<unsigned char>(key)] = 0;
   *turned = {CameraRotation.x - rotation.x, CameraRotation.y - rotation.y, 0.0f};
   return {CameraPosition.x - position.x, CameraPosition.y - position.y,
@@ -30,7 +30,7 @@ ProgramStep MeasureProgramStep() {
   const D3DXMATRIX matrix = CameraMatrix;
   const float fps = CurrentFps;
   CurrentFps = ProgramFps;
-  UpdateCamera();  // builds the camera matrix the slide moves along
+  UpdateCamera(FrameSeconds(), KeyStateTable);  // builds the camera matrix the slide moves along
   D3DXVECTOR3 turned{};
   ProgramStep step{};
   step.distance = Length(StepWith('W', &turned));

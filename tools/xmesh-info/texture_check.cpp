@@ -1,8 +1,8 @@
 #include <cstdio>
 
-#include "app/win32.h"
 #include "gfx/d3dx9.h"
 #include "gfx/host_files.h"
+#include "gfx/win32.h"
 #include "platform/file_path.h"
 #include "reports.h"
 

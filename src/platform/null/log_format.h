@@ -6,8 +6,8 @@
 #include <string>
 #include <type_traits>
 
-#include "app/win32.h"
 #include "gfx/d3d9.h"
+#include "gfx/win32.h"
 
 namespace null_platform {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/win32.h"
 #include "gfx/d3d9.h"
+#include "gfx/win32.h"
 
 // Objects of the recording device that are alive: the IDirect3D9, devices,
 // textures, buffers, depth-stencil surfaces, queries and state blocks. The

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/win32.h"
+#include "gfx/win32.h"
 
 struct WindowRecord {
   std::string name;

@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "app/win32.h"
+#include "gfx/win32.h"
 
 constexpr WPARAM VK_MENU = 0x12;
 

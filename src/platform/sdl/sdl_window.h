@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/win32.h"
+#include "gfx/win32.h"
 
 SDL_Window* SdlWindowOf(HWND window);
 // Why the last window creation failed ("cannot open a window: ..."), or empty.

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "app/lifecycle.h"
 #include "app/window.h"
 #include "camera/camera.h"
 #include "gfx/device.h"
@@ -15,6 +16,7 @@
 #include "occlusion/visibility_strategy.h"
 #include "program_scene.h"
 #include "render/frame.h"
+#include "render/frame_timer.h"
 #include "visibility_reference.h"
 
 namespace {
@@ -61,7 +63,9 @@ bool IsGrey(const Bitmap& bitmap, int x, int y) {
 
 void SaveOneFrame() {
   std::remove("buffer.bmp");
-  RenderFrame(true);
+  KeyStateTable['M'] = 1;
+  RenderFrame(KeyStateTable);
+  KeyStateTable['M'] = 0;
 }
 
 HRESULT MarkAllHidden() {
@@ -159,7 +163,7 @@ TEST_F(Culling, EachCaseKeepsExactlyTheTreesWithAFrontmostSample) {
       ObjectList.clear();
       for (const auto& [x, z] : c.trees) ObjectList.push_back(Tree(x, z));
       PlaceCamera(c.position, c.rotation);
-      RenderFrame();
+      RenderFrame(KeyStateTable);
       for (size_t i = 0; i < c.visible.size(); ++i)
         EXPECT_EQ(ObjectList[i].Visible, c.visible[i]) << "tree " << i;
       ExpectAgreesWithReference(c.name, pass.mayKeepMore);
@@ -176,7 +180,8 @@ std::map<DWORD, float> HeightsShowing(size_t far) {
   for (int step = 0; step < 300 && heights.size() < 4; ++step) {
     const float y = 24.0f + 0.01f * static_cast<float>(step);
     ProgramScene::PlaceCamera({0.0f, y, 0.0f}, {0.0f, 0.0f, 0.0f});
-    UpdateCamera();
+    UpdateCamera(FrameSeconds(), KeyStateTable);
+    PlaceWorldMatrices();
     VisibilityReference reference;
     if (FAILED(MeasureVisibilityReference(&reference))) break;
     const DWORD samples = reference.samples[far];
@@ -203,7 +208,7 @@ TEST_F(Culling, AFarTreeIsKeptForOneFrontmostSampleAndHiddenForNone) {
       VisibilityStep = pass.step;
       for (const auto& [samples, y] : heights) {
         PlaceCamera({0.0f, y, 0.0f}, {0.0f, 0.0f, 0.0f});
-        RenderFrame();
+        RenderFrame(KeyStateTable);
         if (samples == 0 && pass.mayKeepMore) {
           std::printf("%s at height %g, no frontmost sample: %s\n", pass.name, y,
                       ObjectList[farIndex].Visible ? "kept" : "hidden");
@@ -270,11 +275,11 @@ TEST_F(Culling, AfterAResizeTheBufferShowsTheWholeWiderView) {
 
 TEST_F(Culling, TheStatsCountOnlyTheTreesDrawn) {
   VisibilityStep = MarkAllHidden;
-  RenderFrame();
+  RenderFrame(KeyStateTable);
   EXPECT_EQ(FrameStats.VertsRendered, 0u);
   EXPECT_EQ(FrameStats.ObjectsRendered, 0);
   VisibilityStep = MarkAllVisible;
-  RenderFrame();
+  RenderFrame(KeyStateTable);
   EXPECT_EQ(FrameStats.ObjectsRendered, 300);
   EXPECT_EQ(FrameStats.VertsRendered, 300u * TreeMesh->VertexCount);
 }
@@ -289,7 +294,7 @@ TEST_F(Culling, InTheForestCulledFramesKeepTheFrontmostTreesAndMatchEveryTreeDra
       SCOPED_TRACE(pass.name);
       PlaceCamera(pose.position, pose.rotation);
       VisibilityStep = pass.step;
-      RenderFrame();
+      RenderFrame(KeyStateTable);
       ExpectAgreesWithReference(pass.name, pass.mayKeepMore);
       const double error = PoppingShare();
       std::printf("%s at (%g, %g, %g): %.4f%% of pixels differ\n", pass.name, pose.position.x,

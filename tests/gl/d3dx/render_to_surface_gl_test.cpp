@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "test_window.h"
-#include "app/win32.h"
+#include "gfx/win32.h"
 #include "gfx/d3dx9.h"
 
 namespace {

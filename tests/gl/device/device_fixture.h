@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/win32.h"
 #include "gfx/d3d9.h"
+#include "gfx/win32.h"
 
 // Parameterised cases carry a name, by which ctest lists them and a failure
 // prints them, rather than by their bytes.

@@ -4,7 +4,7 @@
 // the destroyed window's memory.
 #include <gtest/gtest.h>
 
-#include "app/win32.h"
+#include "gfx/win32.h"
 #include "test_window.h"
 
 namespace {

@@ -11,9 +11,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/win32.h"
+#include "app/lifecycle.h"
 #include "app/window.h"
 #include "gfx/device.h"
+#include "gfx/win32.h"
 #include "platform/gl/gl_diagnostics.h"
 #include "render/frame.h"
 #include "scene/scene.h"
@@ -41,7 +42,7 @@ class RunningProgram : public ::testing::Test {
                                  1024, 768, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(SUCCEEDED(InitDevice())) << FailureText();
     ObjectList.clear();  // a previous suite of this process placed its trees
-    ASSERT_TRUE(SUCCEEDED(LoadScene())) << FailureText();
+    ASSERT_TRUE(SUCCEEDED(PrepareScene())) << FailureText();
   }
 
   // Destroying the window runs Cleanup: nothing of the device may outlive it.
@@ -54,7 +55,7 @@ class RunningProgram : public ::testing::Test {
   }
 
   static void RenderFrames(int count) {
-    for (int i = 0; i < count; ++i) RenderFrame();
+    for (int i = 0; i < count; ++i) RenderFrame(KeyStateTable);
   }
 
   static std::filesystem::path& Folder() {

@@ -59,7 +59,7 @@ void FixedPictureFrame() {
   CameraPosition = {0.0f, 10.0f, 0.0f};
   CameraRotation = {0.1f, 0.7f, 0.0f};
   CameraMatrix = {};
-  RenderFrame();
+  RenderFrame(KeyStateTable);
 }
 
 using ResetStorm = RunningProgram;

@@ -67,7 +67,8 @@ struct Sample {
 Sample RunWindow(int frames) {
   Sample level{~0UL >> 1, ~0UL >> 1, 0, 0};
   for (int frame = 0; frame < frames; ++frame) {
-    RenderFrame(frame < frames / 2);
+    KeyStateTable['M'] = frame < frames / 2;
+    RenderFrame(KeyStateTable);
     if (frame < frames - kLevelFrames) continue;
     level.resident = std::min(level.resident, ResidentBytes());
     level.inUse = std::min(level.inUse, InUseBytes());

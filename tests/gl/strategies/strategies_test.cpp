@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/lifecycle.h"
+#include "app/window.h"
 #include "camera/camera.h"
 #include "gfx/device.h"
 #include "occlusion/async_queries.h"
@@ -60,7 +62,7 @@ TEST_F(Strategies, FrustumKeepsTheTreesWhoseSphereReachesIntoTheView) {
                 Tree(100.0f, 60.0f),  // far to the right
                 Tree(41.0f, 60.0f),   // its trunk just outside the right edge
                 Tree(0.0f, 2000.0f)}; // beyond the far plane
-  RenderFrame();
+  RenderFrame(KeyStateTable);
   ASSERT_EQ(StepOf("frustum"), S_OK);
   EXPECT_EQ(VisibleFlags(), (std::vector<bool>{true, false, false, true, false}));
 }
@@ -100,7 +102,7 @@ TEST_F(Strategies, FrustumDropsATreeWhoseSphereEndsJustOutsideAnEdge) {
                          centre.z - sphereCentre.z};
         ObjectList = {tree};
         PlaceCamera(eye, {pitch, 0.0f, 0.0f});
-        RenderFrame();
+        RenderFrame(KeyStateTable);
         ASSERT_EQ(StepOf("frustum"), S_OK);
         EXPECT_EQ(ObjectList[0].Visible, radiiOutside < 1.0f);
       }
@@ -112,7 +114,7 @@ TEST_F(Strategies, FrustumDropsATreeWhoseSphereEndsJustOutsideAnEdge) {
 // camera's variables: a view turned half round keeps the tree behind.
 TEST_F(Strategies, FrustumFollowsTheDevicesViewTransform) {
   ObjectList = {Tree(0.0f, 60.0f), Tree(0.0f, -60.0f)};
-  RenderFrame();
+  RenderFrame(KeyStateTable);
   D3DXMATRIX view{};
   Device->GetTransform(D3DTS_VIEW, &view);
   for (int column : {0, 2})
@@ -135,7 +137,7 @@ void UseStrategy(const char* name) {
 }
 
 void RenderFrames(int count) {
-  for (int i = 0; i < count; ++i) RenderFrame();
+  for (int i = 0; i < count; ++i) RenderFrame(KeyStateTable);
 }
 
 // async reads a count a frame after its query at the soonest, and waits for
@@ -186,12 +188,12 @@ TEST_F(Strategies, ATreeComingIntoViewIsDrawnWithinThePromisedFrames) {
     ASSERT_FALSE(ObjectList[1].Visible);
     PlaceCamera({14.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
     for (int late = 0; late < promise.lateFrames; ++late) {
-      RenderFrame();
+      RenderFrame(KeyStateTable);
       EXPECT_FALSE(ObjectList[1].Visible) << "frame " << late << " drew it already";
     }
     int frames = promise.lateFrames;
     do {
-      RenderFrame();
+      RenderFrame(KeyStateTable);
       ++frames;
     } while (!ObjectList[1].Visible && frames < promise.drawnWithin);
     EXPECT_TRUE(ObjectList[1].Visible) << "not within " << frames << " frames";
@@ -213,7 +215,7 @@ TEST_F(Strategies, ATreeGoingOutOfViewIsDroppedWithinThePromisedFrames) {
     PlaceCamera({0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
     int frames = 0;
     while (frames < promise.hiddenWithin + 4) {
-      RenderFrame();
+      RenderFrame(KeyStateTable);
       ++frames;
       if (!ObjectList[1].Visible) break;
     }
@@ -230,7 +232,7 @@ TEST_F(Strategies, TheHierarchysBoxesContainTheirTrees) {
   SeedRandom(7);
   ObjectList.clear();
   PlaceTrees(TreeCount);
-  RenderFrame();  // places the World matrices
+  RenderFrame(KeyStateTable);  // places the World matrices
   ASSERT_EQ(BuildCoherentHierarchy(), S_OK);
   const std::vector<CoherentNode>& nodes = CoherentCulling.Nodes;
   ASSERT_EQ(nodes.size(), 2 * ObjectList.size() - 1);
@@ -290,7 +292,7 @@ TEST_F(Strategies, EveryStrategyKeepsTheTreeWhoseBoundingMeshHoldsTheEye) {
     SCOPED_TRACE(VisibilityStrategies[i].Name);
     VisibilityStep = VisibilityStrategies[i].Step;
     ObjectList = {Tree(0.0f, 60.0f), Tree(0.0f, 30.0f)};
-    RenderFrame();  // places the World matrices
+    RenderFrame(KeyStateTable);  // places the World matrices
     D3DXVECTOR3 centre{};
     float radius = 0.0f;
     ASSERT_TRUE(TreeBoundingSphere(ObjectList[1], &centre, &radius));
@@ -307,7 +309,7 @@ TEST_F(Strategies, TheInsetShowsTheSoftwareStrategysBuffer) {
   UseStrategy("software");
   ViewModes.BufferInset = true;
   PlaceCamera(AmongTheTrees.position, AmongTheTrees.rotation);
-  RenderFrame();
+  RenderFrame(KeyStateTable);
   ViewModes.BufferInset = false;
   const Picture frame = ReadBackBuffer();
   const InsetRect inset = InsetPlacement(frame.width, frame.height);

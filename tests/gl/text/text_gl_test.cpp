@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "test_window.h"
-#include "app/win32.h"
+#include "gfx/win32.h"
 #include "gfx/device.h"
 #include "pixel_diff.h"
 #include "text/texture_font.h"

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/win32.h"
 #include "gfx/d3dx9.h"
+#include "gfx/win32.h"
 #include "platform/null/null_platform.h"
 #include "test_window.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/frame_timer.h"
 #include "camera/camera.h"
+#include "render/frame_timer.h"
 #include "scene/scene.h"
 #include "test_device.h"
 
@@ -32,7 +32,7 @@ class Camera : public ::testing::Test {
   }
   void Frame(const std::string& keys) {
     for (char key : keys) KeyStateTable[static_cast<unsigned char>(key)] = 1;
-    UpdateCamera();
+    UpdateCamera(FrameSeconds(), KeyStateTable);
     for (char key : keys) KeyStateTable[static_cast<unsigned char>(key)] = 0;
   }
 };
@@ -122,18 +122,6 @@ TEST_F(Camera, AZeroSizedBackBufferGivesAFiniteProjection) {
     D3DMATRIX projection{};
     Device->GetTransform(D3DTS_PROJECTION, &projection);
     for (int i = 0; i < 16; ++i) EXPECT_TRUE(std::isfinite((&projection._11)[i]));
-  }
-}
-
-TEST_F(Camera, EveryTreeGetsItsTranslation) {
-  ObjectList.push_back(SceneObject{nullptr, nullptr, {3.0f, 12.0f, -7.5f}, {}, false});
-  ObjectList.push_back(SceneObject{nullptr, nullptr, {-150.0f, 12.0f, 0.25f}, {}, false});
-  Frame("");
-  for (const SceneObject& tree : ObjectList) {
-    const D3DXMATRIX& w = tree.World;
-    const float expected[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, tree.Position.x,
-                                tree.Position.y, tree.Position.z, 1};
-    for (int i = 0; i < 16; ++i) EXPECT_EQ((&w._11)[i], expected[i]);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/lifecycle.h"
 #include "app/live_keys.h"
 #include "app/window.h"
 #include "camera/camera_pose.h"

@@ -185,7 +185,7 @@ TEST_F(Lifecycle, CleanupReleasesMeshesThenFontThenOcclusionThenDeviceThenDirect
   const auto here = std::filesystem::current_path();
   std::filesystem::current_path(OCC_SOURCE_DIR);
   ASSERT_EQ(InitDevice(), S_OK);
-  ASSERT_EQ(LoadScene(), S_OK) << FailureText();
+  ASSERT_EQ(PrepareScene(), S_OK) << FailureText();
   std::filesystem::current_path(here);
   // Vertex buffers are made in load order: terrain, sky box, tree, bounding
   // mesh, then the font's.
@@ -221,7 +221,7 @@ TEST_F(Lifecycle, AMissingSkyBoxLeavesTheTerrainLoadedAndNothingAfterIt) {
   const auto here = fs::current_path();
   fs::current_path(folder);
   ASSERT_EQ(InitDevice(), S_OK);
-  EXPECT_EQ(LoadScene(), E_FAIL);
+  EXPECT_EQ(PrepareScene(), E_FAIL);
   fs::current_path(here);
   EXPECT_NE(FailureText().find("Materials/skybox.x"), std::string::npos) << FailureText();
   ASSERT_NE(TerrainMesh, nullptr);

@@ -1,4 +1,5 @@
-// The tree placement: the generator, Spread, and the records LoadScene makes.
+// The tree placement: the generator, Spread, the records LoadScene makes and
+// their World matrices.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -83,6 +84,19 @@ TEST(GetDirectory, KeepsEverythingUpToTheLastBackslash) {
       {"dir\\", "dir\\"},
   };
   for (const auto& [path, directory] : cases) EXPECT_EQ(GetDirectory(path), directory) << path;
+}
+
+TEST(PlaceWorldMatrices, EveryTreeGetsItsTranslation) {
+  ObjectList.push_back(SceneObject{nullptr, nullptr, {3.0f, 12.0f, -7.5f}, {}, false});
+  ObjectList.push_back(SceneObject{nullptr, nullptr, {-150.0f, 12.0f, 0.25f}, {}, false});
+  PlaceWorldMatrices();
+  for (const SceneObject& tree : ObjectList) {
+    const D3DXMATRIX& w = tree.World;
+    const float expected[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, tree.Position.x,
+                                tree.Position.y, tree.Position.z, 1};
+    for (int i = 0; i < 16; ++i) EXPECT_EQ((&w._11)[i], expected[i]);
+  }
+  ObjectList.clear();
 }
 
 }  // namespace

@@ -4,15 +4,17 @@
 
 #include <cstring>
 
-#include "app/win32.h"
+#include "app/lifecycle.h"
 #include "app/window.h"
 #include "camera/camera.h"
 #include "camera/camera_pose.h"
 #include "gfx/device.h"
+#include "gfx/win32.h"
 #include "occlusion/occlusion.h"
 #include "platform/null/device_state.h"
 #include "platform/null/null_device.h"
 #include "platform/null/null_platform.h"
+#include "render/stats_overlay.h"
 #include "scene/scene.h"
 #include "test_window.h"
 

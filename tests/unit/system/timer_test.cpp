@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "app/frame_timer.h"
 #include "platform/null/null_platform.h"
+#include "render/frame_timer.h"
 
 namespace {
 

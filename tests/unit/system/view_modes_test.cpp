@@ -16,6 +16,7 @@
 #include "occlusion/visibility_strategy.h"
 #include "platform/null/null_device.h"
 #include "render/frame.h"
+#include "render/frame_timer.h"
 #include "render/pass_timer.h"
 #include "render/view_drawing.h"
 #include "render/view_modes.h"
@@ -266,8 +267,8 @@ TEST_F(ViewModesTest, TheFrustumCornersAreWhereTheCameraLooks) {
   PresentParams.BackBufferWidth = 1024;
   PresentParams.BackBufferHeight = 768;
   ObjectList.clear();
-  UpdateCamera();
-  UpdateCamera();
+  UpdateCamera(FrameSeconds(), KeyStateTable);
+  UpdateCamera(FrameSeconds(), KeyStateTable);
   D3DXMATRIX view, projection;
   Device->GetTransform(D3DTS_VIEW, &view);
   Device->GetTransform(D3DTS_PROJECTION, &projection);

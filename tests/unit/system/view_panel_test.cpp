@@ -23,6 +23,7 @@
 #include "panel/debug_panel.h"
 #include "render/culled_trees.h"
 #include "render/frame.h"
+#include "render/frame_timer.h"
 #include "render/pass_timer.h"
 #include "render/view_modes.h"
 #include "test_device.h"
@@ -300,13 +301,14 @@ class Drawings : public ::testing::Test {
     here_ = std::filesystem::current_path();
     std::filesystem::current_path(OCC_SOURCE_DIR);
     ForestSettings = {60, true, 7};
-    ASSERT_EQ(LoadScene(), S_OK) << FailureText();
+    ASSERT_EQ(PrepareScene(), S_OK) << FailureText();
     ViewModes = {};
     VisibilityStep = RenderOcclusion;
     CameraPosition = {0.0f, 10.0f, 0.0f};
     CameraRotation = {};
-    UpdateCamera();
-    UpdateCamera();
+    UpdateCamera(FrameSeconds(), KeyStateTable);
+    UpdateCamera(FrameSeconds(), KeyStateTable);
+    PlaceWorldMatrices();
   }
   void TearDown() override {
     std::filesystem::current_path(here_);
@@ -380,7 +382,8 @@ TEST_F(Drawings, TheCulledTreesAreTheHiddenOnesColouredByWhyTheyWereHidden) {
   ObjectList[0].Position = {0.0f, 12.0f, 30.0f};   // ahead
   ObjectList[1].Position = {0.0f, 12.0f, 60.0f};   // ahead, behind the first
   ObjectList[2].Position = {0.0f, 12.0f, -60.0f};  // behind the camera
-  UpdateCamera();
+  UpdateCamera(FrameSeconds(), KeyStateTable);
+  PlaceWorldMatrices();
   VisibilityStep = [] {
     ObjectList[0].Visible = true;
     ObjectList[1].Visible = ObjectList[2].Visible = false;
@@ -408,7 +411,7 @@ TEST_F(Drawings, TheCulledTreesAreTheHiddenOnesColouredByWhyTheyWereHidden) {
   // census still judges by the frozen frustum.
   ToggleCullingCamera();
   CameraRotation.y = 3.14159265f;
-  UpdateCamera();
+  UpdateCamera(FrameSeconds(), KeyStateTable);
   RunVisibilityStep();
   EXPECT_EQ(CullCensus.Fates[2], TreeFate::OutsideFrustum);
   ToggleCullingCamera();
@@ -484,10 +487,10 @@ TEST_F(Mouse, ShiftMakesWASDFaster) {
     CameraPosition = {0.0f, 10.0f, 0.0f};
     CameraRotation = {};
     CameraMatrix = {};
-    UpdateCamera();  // builds the axes
+    UpdateCamera(FrameSeconds(), KeyStateTable);  // builds the axes
     KeyStateTable['W'] = 1;
     KeyStateTable[VK_SHIFT] = shift;
-    UpdateCamera();
+    UpdateCamera(FrameSeconds(), KeyStateTable);
     KeyStateTable['W'] = KeyStateTable[VK_SHIFT] = 0;
     return CameraPosition.z;
   };

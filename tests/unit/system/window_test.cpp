@@ -117,8 +117,8 @@ TEST_F(Window, ClosingRunsCleanupOnceAndNoFrameFollows) {
   ObjectList.clear();
 }
 
-// The start options as the command line leaves them: the camera where LoadScene
-// puts it, the client area reached once the window is shown (its outer size
+// The start options as the command line leaves them: the camera where
+// PrepareScene puts it, the client area reached once the window is shown (its outer size
 // with the frame), the device told to wait for the retrace.
 TEST_F(Window, TheStartOptionsPlaceTheCameraSizeTheClientAreaAndSetThePresentation) {
   const auto here = std::filesystem::current_path();

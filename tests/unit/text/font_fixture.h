@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/win32.h"
 #include "gfx/device.h"
+#include "gfx/win32.h"
 #include "platform/null/null_platform.h"
 #include "test_window.h"
 #include "text/texture_font.h"

@@ -2,7 +2,7 @@
 // three digits.
 #include <gtest/gtest.h>
 
-#include "text/stats_overlay.h"
+#include "render/stats_overlay.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_timer.h"
 #include "camera/camera.h"
 #include "overlay_fixture.h"
 #include "render/frame.h"
+#include "render/frame_timer.h"
+#include "render/stats_overlay.h"
 #include "scene/scene.h"
-#include "text/stats_overlay.h"
 
 namespace {
 

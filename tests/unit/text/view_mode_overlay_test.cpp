@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_timer.h"
-#include "app/live_keys.h"
 #include "camera/camera.h"
 #include "occlusion/blocking_queries.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/visibility_strategy.h"
 #include "overlay_fixture.h"
 #include "render/frame.h"
+#include "render/frame_timer.h"
+#include "render/key_help.h"
 #include "render/pass_timer.h"
+#include "render/stats_overlay.h"
 #include "render/view_modes.h"
 #include "scene/scene.h"
-#include "text/stats_overlay.h"
 
 namespace {
 

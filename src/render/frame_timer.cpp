@@ -1,6 +1,6 @@
-#include "app/frame_timer.h"
+#include "render/frame_timer.h"
 
-#include "app/win32.h"
+#include "gfx/win32.h"
 
 float CurrentFps = 300.0f;
 int32_t FrameCount = 1;
@@ -24,6 +24,8 @@ double GetTime() {
   QueryPerformanceCounter(&count);
   return static_cast<double>(count.QuadPart - counterOrigin) / static_cast<double>(counterFrequency);
 }
+
+float FrameSeconds() { return 1.0f / CurrentFps; }
 
 // The interval start is kept as a float; the difference is taken in double
 // so that the comparison with 1.0 loses nothing beyond that rounding.

@@ -1,19 +1,20 @@
-#include "text/stats_overlay.h"
+#include "render/stats_overlay.h"
 
 #include <cassert>
 #include <charconv>
 #include <cstdio>
 
-#include "app/frame_timer.h"
-#include "app/live_keys.h"
 #include "camera/camera.h"
 #include "gfx/device.h"
 #include "render/frame.h"
+#include "render/frame_timer.h"
+#include "render/key_help.h"
 #include "render/pass_timer.h"
 #include "render/view_modes.h"
 #include "scene/scene.h"
 #include "text/texture_font.h"
 
+TextureFont* OverlayFont = nullptr;
 std::ostringstream StatsStream;
 
 namespace {
@@ -53,7 +54,7 @@ void WriteViewModeLine() {
 }
 
 void DrawComposed(float x, float y, D3DCOLOR colour) {
-  assert(OverlayFont && "frames are drawn only after LoadScene made the font");
+  assert(OverlayFont && "frames are drawn only after PrepareScene made the font");
   const std::string text = StatsStream.str();
   OverlayFont->DrawString(x, y, colour, text.c_str(), 0);
 }

@@ -8,6 +8,12 @@
 
 #include "gfx/result.h"
 
+class TextureFont;
+
+// The font the overlay draws with; made by the program before the first
+// frame and deleted at the end (app/lifecycle.h).
+extern TextureFont* OverlayFont;
+
 // Where the overlay texts are composed; default formatting throughout.
 extern std::ostringstream StatsStream;
 
