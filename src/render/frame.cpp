@@ -10,9 +10,7 @@
 #include "render/view_modes.h"
 #include "scene/scene.h"
 
-FrameStatsRecord FrameStats{};
 void (*FrameStepEnded)(FrameStep step) = nullptr;
-PanelStepsRecord PanelSteps{};
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "camera/camera.h"
 #include "gfx/device.h"
-#include "render/frame.h"
+#include "render/frame_stats.h"
 #include "render/frame_timer.h"
 #include "render/key_help.h"
 #include "render/pass_timer.h"

@@ -4,12 +4,12 @@
 #include "occlusion/occlusion.h"
 #include "occlusion/software_culling.h"
 #include "occlusion/visibility_strategy.h"
-#include "render/frame.h"
 #include "render/culled_trees.h"
 #include "render/pass_timer.h"
 #include "render/view_drawing.h"
 
 ViewModesRecord ViewModes{};
+PanelStepsRecord PanelSteps{};
 
 namespace {
 

@@ -1,0 +1,3 @@
+#include "render/frame_stats.h"
+
+FrameStatsRecord FrameStats{};
