@@ -2,6 +2,7 @@
 // transform with its materials appended, its vertices split by normal and its polygons cut into fans.
 #include "platform/xfile/xfile_mesh_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -10,30 +11,9 @@
 namespace xfile::detail {
 namespace {
 
-struct Matrix {
-  double m[16];
-  static Matrix Identity() {
-    Matrix r{};
-    r.m[0] = r.m[5] = r.m[10] = r.m[15] = 1.0;
-    return r;
-  }
-  // this * b (row vectors: apply this first, then b).
-  Matrix operator*(const Matrix& b) const {
-    Matrix r{};
-    for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j) {
-        double s = 0;
-        for (int k = 0; k < 4; ++k) s += m[i * 4 + k] * b.m[k * 4 + j];
-        r.m[i * 4 + j] = s;
-      }
-    return r;
-  }
-  bool IsIdentity() const {
-    for (int i = 0; i < 16; ++i)
-      if (m[i] != ((i % 5 == 0) ? 1.0 : 0.0)) return false;
-    return true;
-  }
-};
+constexpr uint64_t kMaxCount = 0xFFFFFFFFull;  // vertices and indices: 32-bit indices must reach them all
+
+[[noreturn]] void TooLarge(const std::string& name) { throw ParseError(name + ": mesh too large"); }
 
 struct SplitKey {
   uint32_t position;
@@ -57,6 +37,62 @@ uint32_t FloatKey(float f) {
   return b;
 }
 
+SplitKey KeyOf(uint32_t position, const float* n) {
+  return {position, {FloatKey(n[0]), FloatKey(n[1]), FloatKey(n[2])}};
+}
+
+// One mesh's splitting by normal: the normal each position met first, and the vertex added for each
+// further normal value of a position.
+class NormalSplit {
+ public:
+  NormalSplit(const MeshData& md, const NormalTransform& t, size_t base, std::vector<Vertex>& vertices,
+              const std::string& name)
+      : md_(md), t_(t), base_(base), vertices_(vertices), name_(name), firstNormal_(md.hasNormals ? md.nVertices : 0, ~0u) {}
+
+  // The merged vertex of a polygon's corner of a mesh with normals.
+  uint32_t VertexOf(size_t corner) {
+    const uint32_t p = md_.corners[corner];
+    const uint32_t ni = md_.normalCorners[corner];
+    if (firstNormal_[p] == ~0u) {
+      firstNormal_[p] = ni;
+      SetNormal(vertices_[base_ + p], ni);
+      return static_cast<uint32_t>(base_ + p);
+    }
+    const SplitKey key = KeyOf(p, Normal(ni));
+    if (key == KeyOf(p, Normal(firstNormal_[p]))) return static_cast<uint32_t>(base_ + p);
+    auto it = added_.find(key);
+    if (it != added_.end()) return it->second;
+    return Add(key, ni);
+  }
+
+ private:
+  const float* Normal(uint32_t index) const { return &md_.normals[static_cast<size_t>(index) * 3]; }
+
+  void SetNormal(Vertex& v, uint32_t normalIndex) const {
+    const std::array<float, 3> n = TransformNormal(t_, Normal(normalIndex));
+    std::copy(n.begin(), n.end(), v.normal);
+  }
+
+  // A copy of the key's position's vertex with normal `ni`, at the end.
+  uint32_t Add(const SplitKey& key, uint32_t ni) {
+    if (vertices_.size() >= kMaxCount) TooLarge(name_);
+    const uint32_t index = static_cast<uint32_t>(vertices_.size());
+    Vertex copy = vertices_[base_ + key.position];
+    SetNormal(copy, ni);
+    vertices_.push_back(copy);
+    added_.emplace(key, index);
+    return index;
+  }
+
+  const MeshData& md_;
+  const NormalTransform& t_;
+  const size_t base_;
+  std::vector<Vertex>& vertices_;
+  const std::string& name_;
+  std::vector<uint32_t> firstNormal_;  // the normal index first met with each position, or ~0u
+  std::unordered_map<SplitKey, uint32_t, SplitKeyHash> added_;
+};
+
 class Builder {
  public:
   Builder(const ParsedFile& file, const std::string& name) : file_(file), name_(name) {}
@@ -71,15 +107,7 @@ class Builder {
       }
     }
     if (emitted_ == 0) throw ParseError(name_ + ": no mesh");
-    size_t total = 0;
-    for (const auto& b : buckets_) total += b.size();
-    if (total > 0xFFFFFFFFull || mesh_.vertices.size() > 0xFFFFFFFFull)
-      throw ParseError(name_ + ": mesh too large");
-    mesh_.indices.reserve(total);
-    for (const auto& b : buckets_) {
-      mesh_.subsets.push_back({static_cast<uint32_t>(mesh_.indices.size()), static_cast<uint32_t>(b.size())});
-      mesh_.indices.insert(mesh_.indices.end(), b.begin(), b.end());
-    }
+    JoinTriangleLists();
     return std::move(mesh_);
   }
 
@@ -101,129 +129,145 @@ class Builder {
     }
   }
 
-  void Emit(const MeshData& md, const Matrix& w) {
+  // Appends one mesh under `world`: its materials after those of the meshes before it, its vertices,
+  // and its triangles to their materials' lists.
+  void Emit(const MeshData& md, const Matrix& world) {
     ++emitted_;
-    const bool identity = w.IsIdentity();
-    // Normal matrix: the cofactor matrix of the upper 3x3 (= det * inverse transpose), sign-corrected;
-    // the scale does not matter since normals are renormalised.
-    double nm[9];
-    {
-      const double a = w.m[0], b = w.m[1], c = w.m[2], d = w.m[4], e = w.m[5], f = w.m[6], g = w.m[8], h = w.m[9],
-                   i = w.m[10];
-      const double cof[9] = {e * i - f * h, -(d * i - f * g), d * h - e * g, -(b * i - c * h), a * i - c * g,
-                             -(a * h - b * g), b * f - c * e, -(a * f - c * d), a * e - b * d};
-      const double det = a * cof[0] + b * cof[1] + c * cof[2];
-      const double sign = det < 0 ? -1.0 : 1.0;
-      for (int k = 0; k < 9; ++k) nm[k] = cof[k] * sign;
-    }
-    // With row vectors p' = p M, normals go n' = n (M^-1)^T; (M^-1)^T = cof / det, so n'_j = sum_i n_i cof[i][j].
-    auto transformNormal = [&](const float* n, float* out) {
-      double x = n[0], y = n[1], z = n[2];
-      if (!identity) {
-        const double tx = x * nm[0] + y * nm[3] + z * nm[6];
-        const double ty = x * nm[1] + y * nm[4] + z * nm[7];
-        const double tz = x * nm[2] + y * nm[5] + z * nm[8];
-        x = tx, y = ty, z = tz;
-      }
-      const double len = std::sqrt(x * x + y * y + z * z);
-      if (!(len > 0) || !std::isfinite(len)) {
-        out[0] = out[1] = out[2] = 0.0f;  // NaN or zero normals stay zero
-        return;
-      }
-      out[0] = static_cast<float>(x / len);
-      out[1] = static_cast<float>(y / len);
-      out[2] = static_cast<float>(z / len);
-    };
-
-    // Materials of this mesh, appended after those of the meshes before it.
     const uint32_t materialOffset = static_cast<uint32_t>(mesh_.materials.size());
-    if (md.hasMaterialList) {
-      mesh_.materials.insert(mesh_.materials.end(), md.materials.begin(), md.materials.end());
-    } else {
-      mesh_.materials.push_back(DefaultMaterial());
-    }
-    if (md.hasDirectTexture && mesh_.materials[materialOffset].textureFilename.empty())
-      mesh_.materials[materialOffset].textureFilename = md.directTexture;
-    buckets_.resize(mesh_.materials.size());
+    const std::vector<Material> materials = MeshMaterials(md);
+    mesh_.materials.insert(mesh_.materials.end(), materials.begin(), materials.end());
+    triangleLists_.resize(mesh_.materials.size());
     mesh_.hasNormals |= md.hasNormals;
     mesh_.hasTextureCoords |= md.hasUV;
     mesh_.hasColors |= md.hasColors;
-
-    // One output vertex per file vertex, in file order.
     const size_t base = mesh_.vertices.size();
-    mesh_.vertices.resize(base + md.nVertices);
-    for (uint32_t v = 0; v < md.nVertices; ++v) {
-      Vertex& out = mesh_.vertices[base + v];
-      const float* p = &md.positions[static_cast<size_t>(v) * 3];
-      if (identity) {
-        out.position[0] = p[0], out.position[1] = p[1], out.position[2] = p[2];
-      } else {
-        for (int j = 0; j < 3; ++j)
-          out.position[j] = Finite(p[0] * w.m[j] + p[1] * w.m[4 + j] + p[2] * w.m[8 + j] + w.m[12 + j]);
-      }
-      out.normal[0] = out.normal[1] = out.normal[2] = 0.0f;
-      out.uv[0] = md.hasUV ? md.uvs[static_cast<size_t>(v) * 2] : 0.0f;
-      out.uv[1] = md.hasUV ? md.uvs[static_cast<size_t>(v) * 2 + 1] : 0.0f;
-      out.color = md.hasColors ? md.colors[v] : 0xFFFFFFFFu;
-    }
+    const std::vector<Vertex> placed = PlaceVertices(md, world);
+    mesh_.vertices.insert(mesh_.vertices.end(), placed.begin(), placed.end());
+    const NormalTransform normals = NormalTransformOf(world);
+    const std::vector<uint32_t> corners = CornerVertices(md, normals, base, mesh_.vertices, name_);
+    AppendFans(md, corners, materialOffset, triangleLists_);
+  }
 
-    // Vertex splitting by normal value (see the comment at Vertex in xfile.h).
-    std::vector<uint32_t> firstNormal;  // normal index first used with each position, or ~0u
-    std::unordered_map<SplitKey, uint32_t, SplitKeyHash> split;
-    if (md.hasNormals) firstNormal.assign(md.nVertices, ~0u);
-
-    auto outputVertex = [&](size_t corner) -> uint32_t {
-      const uint32_t p = md.corners[corner];
-      if (!md.hasNormals) return static_cast<uint32_t>(base + p);
-      const uint32_t ni = md.normalCorners[corner];
-      const float* n = &md.normals[static_cast<size_t>(ni) * 3];
-      if (firstNormal[p] == ~0u) {
-        firstNormal[p] = ni;
-        transformNormal(n, mesh_.vertices[base + p].normal);
-        return static_cast<uint32_t>(base + p);
-      }
-      const float* f = &md.normals[static_cast<size_t>(firstNormal[p]) * 3];
-      const SplitKey key{p, {FloatKey(n[0]), FloatKey(n[1]), FloatKey(n[2])}};
-      if (key.n[0] == FloatKey(f[0]) && key.n[1] == FloatKey(f[1]) && key.n[2] == FloatKey(f[2]))
-        return static_cast<uint32_t>(base + p);
-      auto it = split.find(key);
-      if (it != split.end()) return it->second;
-      if (mesh_.vertices.size() >= 0xFFFFFFFFull) throw ParseError(name_ + ": mesh too large");
-      const uint32_t index = static_cast<uint32_t>(mesh_.vertices.size());
-      Vertex copy = mesh_.vertices[base + p];
-      transformNormal(n, copy.normal);
-      mesh_.vertices.push_back(copy);
-      split.emplace(key, index);
-      return index;
-    };
-
-    const size_t nFaces = md.faceStart.size() - 1;
-    for (size_t f = 0; f < nFaces; ++f) {
-      const size_t start = md.faceStart[f], count = md.faceStart[f + 1] - start;
-      if (count < 3) continue;  // points and lines draw nothing
-      const uint32_t attribute = materialOffset + (md.hasMaterialList ? md.faceMaterial[f] : 0);
-      std::vector<uint32_t>& bucket = buckets_[attribute];
-      const uint32_t v0 = outputVertex(start);
-      uint32_t prev = outputVertex(start + 1);
-      for (size_t k = 2; k < count; ++k) {  // a fan: (v0, v1, v2), (v0, v2, v3), ...
-        const uint32_t cur = outputVertex(start + k);
-        bucket.push_back(v0);
-        bucket.push_back(prev);
-        bucket.push_back(cur);
-        prev = cur;
-      }
+  // The index list: the triangle lists one after the other, a subset each.
+  void JoinTriangleLists() {
+    size_t total = 0;
+    for (const auto& list : triangleLists_) total += list.size();
+    if (total > kMaxCount || mesh_.vertices.size() > kMaxCount) TooLarge(name_);
+    mesh_.indices.reserve(total);
+    for (const auto& list : triangleLists_) {
+      mesh_.subsets.push_back({static_cast<uint32_t>(mesh_.indices.size()), static_cast<uint32_t>(list.size())});
+      mesh_.indices.insert(mesh_.indices.end(), list.begin(), list.end());
     }
   }
 
   const ParsedFile& file_;
   const std::string& name_;
   Mesh mesh_;
-  std::vector<std::vector<uint32_t>> buckets_;
+  std::vector<std::vector<uint32_t>> triangleLists_;  // per material of mesh_
   size_t emitted_ = 0;
 };
 
 }  // namespace
 
 Mesh BuildMesh(const ParsedFile& file, const std::string& name) { return Builder(file, name).Build(); }
+
+Matrix Matrix::Identity() {
+  Matrix r{};
+  r.m[0] = r.m[5] = r.m[10] = r.m[15] = 1.0;
+  return r;
+}
+
+Matrix Matrix::operator*(const Matrix& b) const {
+  Matrix r{};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      double s = 0;
+      for (int k = 0; k < 4; ++k) s += m[i * 4 + k] * b.m[k * 4 + j];
+      r.m[i * 4 + j] = s;
+    }
+  return r;
+}
+
+bool Matrix::IsIdentity() const {
+  for (int i = 0; i < 16; ++i)
+    if (m[i] != ((i % 5 == 0) ? 1.0 : 0.0)) return false;
+  return true;
+}
+
+NormalTransform NormalTransformOf(const Matrix& world) {
+  const double* w = world.m;
+  const double a = w[0], b = w[1], c = w[2], d = w[4], e = w[5], f = w[6], g = w[8], h = w[9], i = w[10];
+  const double cof[9] = {e * i - f * h, -(d * i - f * g), d * h - e * g, -(b * i - c * h), a * i - c * g,
+                         -(a * h - b * g), b * f - c * e, -(a * f - c * d), a * e - b * d};
+  const double det = a * cof[0] + b * cof[1] + c * cof[2];
+  const double sign = det < 0 ? -1.0 : 1.0;
+  NormalTransform t{world.IsIdentity(), {}};
+  for (int k = 0; k < 9; ++k) t.cofactor[k] = cof[k] * sign;
+  return t;
+}
+
+std::array<float, 3> TransformNormal(const NormalTransform& t, const float* n) {
+  double x = n[0], y = n[1], z = n[2];
+  if (!t.identity) {
+    const double* c = t.cofactor;
+    const double tx = x * c[0] + y * c[3] + z * c[6];
+    const double ty = x * c[1] + y * c[4] + z * c[7];
+    const double tz = x * c[2] + y * c[5] + z * c[8];
+    x = tx, y = ty, z = tz;
+  }
+  const double len = std::sqrt(x * x + y * y + z * z);
+  if (!(len > 0) || !std::isfinite(len)) return {0.0f, 0.0f, 0.0f};
+  return {static_cast<float>(x / len), static_cast<float>(y / len), static_cast<float>(z / len)};
+}
+
+std::vector<Material> MeshMaterials(const MeshData& md) {
+  std::vector<Material> materials = md.hasMaterialList ? md.materials : std::vector<Material>{DefaultMaterial()};
+  if (md.hasDirectTexture && materials[0].textureFilename.empty()) materials[0].textureFilename = md.directTexture;
+  return materials;
+}
+
+std::vector<Vertex> PlaceVertices(const MeshData& md, const Matrix& world) {
+  const bool identity = world.IsIdentity();
+  const double* w = world.m;
+  std::vector<Vertex> vertices(md.nVertices);
+  for (uint32_t v = 0; v < md.nVertices; ++v) {
+    Vertex& out = vertices[v];
+    const float* p = &md.positions[static_cast<size_t>(v) * 3];
+    for (int j = 0; j < 3; ++j)
+      out.position[j] = identity ? p[j] : Finite(p[0] * w[j] + p[1] * w[4 + j] + p[2] * w[8 + j] + w[12 + j]);
+    out.normal[0] = out.normal[1] = out.normal[2] = 0.0f;
+    out.uv[0] = md.hasUV ? md.uvs[static_cast<size_t>(v) * 2] : 0.0f;
+    out.uv[1] = md.hasUV ? md.uvs[static_cast<size_t>(v) * 2 + 1] : 0.0f;
+    out.color = md.hasColors ? md.colors[v] : 0xFFFFFFFFu;
+  }
+  return vertices;
+}
+
+std::vector<uint32_t> CornerVertices(const MeshData& md, const NormalTransform& t, size_t base,
+                                     std::vector<Vertex>& vertices, const std::string& name) {
+  std::vector<uint32_t> out(md.corners.size());
+  NormalSplit split(md, t, base, vertices, name);
+  for (size_t f = 0; f + 1 < md.faceStart.size(); ++f) {
+    const size_t begin = md.faceStart[f], end = md.faceStart[f + 1];
+    const bool splits = md.hasNormals && end - begin >= 3;
+    for (size_t c = begin; c < end; ++c)
+      out[c] = splits ? split.VertexOf(c) : static_cast<uint32_t>(base + md.corners[c]);
+  }
+  return out;
+}
+
+void AppendFans(const MeshData& md, const std::vector<uint32_t>& cornerVertices, uint32_t materialOffset,
+                std::vector<std::vector<uint32_t>>& triangleLists) {
+  for (size_t f = 0; f + 1 < md.faceStart.size(); ++f) {
+    const size_t start = md.faceStart[f], count = md.faceStart[f + 1] - start;
+    if (count < 3) continue;  // points and lines draw nothing
+    std::vector<uint32_t>& list = triangleLists[materialOffset + (md.hasMaterialList ? md.faceMaterial[f] : 0)];
+    for (size_t k = 2; k < count; ++k) {
+      list.push_back(cornerVertices[start]);
+      list.push_back(cornerVertices[start + k - 1]);
+      list.push_back(cornerVertices[start + k]);
+    }
+  }
+}
 
 }  // namespace xfile::detail
