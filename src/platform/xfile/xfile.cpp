@@ -39,14 +39,25 @@ std::string Quote(const uint8_t* p, size_t n) {
   return s + "\"";
 }
 
-Mesh ReadImpl(const uint8_t* data, size_t size, const std::string& name) {
+constexpr size_t kHeaderSize = 16;
+
+// What the header says of the body.
+struct Format {
+  bool text;        // txt or tzip, else bin or bzip
+  bool compressed;  // tzip or bzip
+  int floatBytes;   // 4 or 8; 0 where a text body leaves it unsaid
+};
+
+// Checks the 16-byte header: "xof ", major version 03, two minor digits, the format, the float size.
+// Throws ParseError at the first field that is wrong.
+Format CheckFileHeader(const uint8_t* data, size_t size, const std::string& name) {
   auto fail = [&](size_t offset, const std::string& message) -> void {
     throw ParseError(name + ": byte offset " + std::to_string(offset) + ": " + message);
   };
   if (size == 0) throw ParseError(name + ": empty file, expected the .X header \"xof 0303txt 0032\"");
   if (size < 4 || std::memcmp(data, "xof ", 4) != 0)
     fail(0, "expected the .X magic \"xof \", found " + Quote(data, size < 4 ? size : 4) + " (not a .X file)");
-  if (size < 16) fail(size, "expected the rest of the 16-byte header, found end of file");
+  if (size < kHeaderSize) fail(size, "expected the rest of the 16-byte header, found end of file");
   if (std::memcmp(data + 4, "03", 2) != 0) fail(4, "expected major version 03, found " + Quote(data + 4, 2));
   if (!Digits(data + 6, 2)) fail(6, "expected a two-digit minor version, found " + Quote(data + 6, 2));
   const uint8_t* format = data + 8;
@@ -60,18 +71,22 @@ Mesh ReadImpl(const uint8_t* data, size_t size, const std::string& name) {
   // The float size matters only to binary bodies (text numbers are decimal strings).
   if (floatBytes == 0 && (bin || bzip))
     fail(12, "expected the float size 0032 or 0064, found " + Quote(data + 12, 4));
+  return {text || tzip, tzip || bzip, floatBytes};
+}
 
-  constexpr size_t kHeader = 16;
+Mesh ReadImpl(const uint8_t* data, size_t size, const std::string& name) {
+  const Format format = CheckFileHeader(data, size, name);
   std::vector<uint8_t> inflated;
-  const uint8_t* body = data + kHeader;
-  size_t bodySize = size - kHeader;
-  if (tzip || bzip) {
-    inflated = detail::Decompress(body, bodySize, name, kHeader);
+  const uint8_t* body = data + kHeaderSize;
+  size_t bodySize = size - kHeaderSize;
+  if (format.compressed) {
+    inflated = detail::Decompress(body, bodySize, name, kHeaderSize);
     body = inflated.data();
     bodySize = inflated.size();
   }
-  std::unique_ptr<Source> source = (text || tzip) ? detail::MakeTextSource(body, bodySize, name, 1)
-                                                  : detail::MakeBinarySource(body, bodySize, name, kHeader, floatBytes);
+  std::unique_ptr<Source> source =
+      format.text ? detail::MakeTextSource(body, bodySize, name, 1)
+                  : detail::MakeBinarySource(body, bodySize, name, kHeaderSize, format.floatBytes);
   return detail::BuildMesh(detail::ParseObjects(*source), name);
 }
 
