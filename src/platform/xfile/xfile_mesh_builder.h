@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/xfile/xfile.h"
+#include "platform/xfile/xfile_mesh.h"
 #include "platform/xfile/xfile_parser.h"
 
 namespace xfile::detail {
@@ -49,7 +49,7 @@ std::vector<Material> MeshMaterials(const MeshData& md);
 // the position's texture coordinates and colour (zero and white without them), normal zero.
 std::vector<Vertex> PlaceVertices(const MeshData& md, const Matrix& world);
 
-// Splitting by normal (the rule at Vertex in xfile.h): the merged vertex of every face corner of `md`.
+// Splitting by normal (the rule at Vertex in xfile_mesh.h): the merged vertex of every face corner of `md`.
 // On entry `vertices` ends with the mesh's placed vertices, the first at `base`; each position takes the
 // first normal its polygons' corners give it, and each further normal value appends a copy of the vertex
 // with that normal. Corners of faces of fewer than three corners (points and lines) give no normal and

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/xfile/xfile.h"
 #include "platform/xfile/xfile_internal.h"
+#include "platform/xfile/xfile_mesh.h"
 
 namespace xfile::detail {
 
