@@ -15,6 +15,7 @@ constexpr uint64_t kMaxCount = 0xFFFFFFFFull;  // vertices and indices: 32-bit i
 
 [[noreturn]] void TooLarge(const std::string& name) { throw ParseError(name + ": mesh too large"); }
 
+// A position index and a normal value, the normal as the bits of its components.
 struct SplitKey {
   uint32_t position;
   uint32_t n[3];
@@ -47,7 +48,8 @@ class NormalSplit {
  public:
   NormalSplit(const MeshData& md, const NormalTransform& t, size_t base, std::vector<Vertex>& vertices,
               const std::string& name)
-      : md_(md), t_(t), base_(base), vertices_(vertices), name_(name), firstNormal_(md.hasNormals ? md.nVertices : 0, ~0u) {}
+      : md_(md), t_(t), base_(base), vertices_(vertices), name_(name),
+        firstNormal_(md.hasNormals ? md.nVertices : 0, ~0u) {}
 
   // The merged vertex of a polygon's corner of a mesh with normals.
   uint32_t VertexOf(size_t corner) {
