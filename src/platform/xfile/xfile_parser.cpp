@@ -247,11 +247,8 @@ class Parser {
     m.colors = std::move(colors);
   }
 
-  void ParseMaterialList(const Header& h, MeshData& m) {
-    const uint32_t nMaterials = s_.ReadUInt("the material count");
-    // Every material takes at least one value's room (a reference or an object), so the count is bounded
-    // by the data even though missing materials are filled with defaults.
-    s_.CheckCount(nMaterials, 1, 0, "materials");
+  // The material index of each face the list names: a count, then the indexes, each below nMaterials.
+  std::vector<uint32_t> ReadMaterialIndexes(uint32_t nMaterials) {
     const uint32_t nFaceIndexes = s_.ReadUInt("the face index count");
     s_.CheckCount(nFaceIndexes, 1, 0, "material face indexes");
     std::vector<uint32_t> indexes;
@@ -263,6 +260,15 @@ class Parser {
                       " out of range (" + std::to_string(nMaterials) + " materials)");
       indexes.push_back(index);
     }
+    return indexes;
+  }
+
+  void ParseMaterialList(const Header& h, MeshData& m) {
+    const uint32_t nMaterials = s_.ReadUInt("the material count");
+    // Every material takes at least one value's room (a reference or an object), so the count is bounded
+    // by the data even though missing materials are filled with defaults.
+    s_.CheckCount(nMaterials, 1, 0, "materials");
+    const std::vector<uint32_t> indexes = ReadMaterialIndexes(nMaterials);
     std::vector<Material> materials;
     Children(
         h,
