@@ -27,7 +27,7 @@ struct Matrix {
   bool IsIdentity() const;
 };
 
-// How a world transform moves normals. With row vectors n' = n (M^-1)^T, and (M^-1)^T is the cofactor
+// How a world transform moves normals. With row vectors, n' = n (M^-1)^T, where (M^-1)^T is the cofactor
 // matrix of M's upper 3x3 over its determinant; the cofactors are kept with the determinant's sign only
 // (normals are renormalised), so that a mirroring transform keeps them outward. Under the identity,
 // normals are taken as the file gives them.
@@ -46,13 +46,13 @@ std::array<float, 3> TransformNormal(const NormalTransform& t, const float* n);
 std::vector<Material> MeshMaterials(const MeshData& md);
 
 // One vertex per file vertex, in file order: the position under `world` (non-finite results read as 0),
-// the position's texture coordinates and colour (zero and white without them), normal zero.
+// the position's texture coordinates and colour (0 and 0xFFFFFFFF without them), normal zero.
 std::vector<Vertex> PlaceVertices(const MeshData& md, const Matrix& world);
 
 // Splitting by normal (the rule at Vertex in xfile_mesh.h): the merged vertex of every face corner of `md`.
 // On entry `vertices` ends with the mesh's placed vertices, the first at `base`; each position takes the
-// first normal its polygons' corners give it, and each further normal value appends a copy of the vertex
-// with that normal. Corners of faces of fewer than three corners (points and lines) give no normal and
+// first normal its polygons' corners give it in face order, and each further normal value (the file's
+// values, -0 equal to +0) appends a copy of the vertex with that normal. Corners of faces of fewer than three corners (points and lines) give no normal and
 // map to their position's vertex. Throws ParseError "<name>: mesh too large" past 2^32 - 1 vertices.
 std::vector<uint32_t> CornerVertices(const MeshData& md, const NormalTransform& t, size_t base,
                                      std::vector<Vertex>& vertices, const std::string& name);
