@@ -52,8 +52,9 @@ std::vector<Vertex> PlaceVertices(const MeshData& md, const Matrix& world);
 // Splitting by normal (the rule at Vertex in xfile_mesh.h): the merged vertex of every face corner of `md`.
 // On entry `vertices` ends with the mesh's placed vertices, the first at `base`; each position takes the
 // first normal its polygons' corners give it in face order, and each further normal value (the file's
-// values, -0 equal to +0) appends a copy of the vertex with that normal. Corners of faces of fewer than three corners (points and lines) give no normal and
-// map to their position's vertex. Throws ParseError "<name>: mesh too large" past 2^32 - 1 vertices.
+// values, -0 equal to +0) appends a copy of the vertex with that normal. Corners of faces of fewer than
+// three corners (points and lines) give no normal and map to their position's vertex. Throws ParseError
+// "<name>: mesh too large" past 2^32 - 1 vertices.
 std::vector<uint32_t> CornerVertices(const MeshData& md, const NormalTransform& t, size_t base,
                                      std::vector<Vertex>& vertices, const std::string& name);
 
