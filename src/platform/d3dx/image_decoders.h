@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3dx/image_file.h"
+#include "platform/d3dx/decoded_image.h"
+
+// The largest image decoded at all, whatever the device allows: a guard
+// against small files that expand into gigabytes.
+constexpr uint64_t kMaxImagePixels = uint64_t{1} << 26;
 
 struct ImageLimits {
   uint32_t maxWidth, maxHeight;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/d3dx/dds_file.h"
+#include "platform/d3dx/image_file.h"
 #include "platform/d3dx/mip_chain.h"
 #include "platform/d3dx/ref.h"
 #include "platform/d3dx/texture_file.h"

@@ -9,42 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "platform/xfile/xfile_mesh.h"
 
 namespace xfile {
-
-struct Material {           // as the file gives it; the file has no ambient colour
-  float diffuse[4];         // faceColor r,g,b,a
-  float power;
-  float specular[3];
-  float emissive[3];
-  std::string textureFilename; // as written in TextureFilename (\\ read as one backslash), empty when none
-};
-
-// Vertex splitting rule: an output vertex is a (position index, normal value) pair. Texture coordinates and
-// vertex colours are stored per position in this format (MeshTextureCoords and MeshVertexColors are indexed
-// by the position index), so they never differ within one position and never split a vertex; only
-// MeshNormals, which has its own per-face index lists, can give one position several normals. Normals are
-// compared by value (not by index), so files that repeat equal normals per corner do not split needlessly.
-// Order: output vertex p (p < nVertices) is file vertex p with the first normal met for it in face order,
-// so the common exported case keeps the file's vertices, count and order exactly (unreferenced vertices
-// included); each further distinct normal of a position adds a vertex at the end, in order of first
-// occurrence (faces in file order, corners in order). Deterministic for a given file.
-struct Vertex {
-  float position[3];
-  float normal[3];          // zero when the mesh has no normals
-  float uv[2];              // zero when none
-  uint32_t color;           // D3DCOLOR 0xAARRGGBB; 0xFFFFFFFF when the mesh has no colours or the vertex has no entry
-};
-struct Subset { uint32_t firstIndex; uint32_t indexCount; }; // into indices, triangles of one material
-struct Mesh {
-  // Each flag is set when any mesh of the file carries that data; vertices of meshes without it get the defaults.
-  bool hasNormals = false, hasTextureCoords = false, hasColors = false;
-  std::vector<Vertex> vertices;
-  std::vector<uint32_t> indices;   // triangle list, grouped by subset in material order, file order inside a subset
-  std::vector<Subset> subsets;     // exactly one per material, in material-list order (may be empty subsets)
-  std::vector<Material> materials; // at least one: a mesh without material list gets one white default (diffuse 1,1,1,1, power 0, specular/emissive 0, no texture)
-};
 
 // Reads a whole .X file (text, binary with 32- or 64-bit floats, tzip, bzip). On failure returns false and
 // sets error to one line: "<name>: line N: expected X" (text) or "<name>: byte offset N: ..." (binary/compressed body),

@@ -323,6 +323,21 @@ Mesh Third { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,2,1;; }
   for (const auto& s : m.subsets) EXPECT_EQ(s.indexCount, 3u);
 }
 
+TEST(XFileStructure, AnyMeshWithDataSetsItsFlag) {
+  // The first mesh has normals, texture coordinates and colours, the second none of them.
+  xfile::Mesh m = MustReadText(Triangle("MeshNormals { 1; 0;0;1;; 1; 3;0,0,0;; }\n"
+                                        "MeshTextureCoords { 3; 0.5;0.5;, 0.5;0.5;, 0.5;0.5;; }\n"
+                                        "MeshVertexColors { 1; 0;1;0;0;1;;; }\n") +
+                               "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }\n");
+  EXPECT_TRUE(m.hasNormals);
+  EXPECT_TRUE(m.hasTextureCoords);
+  EXPECT_TRUE(m.hasColors);
+  ASSERT_EQ(m.vertices.size(), 6u);
+  ExpectVec3(m.vertices[3].normal, 0, 0, 0);
+  EXPECT_EQ(m.vertices[3].uv[0], 0.0f);
+  EXPECT_EQ(m.vertices[3].color, 0xFFFFFFFFu);
+}
+
 TEST(XFileStructure, MeshWithoutMaterialListGetsOneWhiteDefault) {
   xfile::Mesh m = MustReadText(Triangle());
   ASSERT_EQ(m.materials.size(), 1u);
