@@ -51,8 +51,32 @@ bool WindowHasTheDepthFormat() {
   return bits == 16;
 }
 
+// As a window's swap may leave its back buffer: nothing of the frame. The
+// state the device's cache holds is put back after.
+void SpoilWindow() {
+  GLint framebuffer = 0;
+  GLfloat color[4] = {};
+  GLboolean mask[4] = {};
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, color);
+  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glClearColor(color[0], color[1], color[2], color[3]);
+  glColorMask(mask[0], mask[1], mask[2], mask[3]);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(framebuffer));
+}
+
 std::vector<uint32_t> Shown;  // the window at the last swap
-void KeepShown() { Shown = WindowPixels(); }
+void KeepShown() {
+  Shown = WindowPixels();
+  SpoilWindow();
+}
 
 std::vector<uint32_t> Opaque(std::vector<uint32_t> pixels) {
   for (uint32_t& pixel : pixels) pixel |= 0xFF000000u;
@@ -62,7 +86,8 @@ std::vector<uint32_t> Opaque(std::vector<uint32_t> pixels) {
 bool FramesOverlap() { return occgl::CurrentRasterizerDisplays().targets >= 0; }
 
 // What one frame of a case left: in the window just before Present, in a
-// read-back before and after it, and on the window at the swap.
+// read-back before and after it (with frames in flight), and on the window
+// at the swap, after which the window is spoilt.
 struct Seen {
   std::vector<uint32_t> windowBeforePresent, readBack, readBackAfterPresent, shown;
   bool windowCanHold = false;
