@@ -277,6 +277,40 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     CaseName());
 
+// A Reset to another size than the window's takes the blit, which
+// stretches the frame over the window; back at the window's size the frame
+// is drawn into the window again.
+TEST_F(WindowTest, AResetToAnotherSizeBlitsAndBackDrawsOnTheWindow) {
+  UseWindowSizedDevice(D3DFMT_X8R8G8B8);
+  if (!WindowHasTheDepthFormat()) GTEST_SKIP() << "no 16-bit depth buffer on the window";
+  const struct {
+    UINT width, height;
+    bool onWindow;
+  } sizes[] = {{WindowWidth / 2, WindowHeight / 2, false}, {WindowWidth, WindowHeight, true}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(size.width);
+    params_.BackBufferWidth = size.width;
+    params_.BackBufferHeight = size.height;
+    ASSERT_EQ(device_->Reset(&params_), S_OK) << FailureText();
+    device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, Red, 1.0f, 0);
+    device_->Present(nullptr, nullptr, nullptr, nullptr);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, Blue, 1.0f, 0);
+    const D3DRECT corner{0, 0, 4, 3};
+    device_->Clear(1, &corner, D3DCLEAR_TARGET, White, 1.0f, 0);
+    const std::vector<uint32_t> before = WindowPixels();
+    device_->Present(nullptr, nullptr, nullptr, nullptr);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, Green, 1.0f, 0);  // shows the frame in flight
+    EXPECT_EQ(before == Shown, size.onWindow);
+    // Either side of the corner's right edge, a pixel clear of the stretch's
+    // blending across it.
+    const UINT scale = WindowWidth / size.width, edge = 4 * scale;
+    EXPECT_EQ(Shown[WindowWidth + edge - 2], White);
+    EXPECT_EQ(Shown[WindowWidth + edge + 1], Blue);
+    EXPECT_EQ(Shown[(3 * scale + 1) * WindowWidth + 1], Blue);
+  }
+}
+
 // Direct3D's tie rule on the window's upside-down rows: two triangles that
 // share every edge of a square and its diagonal, added up, cover each of its
 // pixels once and none outside it, whichever diagonal splits it.
