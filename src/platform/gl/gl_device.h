@@ -35,10 +35,10 @@
 // With two contexts Present leaves its frame in flight, as a driver queues
 // frames: the scene's rasterizer threads draw it while the next frame's
 // camera and visibility step run on the other context, and it is put on the
-// window (blit and swap) when the window's context is next needed: the next
-// frame's first drawing on the back buffer, a read-back, Reset or the
-// device's end. A frame reaches the screen about one visibility step later
-// than it would otherwise.
+// window (the swap, after the blit where there is one) when the window's
+// context is next needed: the next frame's first drawing on the back buffer,
+// a read-back, Reset or the device's end. A frame reaches the screen about
+// one visibility step later than it would otherwise.
 #pragma once
 
 #include <SDL.h>
