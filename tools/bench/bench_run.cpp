@@ -156,7 +156,8 @@ std::vector<FrameRecord> RunPath(const BenchOptions& options) {
     VisibilityReference reference;
     for (Mode mode : options.modes) {
       if (Lags(mode)) LeadIn(mode, ShareOf(index, options.frames), pose, step);
-      records.push_back(RenderPose(options, mode, index, pose, compare ? &pictures[mode] : nullptr));
+      Picture* picture = compare ? &pictures[mode] : nullptr;
+      records.push_back(RenderPose(options, mode, index, pose, picture));
       CompareWithPose(records.back(), reference);
     }
     if (!compare) continue;

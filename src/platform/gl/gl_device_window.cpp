@@ -91,8 +91,7 @@ void GlDevice::ReadWindow(const GlFormat& format, unsigned char* pixels) {
   context.cache.BindReadFramebuffer(0);
   context.fences.Mark();
   const D3DSURFACE_DESC& desc = backBuffer_->Desc();
-  glReadPixels(0, 0, GLsizei(desc.Width), GLsizei(desc.Height), format.format, format.type,
-               pixels);
+  glReadPixels(0, 0, GLsizei(desc.Width), GLsizei(desc.Height), format.format, format.type, pixels);
   const size_t pitch = size_t{desc.Width} * format.bytesPerPixel;
   for (size_t top = 0, bottom = desc.Height - 1; top < bottom; ++top, --bottom)
     std::swap_ranges(pixels + top * pitch, pixels + (top + 1) * pitch, pixels + bottom * pitch);

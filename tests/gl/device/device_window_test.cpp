@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "device_fixture.h"
-#include "test_window.h"
 #include "platform/gl/gl_diagnostics.h"
 #include "platform/gl/gl_software_rasterizer.h"
+#include "test_window.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ std::vector<uint32_t> WindowPixels() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(framebuffer));
   std::vector<uint32_t> pixels;
   for (UINT y = WindowHeight; y-- > 0;) {
-    for (UINT x = 0; x < WindowWidth; ++x) pixels.push_back(bottomUp[y * WindowWidth + x] | 0xFF000000u);
+    for (UINT x = 0; x < WindowWidth; ++x)
+      pixels.push_back(bottomUp[y * WindowWidth + x] | 0xFF000000u);
   }
   return pixels;
 }
@@ -155,8 +156,8 @@ class WindowTest : public DeviceTest {
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(back->LockRect(&locked, &part, D3DLOCK_READONLY), S_OK);
     for (int32_t y = part.top; y < part.bottom; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(locked.pBits) +
-                                                          (y - part.top) * locked.Pitch);
+      const auto* row = reinterpret_cast<const uint32_t*>(
+          static_cast<const unsigned char*>(locked.pBits) + (y - part.top) * locked.Pitch);
       for (int32_t x = part.left; x < part.right; ++x)
         EXPECT_EQ(row[x - part.left] | 0xFF000000u, whole[y * WindowWidth + x]) << x << ", " << y;
     }
@@ -179,7 +180,8 @@ TEST_P(WindowCaseTest, DrawnStraightIntoTheWindowAsTheBlitShowsIt) {
   const Seen blit = Run(D3DFMT_A8R8G8B8, GetParam().draw);
   const Seen straight = Run(D3DFMT_X8R8G8B8, GetParam().draw);
   ASSERT_FALSE(straight.shown.empty());
-  if (!straight.windowCanHold) std::printf("no 16-bit depth buffer on the window: the blit serves\n");
+  if (!straight.windowCanHold)
+    std::printf("no 16-bit depth buffer on the window: the blit serves\n");
   EXPECT_EQ(straight.windowBeforePresent == straight.shown,
             GetParam().staysOnWindow && straight.windowCanHold)
       << "drawn into the window";
@@ -204,11 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"Ties", true,
                    [](WindowTest& t) {
                      t.Device()->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-                     t.Draw(ScreenFvf, std::vector<ScreenVertex>{At(2, 2, Green), At(10, 2, Green),
-                                                                 At(2, 10, Green), At(22, 2, Blue),
-                                                                 At(22, 10, Blue), At(14, 10, Blue),
-                                                                 At(26, 2, White), At(34, 6, White),
-                                                                 At(26, 6, White)});
+                     t.Draw(ScreenFvf, std::vector<ScreenVertex>{
+                                           At(2, 2, Green), At(10, 2, Green), At(2, 10, Green),
+                                           At(22, 2, Blue), At(22, 10, Blue), At(14, 10, Blue),
+                                           At(26, 2, White), At(34, 6, White), At(26, 6, White)});
                      // Pixels 40.5..50.5 across, 4.5..10.5 down.
                      t.Draw(ClipFvf, ClipQuad(0.265625f, 0.5625f, 0.578125f, 0.8125f, 0.5f, Green));
                      t.Draw(ScreenFvf, ScreenQuad(40.5f, 30.5f, 50.0f, 41.0f, Blue));
@@ -217,19 +218,22 @@ INSTANTIATE_TEST_SUITE_P(
         // centres along steep slopes in x and y.
         WindowCase{"Slopes", true,
                    [](WindowTest& t) {
-                     t.Draw(ScreenFvf, std::vector<ScreenVertex>{
-                                           At(4, 4, 0xFF000000), At(40, 4, 0xFFFF0000),
-                                           At(40, 7, 0xFFFFFF00), At(4, 4, 0xFF000000),
-                                           At(40, 7, 0xFFFFFF00), At(4, 7, 0xFF00FF00)});
-                     std::vector<ClipVertex> slope = ClipQuad(-0.9f, -0.9f, 0.1f, -0.2f, 0.5f, Blue);
+                     t.Draw(ScreenFvf,
+                            std::vector<ScreenVertex>{At(4, 4, 0xFF000000), At(40, 4, 0xFFFF0000),
+                                                      At(40, 7, 0xFFFFFF00), At(4, 4, 0xFF000000),
+                                                      At(40, 7, 0xFFFFFF00), At(4, 7, 0xFF00FF00)});
+                     std::vector<ClipVertex> slope =
+                         ClipQuad(-0.9f, -0.9f, 0.1f, -0.2f, 0.5f, Blue);
                      for (int top : {0, 1, 3}) slope[top].color = 0xFF00FF80;
                      t.Draw(ClipFvf, slope);
                      std::vector<uint32_t> texels;
-                     for (uint32_t i = 0; i < 16; ++i) texels.push_back(0xFF000000 | (i * 17) << 8 | (i % 3) * 120);
+                     for (uint32_t i = 0; i < 16; ++i)
+                       texels.push_back(0xFF000000 | (i * 17) << 8 | (i % 3) * 120);
                      IDirect3DTexture9* texture = t.MakeTexture(4, 4, D3DFMT_A8R8G8B8, texels);
                      t.Device()->SetTexture(0, texture);
                      t.Device()->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-                     t.Draw(ScreenFvf, ScreenQuad(44.3f, 8.7f, 61.0f, 45.2f, White, 0.1f, 0.0f, 0.9f, 1.0f));
+                     t.Draw(ScreenFvf,
+                            ScreenQuad(44.3f, 8.7f, 61.0f, 45.2f, White, 0.1f, 0.0f, 0.9f, 1.0f));
                      t.Device()->SetTexture(0, nullptr);
                      texture->Release();
                    }},
@@ -259,13 +263,15 @@ INSTANTIATE_TEST_SUITE_P(
                                                                  At(34, 30, Red), At(62, 2, Red)});
                      t.Draw(ClipFvf, ClipQuad(-0.5f, -0.5f, 0.5f, 0.5f, 0.3f, Blue));
                      t.Draw(ClipFvf, ClipQuad(-0.8f, -0.9f, 0.0f, 0.2f, 0.6f, White));
-                     t.Draw(ScreenFvf, std::vector<ScreenVertex>{At(3, 40, White), At(60, 44, White),
-                                                                 At(10.5f, 33, Green), At(10.5f, 47, Green)},
+                     t.Draw(ScreenFvf,
+                            std::vector<ScreenVertex>{At(3, 40, White), At(60, 44, White),
+                                                      At(10.5f, 33, Green), At(10.5f, 47, Green)},
                             D3DPT_LINELIST);
                    }},
         // The back buffer with no depth buffer in the middle of the frame,
         // then with its own again, whose contents came along.
-        WindowCase{"DepthPairingChangedInTheFrame", false, [](WindowTest& t) {
+        WindowCase{"DepthPairingChangedInTheFrame", false,
+                   [](WindowTest& t) {
                      t.Draw(ClipFvf, ClipQuad(-0.5f, -0.5f, 0.5f, 0.5f, 0.3f, Blue));
                      IDirect3DSurface9* depth = nullptr;
                      t.Device()->GetDepthStencilSurface(&depth);
@@ -342,8 +348,10 @@ TEST_F(WindowTest, TiesFollowTheTopLeftRuleOnTheWindow) {
   for (UINT y = 0; y < WindowHeight; ++y) {
     for (UINT x = 0; x < WindowWidth; ++x) {
       bool inside = false;
-      for (const auto& s : squares) inside = inside || (x >= s.x0 && x < s.x1 && y >= s.y0 && y < s.y1);
-      EXPECT_EQ(pixels[y * WindowWidth + x] & 0xFFFFFF, inside ? Once & 0xFFFFFF : 0u) << x << ", " << y;
+      for (const auto& s : squares)
+        inside = inside || (x >= s.x0 && x < s.x1 && y >= s.y0 && y < s.y1);
+      EXPECT_EQ(pixels[y * WindowWidth + x] & 0xFFFFFF, inside ? Once & 0xFFFFFF : 0u)
+          << x << ", " << y;
     }
   }
 }
