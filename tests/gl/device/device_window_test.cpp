@@ -210,8 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                                            At(2, 2, Green), At(10, 2, Green), At(2, 10, Green),
                                            At(22, 2, Blue), At(22, 10, Blue), At(14, 10, Blue),
                                            At(26, 2, White), At(34, 6, White), At(26, 6, White)});
-                     // Pixels 40.5..50.5 across, 4.5..10.5 down.
-                     t.Draw(ClipFvf, ClipQuad(0.265625f, 0.5625f, 0.578125f, 0.8125f, 0.5f, Green));
+                     // Edges through the centres of pixels 40 and 50 across, 6 and 12 down.
+                     t.Draw(ClipFvf, ClipQuad(0.25f, 0.5f, 0.5625f, 0.75f, 0.5f, Green));
                      t.Draw(ScreenFvf, ScreenQuad(40.5f, 30.5f, 50.0f, 41.0f, Blue));
                    }},
         // Colours and texture coordinates taken back to Direct3D's pixel
