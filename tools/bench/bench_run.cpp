@@ -56,14 +56,18 @@ bool Has(const std::vector<Mode>& modes, Mode mode) {
   return std::find(modes.begin(), modes.end(), mode) != modes.end();
 }
 
-FrameRecord RenderPose(const BenchOptions& options, Mode mode, int index, const Pose& pose) {
+// With a picture, the frame's back buffer is read into it before Present.
+FrameRecord RenderPose(const BenchOptions& options, Mode mode, int index, const Pose& pose,
+                       Picture* picture = nullptr) {
   PlaceCamera(pose);
   VisibilityStep = mode->Step;
   FrameRecord record{mode,
                      index,
                      PhaseAlong(ShareOf(index, options.frames)),
                      pose,
-                     TimeOneFrame(),
+                     TimeOneFrame([picture] {
+                       if (picture) *picture = ReadBackBuffer();
+                     }),
                      0.0,
                      FrameStats.ObjectsRendered,
                      FrameStats.VertsRendered,
@@ -154,9 +158,9 @@ std::vector<FrameRecord> RunPath(const BenchOptions& options) {
     VisibilityReference reference;
     for (Mode mode : options.modes) {
       if (Lags(mode)) LeadIn(mode, ShareOf(index, options.frames), pose, step);
-      records.push_back(RenderPose(options, mode, index, pose));
+      Picture* picture = compare ? &pictures[mode] : nullptr;
+      records.push_back(RenderPose(options, mode, index, pose, picture));
       CompareWithPose(records.back(), reference);
-      if (compare) pictures[mode] = ReadBackBuffer();
     }
     if (!compare) continue;
     for (size_t i = first; i < records.size(); ++i) {

@@ -13,10 +13,16 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int StepCount = static_cast<int>(FrameStep::Present) + 1;
 Clock::time_point StepEnd[StepCount];
+std::function<void()> BeforePresent;
+Clock::duration Untimed{};  // what BeforePresent took
 
 void RecordStep(FrameStep step) {
   glFinish();
-  StepEnd[static_cast<int>(step)] = Clock::now();
+  const Clock::time_point end = Clock::now();
+  StepEnd[static_cast<int>(step)] = end;
+  if (step != FrameStep::Overlay || !BeforePresent) return;
+  BeforePresent();
+  Untimed = Clock::now() - end;
 }
 
 double Milliseconds(Clock::time_point from, Clock::time_point to) {
@@ -43,12 +49,16 @@ double LoopFrame() {
   return since;
 }
 
-FrameTimes TimeOneFrame() {
+FrameTimes TimeOneFrame(const std::function<void()>& beforePresent) {
   const Clock::time_point start = Clock::now();
   for (Clock::time_point& end : StepEnd) end = start;
+  BeforePresent = beforePresent;
+  Untimed = {};
   FrameStepEnded = RecordStep;
   RenderFrame(KeyStateTable);
   FrameStepEnded = nullptr;
+  BeforePresent = nullptr;
+  StepEnd[static_cast<int>(FrameStep::Present)] -= Untimed;
   // A step that did not run (the scene failed to begin) takes no time.
   for (int i = 1; i < StepCount; ++i) {
     if (StepEnd[i] < StepEnd[i - 1]) StepEnd[i] = StepEnd[i - 1];

@@ -22,7 +22,10 @@ void RequestContext() {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the back buffer has its own depth buffer
+  // So that the window's framebuffer can hold the back buffer (gl_device.h):
+  // X8R8G8B8 without alpha, the automatic depth buffer's D3DFMT_D16.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
@@ -101,6 +104,7 @@ HRESULT GlDevice::Initialize(D3DPRESENT_PARAMETERS* params) {
   Use(*scene_);
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
   clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+  LearnWindowFramebuffer();
   for (GlContext* context : {scene_.get(), targets_.get()}) {
     if (context && !PrepareContext(*context))
       return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: the fixed-function program does not build");
@@ -116,7 +120,7 @@ bool GlDevice::PrepareContext(GlContext& context) {
   Use(context);
   FixedFunctionProgram* program = context.programs.For(ProgramKeyFor(false));
   if (!program) return false;
-  if (clipControl_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+  if (clipControl_) context.cache.ClipOrigin(GL_LOWER_LEFT);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glVertexAttrib4f(DiffuseAttribute, 1.0f, 1.0f, 1.0f, 1.0f);
@@ -135,6 +139,10 @@ bool GlDevice::PrepareContext(GlContext& context) {
 
 GlContext& GlDevice::Use(GlContext& context) {
   if (&context == scene_.get()) CompleteFrame();
+  return Switch(context);
+}
+
+GlContext& GlDevice::Switch(GlContext& context) {
   if (current_ != &context) {
     current_ = &context;
     fixedStatesDirty_ = targetsDirty_ = samplerDirty_ = transformsDirty_ = vertexArrayDirty_ = true;
@@ -145,6 +153,7 @@ GlContext& GlDevice::Use(GlContext& context) {
 
 HRESULT GlDevice::CreateBackBuffer(D3DPRESENT_PARAMETERS* params) {
   ResolveBackBufferSize(window_, params);
+  onWindow_ = frameStarted_ = false;
   const HRESULT valid = ValidateParams(*params, maxTextureSize_);
   if (FAILED(valid)) return valid;
   const D3DFORMAT format =
@@ -165,6 +174,8 @@ HRESULT GlDevice::CreateBackBuffer(D3DPRESENT_PARAMETERS* params) {
     result = GlSurface::CreateRenderbuffer(this, GlSurface::Owner::Device, desc, &autoDepth_);
   }
   if (FAILED(result)) return result;
+  swapDiscards_ = params->SwapEffect == D3DSWAPEFFECT_DISCARD;
+  onWindow_ = WindowCanHoldFrame();
   InstallDefaults();
   return S_OK;
 }
@@ -270,23 +281,30 @@ void GlDevice::CompleteFrame() {
   ShowFrame();
 }
 
-// The whole back buffer, stretched over the whole drawable of the window and
-// turned right way up; the swap does not wait for the retrace.
+// The swap does not wait for the retrace.
 void GlDevice::ShowFrame() {
+  GlContext& context = *scene_;
+  if (!onWindow_) BlitBackBuffer();
+  frameStarted_ = false;
+  targetsDirty_ = true;  // the next frame chooses its home
+  context.fences.EndFrame();
+  if (GlFrameShowing) GlFrameShowing();
+  SDL_GL_SwapWindow(window_);
+  CheckGlErrors("Present");
+}
+
+// The whole back buffer, stretched over the whole drawable of the window and
+// turned right way up.
+void GlDevice::BlitBackBuffer() {
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(window_, &width, &height);
   GlContext& context = *scene_;
   BindForReading(backBuffer_);
   context.fences.Mark();
   context.cache.BindDrawFramebuffer(0);
-  targetsDirty_ = true;
   context.cache.Scissor(GlRect{0, 0, width, height});
   glBlitFramebuffer(0, 0, GLint(backBuffer_->Desc().Width), GLint(backBuffer_->Desc().Height), 0,
                     height, width, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  context.fences.EndFrame();
-  if (GlFrameShowing) GlFrameShowing();
-  SDL_GL_SwapWindow(window_);
-  CheckGlErrors("Present");
 }
 
 HRESULT GlDevice::BeginStateBlock() {

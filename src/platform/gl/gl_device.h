@@ -8,7 +8,10 @@
 // buffer are held with a reference, as in Direct3D.
 //
 // Every target holds its top row first, as Direct3D's do: clip y is flipped
-// and Present flips the image onto the window; read-back rows come top-down.
+// and read-back rows come top-down. The back buffer is drawn straight into
+// the window's framebuffer where that can hold it (see the back buffer's
+// home below), upside down from a target's rows; elsewhere Present blits it
+// onto the window, turned right way up.
 //
 // Direct3D draws a pixel whose centre lies exactly on an edge only when the
 // edge is a top or a left one; GL leaves such ties to the driver. So the
@@ -32,10 +35,10 @@
 // With two contexts Present leaves its frame in flight, as a driver queues
 // frames: the scene's rasterizer threads draw it while the next frame's
 // camera and visibility step run on the other context, and it is put on the
-// window (blit and swap) when the window's context is next needed: the next
-// frame's first drawing on the back buffer, a read-back, Reset or the
-// device's end. A frame reaches the screen about one visibility step later
-// than it would otherwise.
+// window (the swap, after the blit where there is one) when the window's
+// context is next needed: the next frame's first drawing on the back buffer,
+// a read-back, Reset or the device's end. A frame reaches the screen about
+// one visibility step later than it would otherwise.
 #pragma once
 
 #include <SDL.h>
@@ -58,6 +61,7 @@ class GlIndexBuffer;
 class GlStateBlock;
 class GlQuery;
 struct FvfLayout;
+struct GlFormat;
 
 class GlDevice final : public RefCounted<IDirect3DDevice9> {
  public:
@@ -142,6 +146,10 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   void Forget(GlQuery* query);
   // Binds the framebuffer that reads the surface on the current context.
   void BindForReading(GlSurface* surface);
+  // The surface's pixels, top row first, in the format and type given; every
+  // frame presented before is complete and shown when it returns. The back
+  // buffer on the window is read before its frame in flight is swapped.
+  void ReadTarget(GlSurface* surface, const GlFormat& format, unsigned char* pixels);
   // Puts the frame Present left pending on the window, if there is one: every
   // read-back, Reset and the device's end see every frame presented before
   // them complete and shown. At most one frame is pending, and each is shown
@@ -163,7 +171,10 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
     return targets_ && target != backBuffer_ ? *targets_ : *scene_;
   }
 
+  // Makes the context current without completing a frame in flight.
+  GlContext& Switch(GlContext& context);
   void ShowFrame();
+  void BlitBackBuffer();
   HRESULT CreateBackBuffer(D3DPRESENT_PARAMETERS* params);
   void ReleaseTargets();
   void InstallDefaults();
@@ -182,6 +193,43 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   GLuint VertexArrayFor(const FvfLayout& layout);
   GLuint FramebufferFor(GlSurface* color, GlSurface* depth);
   static GlRect GlRectOf(int left, int top, int right, int bottom);
+
+  // The back buffer's home (gl_device_window.cpp). Its frame is drawn
+  // straight into the window's framebuffer, with the window's depth buffer
+  // as the automatic one, so that Present is only the swap. There y runs up
+  // the window: clip control puts clip y's top at the top (the program's own
+  // flip stays, so a triangle's winding is what it is on a target), the
+  // viewport and scissor rectangles and read-back rows are turned over, and
+  // the tie shift's derivative in y changes sign. Rasterization is the
+  // mirror image of a target's, pixel for pixel.
+  //
+  // The frame goes to the back buffer's own renderbuffer, which Present blits
+  // onto the window, where the window's framebuffer cannot hold it:
+  //  - a back buffer of another size than the window's drawable: a size
+  //    asked for, or a window resized and not yet followed by a Reset;
+  //  - a format the window does not have: A8R8G8B8 (the window has no
+  //    alpha), a window that is not 8 bits a channel;
+  //  - a depth pairing the window lacks: no automatic depth buffer, the back
+  //    buffer with no depth buffer or an application's, the automatic depth
+  //    buffer under another target (on the window's context), or a window
+  //    whose depth buffer is not 16 bits;
+  //  - a driver without clip control (GL 4.5 or ARB_clip_control);
+  //  - a swap effect other than discarding, which needs the back buffer kept
+  //    after Present: on the window the swap takes it.
+  // The home is chosen when a frame first draws on the back buffer; a
+  // pairing the window cannot hold moves the frame to the renderbuffer for
+  // the rest of it. A move carries the colour and depth contents across.
+  void LearnWindowFramebuffer();
+  bool WindowCanHoldFrame() const;
+  bool OnWindow(const GlSurface* color, const GlSurface* depth) const {
+    return onWindow_ && color == backBuffer_ && depth == autoDepth_;
+  }
+  void HouseBackBuffer(const GlSurface* color, const GlSurface* depth);
+  void MoveBackBuffer(bool toWindow);
+  // A rectangle of the render target counted from its top row, in GL window
+  // coordinates of the framebuffer being drawn: turned over on the window's.
+  GlRect OnDrawnFramebuffer(const GlRect& rect) const;
+  void ReadWindow(const GlFormat& format, unsigned char* pixels);
   GlRect ViewportArea() const;
   // The viewport, cut to the scissor rectangle while the scissor test is on:
   // where draws reach.
@@ -207,6 +255,11 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   int resetBlockers_ = 0;
   bool inScene_ = false;
   bool framePending_ = false;  // presented, not yet on the window
+  bool windowFits_ = false;     // the window's framebuffer has the back buffer's formats
+  bool swapDiscards_ = false;   // D3DSWAPEFFECT_DISCARD
+  bool onWindow_ = false;       // the back buffer's frame is in the window's framebuffer
+  bool frameStarted_ = false;   // drawn on since the last frame was shown
+  bool drawsOnWindow_ = false;  // the current context draws into the window's framebuffer
 
   // What changed since the last draw.
   bool fixedStatesDirty_ = true;

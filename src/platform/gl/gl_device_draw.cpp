@@ -290,7 +290,10 @@ bool GlDevice::ApplyProgramInputs(bool pretransformed) {
   uniforms.halfPixel[1] = shiftY * 2.0f / height;
   if (key.lighting) LitColor(states_.material, states_.render[D3DRS_AMBIENT], uniforms.litColor);
   uniforms.alphaRef = GLint(states_.render[D3DRS_ALPHAREF] & 0xFF);
+  // GL's window y runs down a target's rows and up the window's, so on the
+  // window the derivative in y points up and the step back down is negative.
   uniforms.tieShift = DirectTieShift;
+  if (drawsOnWindow_) uniforms.tieShift.up = -uniforms.tieShift.up;
   context.cache.UseProgram(program->Name());
   program->Upload(uniforms);
   return true;

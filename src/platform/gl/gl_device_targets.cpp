@@ -6,6 +6,7 @@
 #include "platform/gl/gl_check.h"
 #include "platform/gl/gl_device.h"
 #include "platform/gl/gl_fail.h"
+#include "platform/gl/gl_formats.h"
 #include "platform/gl/gl_state_block.h"
 #include "platform/gl/gl_surface.h"
 
@@ -68,19 +69,37 @@ GLuint GlDevice::FramebufferFor(GlSurface* color, GlSurface* depth) {
 void GlDevice::ApplyTargets() {
   GlContext& context = *current_;
   if (targetsDirty_) {
-    const GLuint framebuffer = FramebufferFor(renderTarget_, depthStencil_);
+    HouseBackBuffer(renderTarget_, depthStencil_);
+    drawsOnWindow_ = OnWindow(renderTarget_, depthStencil_);
+    const GLuint framebuffer = drawsOnWindow_ ? 0 : FramebufferFor(renderTarget_, depthStencil_);
     if (context.cache.DrawFramebuffer() != framebuffer) context.fences.Mark();
     context.cache.BindDrawFramebuffer(framebuffer);
+    if (clipControl_) context.cache.ClipOrigin(drawsOnWindow_ ? GL_UPPER_LEFT : GL_LOWER_LEFT);
     targetsDirty_ = false;
   }
   const D3DVIEWPORT9& viewport = states_.viewport;
-  context.cache.Viewport(ViewportArea());
-  context.cache.Scissor(ScissorArea());
+  context.cache.Viewport(OnDrawnFramebuffer(ViewportArea()));
+  context.cache.Scissor(OnDrawnFramebuffer(ScissorArea()));
   context.cache.DepthRange(viewport.MinZ, viewport.MaxZ);
 }
 
 void GlDevice::BindForReading(GlSurface* surface) {
-  current_->cache.BindReadFramebuffer(FramebufferFor(surface, nullptr));
+  const bool window = onWindow_ && surface == backBuffer_;
+  current_->cache.BindReadFramebuffer(window ? 0 : FramebufferFor(surface, nullptr));
+}
+
+// Targets hold their top row first, so GL's rows are Direct3D's.
+void GlDevice::ReadTarget(GlSurface* surface, const GlFormat& format, unsigned char* pixels) {
+  if (onWindow_ && surface == backBuffer_) {
+    ReadWindow(format, pixels);
+    return;
+  }
+  CompleteFrame();
+  GlContext& context = UseContextOf(surface);
+  BindForReading(surface);
+  context.fences.Mark();
+  glReadPixels(0, 0, GLsizei(surface->Desc().Width), GLsizei(surface->Desc().Height),
+               format.format, format.type, pixels);
 }
 
 void GlDevice::Forget(GlSurface* surface) {
@@ -207,7 +226,7 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
   ApplyTargets();
   if (flags & D3DCLEAR_TARGET) renderTarget_->MarkDrawn(context);
   if (count == 0) {
-    context.cache.Scissor(ViewportArea());
+    context.cache.Scissor(OnDrawnFramebuffer(ViewportArea()));
     glClear(mask);
   }
   const D3DVIEWPORT9& viewport = states_.viewport;
@@ -217,7 +236,7 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     const int right = std::min(rects[index].x2, int(viewport.X + viewport.Width));
     const int bottom = std::min(rects[index].y2, int(viewport.Y + viewport.Height));
     if (left >= right || top >= bottom) continue;
-    context.cache.Scissor(GlRectOf(left, top, right, bottom));
+    context.cache.Scissor(OnDrawnFramebuffer(GlRectOf(left, top, right, bottom)));
     glClear(mask);
   }
   CheckGlErrors("Clear");

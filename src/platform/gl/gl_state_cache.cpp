@@ -84,6 +84,10 @@ void GlStateCache::DepthRange(float nearZ, float farZ) {
   glDepthRange(nearZ, farZ);
 }
 
+void GlStateCache::ClipOrigin(GLenum origin) {
+  if (Change(clipOrigin_, origin)) glClipControl(origin, GL_ZERO_TO_ONE);
+}
+
 void GlStateCache::ClearColor(unsigned argb) {
   if (Change(clearColor_, argb)) {
     glClearColor(Channel(argb, 16), Channel(argb, 8), Channel(argb, 0), Channel(argb, 24));

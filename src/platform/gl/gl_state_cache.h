@@ -28,6 +28,9 @@ class GlStateCache {
   void Viewport(const GlRect& rect);
   void Scissor(const GlRect& rect);
   void DepthRange(float nearZ, float farZ);
+  // glClipControl with Direct3D's depth range, zero to one; GL 4.5 or
+  // ARB_clip_control only.
+  void ClipOrigin(GLenum origin);
   void ClearColor(unsigned argb);
   void ClearDepth(float depth);
 
@@ -58,6 +61,7 @@ class GlStateCache {
   GLenum cullFace_ = GL_BACK, frontFace_ = GL_CCW, polygonMode_ = GL_FILL;
   GlRect viewport_{0, 0, -1, -1}, scissor_{0, 0, -1, -1};  // unknown until first set
   float depthNear_ = 0.0f, depthFar_ = 1.0f;
+  GLenum clipOrigin_ = 0;  // unknown: a fresh context's depth range is GL's own
   unsigned clearColor_ = 0;
   float clearDepth_ = 1.0f;
   GLuint program_ = 0, vertexArray_ = 0, texture_ = 0, sampler_ = 0;

@@ -97,7 +97,6 @@ HRESULT GlSurface::UnlockRect() {
   return S_OK;
 }
 
-// Targets hold their top row first, so GL's rows are Direct3D's.
 HRESULT GlSurface::ReadBack(D3DLOCKED_RECT* locked, const RECT* rect) {
   GlFormat format{};
   ColorFormatOf(desc_.Format, &format);
@@ -107,12 +106,7 @@ HRESULT GlSurface::ReadBack(D3DLOCKED_RECT* locked, const RECT* rect) {
   }
   const size_t pitch = size_t{desc_.Width} * format.bytesPerPixel;
   readBack_.resize(pitch * desc_.Height);
-  device_->CompleteFrame();
-  GlContext& context = device_->UseContextOf(this);
-  device_->BindForReading(this);
-  context.fences.Mark();
-  glReadPixels(0, 0, static_cast<GLsizei>(desc_.Width), static_cast<GLsizei>(desc_.Height),
-               format.format, format.type, readBack_.data());
+  device_->ReadTarget(this, format, readBack_.data());
   CheckGlErrors("LockRect");
   locked->Pitch = static_cast<INT>(pitch);
   locked->pBits = readBack_.data() + offset;
