@@ -94,20 +94,20 @@ struct Seen {
   bool windowCanHold = false;
 };
 
-class WindowTest : public DeviceTest {
+class WindowTest : public GlDeviceTest {
  public:
-  using DeviceTest::Draw;
-  using DeviceTest::MakeTexture;
+  using GlDeviceTest::Draw;
+  using GlDeviceTest::MakeTexture;
   IDirect3DDevice9* Device() const { return device_; }
 
  protected:
   void SetUp() override {
-    DeviceTest::SetUp();
+    GlDeviceTest::SetUp();
     GlFrameShowing = KeepShown;
   }
   void TearDown() override {
     GlFrameShowing = nullptr;
-    DeviceTest::TearDown();
+    GlDeviceTest::TearDown();
   }
 
   // The fixture's device replaced by one of the window's size.
