@@ -101,10 +101,10 @@ HRESULT GlDevice::Initialize(D3DPRESENT_PARAMETERS* params) {
   Use(*scene_);
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
   clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
-  for (GlContext* context : {scene_.get(), targets_.get()}) {
-    if (context && !PrepareContext(*context))
-      return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: the fixed-function program does not build");
-  }
+  bool prepared = true;
+  ForEachContext([&](GlContext& context) { prepared = prepared && PrepareContext(context); });
+  if (!prepared)
+    return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: the fixed-function program does not build");
   Use(*scene_);
   const HRESULT result = CreateBackBuffer(params);
   CheckGlErrors("CreateDevice");

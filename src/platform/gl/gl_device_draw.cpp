@@ -8,7 +8,6 @@
 #include "platform/gl/gl_device.h"
 #include "platform/gl/gl_fail.h"
 #include "platform/gl/gl_fvf.h"
-#include "platform/gl/gl_query.h"
 #include "platform/gl/gl_state_block.h"
 #include "platform/gl/gl_surface.h"
 #include "platform/gl/gl_texture.h"
@@ -165,46 +164,6 @@ HRESULT GlDevice::SetIndices(IDirect3DIndexBuffer9* buffer) {
     states_.indices = indices;
   }
   return S_OK;
-}
-
-void GlDevice::Forget(GlVertexBuffer* buffer) {
-  if (states_.stream.buffer == buffer) states_.stream.buffer = nullptr;
-  for (GlContext* context : {scene_.get(), targets_.get()}) {
-    if (!context) continue;
-    auto& arrays = context->vertexArrays;
-    for (auto entry = arrays.begin(); entry != arrays.end();) {
-      if (entry->first.buffer != buffer) {
-        ++entry;
-        continue;
-      }
-      context->Delete(ObjectKind::VertexArray, entry->second.name);
-      entry = arrays.erase(entry);
-    }
-    context->boundVertexArray = nullptr;
-    context->DropObject(&buffer->Storage());
-  }
-  vertexArrayDirty_ = true;
-}
-
-// GL keeps a deleted buffer attached to vertex arrays that are not bound,
-// and may hand its name out again: the arrays must bind afresh.
-void GlDevice::Forget(GlIndexBuffer* buffer) {
-  if (states_.indices == buffer) states_.indices = nullptr;
-  for (GlContext* context : {scene_.get(), targets_.get()}) {
-    if (!context) continue;
-    const GLuint name = buffer->Storage().NameIfMadeOn(*context);
-    for (auto& [key, vertexArray] : context->vertexArrays) {
-      if (name != 0 && vertexArray.elementBuffer == name) vertexArray.elementBuffer = 0;
-    }
-    context->DropObject(&buffer->Storage());
-  }
-}
-
-void GlDevice::Forget(GlQuery* query) {
-  if (runningQuery_ == query) query->EndBuilding();
-  for (GlContext* context : {scene_.get(), targets_.get()}) {
-    if (context) context->DropObject(query);
-  }
 }
 
 void GlDevice::ApplyFixedStates() {

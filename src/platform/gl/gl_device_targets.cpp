@@ -83,23 +83,6 @@ void GlDevice::BindForReading(GlSurface* surface) {
   current_->cache.BindReadFramebuffer(FramebufferFor(surface, nullptr));
 }
 
-void GlDevice::Forget(GlSurface* surface) {
-  for (GlContext* context : {scene_.get(), targets_.get()}) {
-    if (!context) continue;
-    auto& framebuffers = context->framebuffers;
-    for (auto entry = framebuffers.begin(); entry != framebuffers.end();) {
-      if (entry->first.first != surface && entry->first.second != surface) {
-        ++entry;
-        continue;
-      }
-      context->Delete(ObjectKind::Framebuffer, entry->second);
-      entry = framebuffers.erase(entry);
-      targetsDirty_ = true;
-    }
-    context->DropObject(surface);
-  }
-}
-
 HRESULT GlDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
   if (index != 0)
     return Fail(D3DERR_INVALIDCALL, "SetRenderTarget: only render target 0 is offered");
