@@ -202,9 +202,9 @@ void GlDevice::RefreshSampledTexture(GlContext& drawing) {
   GlTexture* texture = states_.textures[0];
   if (!texture || !texture->StaleOn(drawing) || !texture->DrawnOn()) return;
   GlSurface* level = texture->LevelSurface(0);
-  Use(*texture->DrawnOn());
+  GlContext& drawnOn = Use(*texture->DrawnOn());
   BindForReading(level);
-  const std::vector<unsigned char>& pixels = texture->ReadLevel0();
+  const std::vector<unsigned char>& pixels = texture->ReadLevel0(drawnOn);
   Use(drawing);
   texture->UploadLevel0(drawing, pixels);
 }

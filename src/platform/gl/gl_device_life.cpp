@@ -258,7 +258,7 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
     ShowFrame();
     return S_OK;
   }
-  context.fences.Mark();
+  context.Flush();
   framePending_ = true;
   return S_OK;
 }
@@ -277,7 +277,6 @@ void GlDevice::ShowFrame() {
   SDL_GL_GetDrawableSize(window_, &width, &height);
   GlContext& context = *scene_;
   BindForReading(backBuffer_);
-  context.fences.Mark();
   context.cache.BindDrawFramebuffer(0);
   targetsDirty_ = true;
   context.cache.Scissor(GlRect{0, 0, width, height});

@@ -50,7 +50,6 @@ GLuint GlDevice::FramebufferFor(GlSurface* color, GlSurface* depth) {
   if (found != context.framebuffers.end()) return found->second;
   GLuint framebuffer = 0;
   glGenFramebuffers(1, &framebuffer);
-  context.fences.Mark();
   context.cache.BindDrawFramebuffer(framebuffer);
   targetsDirty_ = true;
   color->Attach(context);
@@ -64,13 +63,10 @@ GLuint GlDevice::FramebufferFor(GlSurface* color, GlSurface* depth) {
   return framebuffer;
 }
 
-// A change of framebuffer flushes what the context had queued.
 void GlDevice::ApplyTargets() {
   GlContext& context = *current_;
   if (targetsDirty_) {
-    const GLuint framebuffer = FramebufferFor(renderTarget_, depthStencil_);
-    if (context.cache.DrawFramebuffer() != framebuffer) context.fences.Mark();
-    context.cache.BindDrawFramebuffer(framebuffer);
+    context.cache.BindDrawFramebuffer(FramebufferFor(renderTarget_, depthStencil_));
     targetsDirty_ = false;
   }
   const D3DVIEWPORT9& viewport = states_.viewport;

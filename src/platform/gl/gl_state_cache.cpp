@@ -106,6 +106,11 @@ void GlStateCache::BindTexture(GLuint texture) {
   if (Change(texture_, texture)) glBindTexture(GL_TEXTURE_2D, texture);
 }
 
+void GlStateCache::BindTextureToWrite(GLuint texture) {
+  fences_.Mark();
+  BindTexture(texture);
+}
+
 void GlStateCache::BindSampler(GLuint sampler) {
   if (Change(sampler_, sampler)) glBindSampler(0, sampler);
 }
@@ -119,7 +124,10 @@ void GlStateCache::BindCopyWriteBuffer(GLuint buffer) {
 }
 
 void GlStateCache::BindDrawFramebuffer(GLuint framebuffer) {
-  if (Change(drawFramebuffer_, framebuffer)) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+  if (drawFramebuffer_ == framebuffer) return;
+  fences_.Mark();
+  drawFramebuffer_ = framebuffer;
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
 }
 
 void GlStateCache::BindReadFramebuffer(GLuint framebuffer) {

@@ -109,9 +109,8 @@ HRESULT GlSurface::ReadBack(D3DLOCKED_RECT* locked, const RECT* rect) {
   device_->CompleteFrame();
   GlContext& context = device_->UseContextOf(this);
   device_->BindForReading(this);
-  context.fences.Mark();
-  glReadPixels(0, 0, static_cast<GLsizei>(desc_.Width), static_cast<GLsizei>(desc_.Height),
-               format.format, format.type, readBack_.data());
+  context.ReadPixels(static_cast<GLsizei>(desc_.Width), static_cast<GLsizei>(desc_.Height),
+                     format.format, format.type, readBack_.data());
   CheckGlErrors("LockRect");
   locked->Pitch = static_cast<INT>(pitch);
   locked->pBits = readBack_.data() + offset;

@@ -34,8 +34,9 @@ class GlTexture final : public DeviceChild<SurfaceContainer> {
   bool StaleOn(const GlContext& context) const;
   void MarkDrawn(GlContext& context) override;
   GlSurface* LevelSurface(UINT level);
-  // Level 0 as the framebuffer bound for reading on the current context has it.
-  const std::vector<unsigned char>& ReadLevel0();
+  // Level 0 as the framebuffer bound for reading on the context, which must
+  // be current, has it.
+  const std::vector<unsigned char>& ReadLevel0(GlContext& context);
   // Gives the context's GL texture level 0's pixels, and the latest version.
   void UploadLevel0(GlContext& context, const std::vector<unsigned char>& pixels);
 
