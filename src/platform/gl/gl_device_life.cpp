@@ -277,7 +277,7 @@ void GlDevice::ShowFrame() {
   SDL_GL_GetDrawableSize(window_, &width, &height);
   GlContext& context = *scene_;
   BindForReading(backBuffer_);
-  context.cache.BindDrawFramebuffer(0);
+  context.cache.BindDrawFramebufferForBlit(0);
   targetsDirty_ = true;
   context.cache.Scissor(GlRect{0, 0, width, height});
   glBlitFramebuffer(0, 0, GLint(backBuffer_->Desc().Width), GLint(backBuffer_->Desc().Height), 0,

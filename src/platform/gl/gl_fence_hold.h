@@ -14,9 +14,9 @@
 // context's own (gl_context.h: a switch to another context, a deletion, a
 // read-back, a query's begin and the read of its count, the flush of a frame
 // Present leaves in flight) and its state cache's (gl_state_cache.h: a change
-// of draw framebuffer, which also comes before the blit that puts the frame
-// on the window, and a texture write; a buffer's upload respecifies its
-// storage and flushes nothing); the end of each frame, before the swap; and
+// of draw framebuffer, the binding for the blit that puts the frame on the
+// window, and a texture write; a buffer's upload respecifies its storage and
+// flushes nothing); the end of each frame, before the swap; and
 // every so many triangles, so that no scene fills up and flushes inside a
 // draw.
 //

@@ -130,6 +130,11 @@ void GlStateCache::BindDrawFramebuffer(GLuint framebuffer) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
 }
 
+void GlStateCache::BindDrawFramebufferForBlit(GLuint framebuffer) {
+  fences_.Mark();
+  if (Change(drawFramebuffer_, framebuffer)) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+}
+
 void GlStateCache::BindReadFramebuffer(GLuint framebuffer) {
   if (Change(readFramebuffer_, framebuffer)) glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
 }

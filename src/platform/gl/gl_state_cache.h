@@ -49,6 +49,9 @@ class GlStateCache {
   void BindCopyWriteBuffer(GLuint buffer);  // for uploads: no vertex array holds it
   // A change of draw framebuffer flushes, and is marked.
   void BindDrawFramebuffer(GLuint framebuffer);
+  // Binds the framebuffer a blit is about to write: the blit flushes, and is
+  // marked whether or not the binding changes.
+  void BindDrawFramebufferForBlit(GLuint framebuffer);
   void BindReadFramebuffer(GLuint framebuffer);
 
   // GL drops a deleted object from the bindings; so does the cache.

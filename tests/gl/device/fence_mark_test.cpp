@@ -51,6 +51,12 @@ const MarkCase MarkCases[] = {
        c.cache.BindDrawFramebuffer(o.framebuffer);
      },
      1},
+    {"BlitTargetEvenWhereBound",
+     [](occgl::GlContext& c, const GlObjects& o) {
+       c.cache.BindDrawFramebuffer(o.framebuffer);
+       c.cache.BindDrawFramebufferForBlit(o.framebuffer);
+     },
+     2},
     {"ReadFramebufferChange",
      [](occgl::GlContext& c, const GlObjects& o) { c.cache.BindReadFramebuffer(o.framebuffer); }, 0},
     {"TextureBinding",
