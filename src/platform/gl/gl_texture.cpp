@@ -98,8 +98,11 @@ GlTexture::~GlTexture() {
 
 GLuint GlTexture::NameOn(GlContext& context) {
   MirroredObject& object = context.ObjectOf(this, ObjectKind::Texture);
-  if (object.version == 0) Allocate(context, object.name);
-  if (object.version != version_ && Lockable()) Upload(context, object.name);
+  if (object.version == 0) {
+    Allocate(context, object.name);
+  } else if (object.version != version_ && Lockable()) {
+    Upload(context, object.name);
+  }
   object.version = version_;
   return object.name;
 }

@@ -54,7 +54,10 @@ class GlTexture final : public DeviceChild<SurfaceContainer> {
   D3DSURFACE_DESC LevelDesc(UINT level) const;
   bool Lockable() const;
   size_t LevelBytes(UINT level) const;
+  // Makes every level of the GL texture, with the CPU copy's pixels where
+  // there is one: a first use uploads once.
   void Allocate(GlContext& context, GLuint name);
+  // Gives an existing GL texture the CPU copy's pixels.
   void Upload(GlContext& context, GLuint name);
 
   D3DSURFACE_DESC desc_;  // of level 0

@@ -1,13 +1,17 @@
 // The fence holding's marks come from the calls that flush: a context's own
-// and its state cache's, each marking once before it. On a context of the
-// test's own, on the window, with its fences held.
+// and its state cache's, each marking once before it; and a lockable
+// texture's first use on a context uploads once, with no write after it.
+// On a context of the test's own, on the window, with its fences held.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "device_fixture.h"
 #include "platform/gl/gl_context.h"
+#include "platform/gl/gl_texture.h"
 #include "platform/gl/gl_window.h"
 
 namespace {
@@ -99,6 +103,13 @@ class FenceMarkTest : public DeviceTest {
     DeviceTest::TearDown();
   }
   size_t Marks() const { return context_->fences.Marks(); }
+  // Level 0 of the texture's GL texture on the test's context, as ARGB.
+  std::vector<uint32_t> GlTexels(occgl::GlTexture* texture, size_t count) {
+    std::vector<uint32_t> texels(count);
+    context_->cache.BindTexture(texture->NameOn(*context_));
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+    return texels;
+  }
 
   std::unique_ptr<occgl::GlContext> context_;
   GlObjects objects_;
@@ -114,5 +125,29 @@ TEST_P(FenceMarkCaseTest, MarksOnceBeforeEachCallThatFlushes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, FenceMarkCaseTest, ::testing::ValuesIn(MarkCases), CaseName());
+
+// The first use gives the new GL texture the CPU copy; only a later change is
+// written into it, once.
+TEST_F(FenceMarkTest, LockableTextureUploadsOnceOnFirstUseAndOnceAfterAChange) {
+  const std::vector<uint32_t> first = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0};
+  IDirect3DTexture9* texture = MakeTexture(2, 2, D3DFMT_A8R8G8B8, first);
+  ASSERT_NE(texture, nullptr);
+  auto* ours = static_cast<occgl::GlTexture*>(texture);
+  size_t before = Marks();
+  EXPECT_EQ(GlTexels(ours, first.size()), first);
+  EXPECT_EQ(Marks(), before) << "the first use wrote into the texture it had just made";
+
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), S_OK);
+  static_cast<uint32_t*>(locked.pBits)[0] = 0xFFFFFFFF;
+  texture->UnlockRect(0);
+  std::vector<uint32_t> changed = first;
+  changed[0] = 0xFFFFFFFF;
+  before = Marks();
+  EXPECT_EQ(GlTexels(ours, changed.size()), changed);
+  EXPECT_EQ(GlTexels(ours, changed.size()), changed);
+  EXPECT_EQ(Marks() - before, 1u);
+  texture->Release();
+}
 
 }  // namespace
