@@ -85,6 +85,7 @@ class GlContext {
 
   // The calls below flush what the context queued and mark its fence
   // holding first (gl_fence_hold.h); the context must be current.
+  //
   // Reads the framebuffer bound for reading, from its first stored row.
   void ReadPixels(GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels);
   void BeginQuery(GLenum target, GLuint query);

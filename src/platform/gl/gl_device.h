@@ -134,7 +134,7 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   // surfaces, queries and state blocks.
   void CountResetBlocker(int change) { resetBlockers_ += change; }
   // A destroyed object leaves every binding and cache entry that names it,
-  // and its GL objects go from each context.
+  // and its GL objects go from each context (gl_device_forget.cpp).
   void Forget(GlTexture* texture);
   void Forget(GlVertexBuffer* buffer);
   void Forget(GlIndexBuffer* buffer);

@@ -86,7 +86,8 @@ HRESULT GlDevice::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) {
   if (type == D3DQUERYTYPE_TIMEELAPSED && !driver_.timerMeasures)
     return Fail(D3DERR_NOTAVAILABLE, "CreateQuery: a software renderer's timer measures nothing");
   if (type == D3DQUERYTYPE_TIMEELAPSED && targets_)
-    return Fail(D3DERR_NOTAVAILABLE, "CreateQuery: a timer times one context, and this device draws on two");
+    return Fail(D3DERR_NOTAVAILABLE,
+                "CreateQuery: a timer times one context, and this device draws on two");
   if (!query) return S_OK;  // asks whether the type is offered
   if (type == D3DQUERYTYPE_TIMEELAPSED) {
     *query = new GlTimerQuery(this, *scene_);

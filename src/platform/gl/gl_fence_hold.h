@@ -16,9 +16,8 @@
 // Present leaves in flight) and its state cache's (gl_state_cache.h: a change
 // of draw framebuffer, the binding for the blit that puts the frame on the
 // window, and a texture write; a buffer's upload respecifies its storage and
-// flushes nothing); the end of each frame, before the swap; and
-// every so many triangles, so that no scene fills up and flushes inside a
-// draw.
+// flushes nothing); the end of each frame, before the swap; and every so
+// many triangles, so that no scene fills up and flushes inside a draw.
 //
 // OCCLUSION_NO_FENCE_HOLD=1 in the environment makes the same flushes but
 // deletes each sync at once: the control of tools/scripts/fence-storm.

@@ -63,6 +63,7 @@ HRESULT GlQuery::GetData(void* data, DWORD size, DWORD getDataFlags) {
 
 GlTimerQuery::GlTimerQuery(GlDevice* device, GlContext& context)
     : DeviceChild(device, Pool::BlocksReset), context_(context) {
+  device_->Use(context_);
   glGenQueries(1, &query_);
 }
 

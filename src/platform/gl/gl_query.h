@@ -37,7 +37,6 @@ class GlQuery final : public DeviceChild<IDirect3DQuery9> {
 // one makes it (CreateQuery); its GL query lives there.
 class GlTimerQuery final : public DeviceChild<IDirect3DQuery9> {
  public:
-  // The context must be current.
   GlTimerQuery(GlDevice* device, GlContext& context);
   HRESULT Issue(DWORD issueFlags) override;
   HRESULT GetData(void* data, DWORD size, DWORD getDataFlags) override;

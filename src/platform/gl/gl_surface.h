@@ -31,8 +31,7 @@ class GlSurface final : public RefCounted<IDirect3DSurface9> {
   // application's depth buffer does both.
   enum class Owner { Device, Application };
 
-  GlSurface(GlDevice* device, SurfaceContainer* container, UINT level,
-            const D3DSURFACE_DESC& desc);
+  GlSurface(GlDevice* device, SurfaceContainer* container, UINT level, const D3DSURFACE_DESC& desc);
   // A renderbuffer of desc's size: D3DFMT_D16 for a depth buffer, else a
   // colour render target.
   static HRESULT CreateRenderbuffer(GlDevice* device, Owner owner, const D3DSURFACE_DESC& desc,

@@ -48,7 +48,8 @@ void DeleteTexture(occgl::GlContext& context, const GlObjects&) {
 
 const MarkCase MarkCases[] = {
     {"DrawFramebufferChange",
-     [](occgl::GlContext& c, const GlObjects& o) { c.cache.BindDrawFramebuffer(o.framebuffer); }, 1},
+     [](occgl::GlContext& c, const GlObjects& o) { c.cache.BindDrawFramebuffer(o.framebuffer); },
+     1},
     {"DrawFramebufferBoundAgain",
      [](occgl::GlContext& c, const GlObjects& o) {
        c.cache.BindDrawFramebuffer(o.framebuffer);
@@ -62,7 +63,8 @@ const MarkCase MarkCases[] = {
      },
      2},
     {"ReadFramebufferChange",
-     [](occgl::GlContext& c, const GlObjects& o) { c.cache.BindReadFramebuffer(o.framebuffer); }, 0},
+     [](occgl::GlContext& c, const GlObjects& o) { c.cache.BindReadFramebuffer(o.framebuffer); },
+     0},
     {"TextureBinding",
      [](occgl::GlContext& c, const GlObjects& o) { c.cache.BindTexture(o.texture); }, 0},
     {"TextureWriteEvenWhereBound",
