@@ -222,6 +222,27 @@ void GlContext::DeleteObject(ObjectKind kind, GLuint name) {
   }
 }
 
+void GlContext::ReadPixels(GLsizei width, GLsizei height, GLenum format, GLenum type,
+                           void* pixels) {
+  fences.Mark();
+  glReadPixels(0, 0, width, height, format, type, pixels);
+}
+
+void GlContext::BeginQuery(GLenum target, GLuint query) {
+  fences.Mark();
+  glBeginQuery(target, query);
+}
+
+bool GlContext::ResultAvailable(GLuint query, bool flush) {
+  fences.Mark();
+  if (flush) glFlush();
+  GLuint available = GL_FALSE;
+  glGetQueryObjectuiv(query, GL_QUERY_RESULT_AVAILABLE, &available);
+  return available == GL_TRUE;
+}
+
+void GlContext::Flush() { fences.Mark(); }
+
 void GlContext::DeletePending() {
   for (const auto& [kind, name] : pending_) DeleteObject(kind, name);
   pending_.clear();

@@ -83,9 +83,21 @@ class GlContext {
   // next time it is. The cache forgets it at once.
   void Delete(ObjectKind kind, GLuint name);
 
-  GlStateCache cache;
+  // The calls below flush what the context queued and mark its fence
+  // holding first (gl_fence_hold.h); the context must be current.
+  //
+  // Reads the framebuffer bound for reading, from its first stored row.
+  void ReadPixels(GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels);
+  void BeginQuery(GLenum target, GLuint query);
+  // Whether the query's result is known; with flush GL is told to flush too.
+  bool ResultAvailable(GLuint query, bool flush);
+  // Sends what is queued to the rasterizer threads, which start on it; a
+  // display without them has nothing to start, and nothing is done.
+  void Flush();
+
   FixedFunctionPrograms programs;
   FenceHold fences;
+  GlStateCache cache{fences};
   std::unique_ptr<GlSampler> sampler;  // made by the device once current
   GLuint whiteTexture = 0;
 

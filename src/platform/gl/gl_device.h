@@ -138,7 +138,7 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   // surfaces, queries and state blocks.
   void CountResetBlocker(int change) { resetBlockers_ += change; }
   // A destroyed object leaves every binding and cache entry that names it,
-  // and its GL objects go from each context.
+  // and its GL objects go from each context (gl_device_forget.cpp).
   void Forget(GlTexture* texture);
   void Forget(GlVertexBuffer* buffer);
   void Forget(GlIndexBuffer* buffer);
@@ -165,6 +165,13 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
 
   HRESULT Initialize(D3DPRESENT_PARAMETERS* params);
   bool PrepareContext(GlContext& context);
+  // Calls visit with each context of the device: the window's, then the
+  // targets' where there is one.
+  template <class Visit>
+  void ForEachContext(Visit visit) {
+    visit(*scene_);
+    if (targets_) visit(*targets_);
+  }
   // The back buffer is drawn on the window's context, every other target on
   // the targets' context where there is one.
   GlContext& ContextFor(const GlSurface* target) {

@@ -8,7 +8,6 @@
 #include "platform/gl/gl_device.h"
 #include "platform/gl/gl_fail.h"
 #include "platform/gl/gl_fvf.h"
-#include "platform/gl/gl_query.h"
 #include "platform/gl/gl_state_block.h"
 #include "platform/gl/gl_surface.h"
 #include "platform/gl/gl_texture.h"
@@ -167,46 +166,6 @@ HRESULT GlDevice::SetIndices(IDirect3DIndexBuffer9* buffer) {
   return S_OK;
 }
 
-void GlDevice::Forget(GlVertexBuffer* buffer) {
-  if (states_.stream.buffer == buffer) states_.stream.buffer = nullptr;
-  for (GlContext* context : {scene_.get(), targets_.get()}) {
-    if (!context) continue;
-    auto& arrays = context->vertexArrays;
-    for (auto entry = arrays.begin(); entry != arrays.end();) {
-      if (entry->first.buffer != buffer) {
-        ++entry;
-        continue;
-      }
-      context->Delete(ObjectKind::VertexArray, entry->second.name);
-      entry = arrays.erase(entry);
-    }
-    context->boundVertexArray = nullptr;
-    context->DropObject(&buffer->Storage());
-  }
-  vertexArrayDirty_ = true;
-}
-
-// GL keeps a deleted buffer attached to vertex arrays that are not bound,
-// and may hand its name out again: the arrays must bind afresh.
-void GlDevice::Forget(GlIndexBuffer* buffer) {
-  if (states_.indices == buffer) states_.indices = nullptr;
-  for (GlContext* context : {scene_.get(), targets_.get()}) {
-    if (!context) continue;
-    const GLuint name = buffer->Storage().NameIfMadeOn(*context);
-    for (auto& [key, vertexArray] : context->vertexArrays) {
-      if (name != 0 && vertexArray.elementBuffer == name) vertexArray.elementBuffer = 0;
-    }
-    context->DropObject(&buffer->Storage());
-  }
-}
-
-void GlDevice::Forget(GlQuery* query) {
-  if (runningQuery_ == query) query->EndBuilding();
-  for (GlContext* context : {scene_.get(), targets_.get()}) {
-    if (context) context->DropObject(query);
-  }
-}
-
 void GlDevice::ApplyFixedStates() {
   if (!fixedStatesDirty_) return;
   fixedStatesDirty_ = false;
@@ -243,9 +202,9 @@ void GlDevice::RefreshSampledTexture(GlContext& drawing) {
   GlTexture* texture = states_.textures[0];
   if (!texture || !texture->StaleOn(drawing) || !texture->DrawnOn()) return;
   GlSurface* level = texture->LevelSurface(0);
-  Use(*texture->DrawnOn());
+  GlContext& drawnOn = Use(*texture->DrawnOn());
   BindForReading(level);
-  const std::vector<unsigned char>& pixels = texture->ReadLevel0();
+  const std::vector<unsigned char>& pixels = texture->ReadLevel0(drawnOn);
   Use(drawing);
   texture->UploadLevel0(drawing, pixels);
 }

@@ -85,9 +85,12 @@ HRESULT GlDevice::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) {
     return Fail(D3DERR_NOTAVAILABLE, "CreateQuery: only occlusion and timer queries are offered");
   if (type == D3DQUERYTYPE_TIMEELAPSED && !driver_.timerMeasures)
     return Fail(D3DERR_NOTAVAILABLE, "CreateQuery: a software renderer's timer measures nothing");
+  if (type == D3DQUERYTYPE_TIMEELAPSED && targets_)
+    return Fail(D3DERR_NOTAVAILABLE,
+                "CreateQuery: a timer times one context, and this device draws on two");
   if (!query) return S_OK;  // asks whether the type is offered
   if (type == D3DQUERYTYPE_TIMEELAPSED) {
-    *query = new GlTimerQuery(this);
+    *query = new GlTimerQuery(this, *scene_);
   } else {
     *query = new GlQuery(this);
   }

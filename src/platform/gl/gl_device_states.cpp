@@ -122,13 +122,4 @@ HRESULT GlDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
   return S_OK;
 }
 
-void GlDevice::Forget(GlTexture* texture) {
-  for (GlTexture*& bound : states_.textures) {
-    if (bound == texture) bound = nullptr;
-  }
-  for (GlContext* context : {scene_.get(), targets_.get()}) {
-    if (context) context->DropObject(texture);
-  }
-}
-
 }  // namespace occgl

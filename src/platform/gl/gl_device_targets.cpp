@@ -51,7 +51,6 @@ GLuint GlDevice::FramebufferFor(GlSurface* color, GlSurface* depth) {
   if (found != context.framebuffers.end()) return found->second;
   GLuint framebuffer = 0;
   glGenFramebuffers(1, &framebuffer);
-  context.fences.Mark();
   context.cache.BindDrawFramebuffer(framebuffer);
   targetsDirty_ = true;
   color->Attach(context);
@@ -65,14 +64,12 @@ GLuint GlDevice::FramebufferFor(GlSurface* color, GlSurface* depth) {
   return framebuffer;
 }
 
-// A change of framebuffer flushes what the context had queued.
 void GlDevice::ApplyTargets() {
   GlContext& context = *current_;
   if (targetsDirty_) {
     HouseBackBuffer(renderTarget_, depthStencil_);
     drawsOnWindow_ = OnWindow(renderTarget_, depthStencil_);
     const GLuint framebuffer = drawsOnWindow_ ? 0 : FramebufferFor(renderTarget_, depthStencil_);
-    if (context.cache.DrawFramebuffer() != framebuffer) context.fences.Mark();
     context.cache.BindDrawFramebuffer(framebuffer);
     if (clipControl_) context.cache.ClipOrigin(drawsOnWindow_ ? GL_UPPER_LEFT : GL_LOWER_LEFT);
     targetsDirty_ = false;
@@ -97,26 +94,8 @@ void GlDevice::ReadTarget(GlSurface* surface, const GlFormat& format, unsigned c
   CompleteFrame();
   GlContext& context = UseContextOf(surface);
   BindForReading(surface);
-  context.fences.Mark();
-  glReadPixels(0, 0, GLsizei(surface->Desc().Width), GLsizei(surface->Desc().Height),
-               format.format, format.type, pixels);
-}
-
-void GlDevice::Forget(GlSurface* surface) {
-  for (GlContext* context : {scene_.get(), targets_.get()}) {
-    if (!context) continue;
-    auto& framebuffers = context->framebuffers;
-    for (auto entry = framebuffers.begin(); entry != framebuffers.end();) {
-      if (entry->first.first != surface && entry->first.second != surface) {
-        ++entry;
-        continue;
-      }
-      context->Delete(ObjectKind::Framebuffer, entry->second);
-      entry = framebuffers.erase(entry);
-      targetsDirty_ = true;
-    }
-    context->DropObject(surface);
-  }
+  context.ReadPixels(GLsizei(surface->Desc().Width), GLsizei(surface->Desc().Height), format.format,
+                     format.type, pixels);
 }
 
 HRESULT GlDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {

@@ -67,9 +67,8 @@ void GlDevice::MoveBackBuffer(bool toWindow) {
   GlContext& context = *scene_;
   const GLint width = GLint(backBuffer_->Desc().Width), height = GLint(backBuffer_->Desc().Height);
   const GLuint own = FramebufferFor(backBuffer_, autoDepth_);
-  context.fences.Mark();
   context.cache.BindReadFramebuffer(toWindow ? own : 0);
-  context.cache.BindDrawFramebuffer(toWindow ? 0 : own);
+  context.cache.BindDrawFramebufferForBlit(toWindow ? 0 : own);
   context.cache.Scissor(GlRect{0, 0, width, height});
   const GLbitfield depth = autoDepth_ ? GL_DEPTH_BUFFER_BIT : 0;
   glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT | depth,
@@ -89,9 +88,8 @@ GlRect GlDevice::OnDrawnFramebuffer(const GlRect& rect) const {
 void GlDevice::ReadWindow(const GlFormat& format, unsigned char* pixels) {
   GlContext& context = Switch(*scene_);
   context.cache.BindReadFramebuffer(0);
-  context.fences.Mark();
   const D3DSURFACE_DESC& desc = backBuffer_->Desc();
-  glReadPixels(0, 0, GLsizei(desc.Width), GLsizei(desc.Height), format.format, format.type, pixels);
+  context.ReadPixels(GLsizei(desc.Width), GLsizei(desc.Height), format.format, format.type, pixels);
   const size_t pitch = size_t{desc.Width} * format.bytesPerPixel;
   for (size_t top = 0, bottom = desc.Height - 1; top < bottom; ++top, --bottom)
     std::swap_ranges(pixels + top * pitch, pixels + (top + 1) * pitch, pixels + bottom * pitch);

@@ -6,7 +6,7 @@
 #include "platform/gl/gl_device.h"
 #include "platform/gl/gl_display.h"
 #include "platform/gl/gl_fail.h"
-#include "platform/sdl/sdl_window.h"
+#include "platform/gl/gl_window.h"
 
 namespace occgl {
 

@@ -28,13 +28,13 @@ FenceHold::~FenceHold() {
 void FenceHold::Mark() {
   if (!on_) return;
   triangles_ = 0;
+  ++marks_;
   GLsync sync = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   if (!hold_) {
     glDeleteSync(sync);
     return;
   }
   held_.push_back(sync);
-  ++marks_;
   if (held_.size() > HeldFences) ReleaseOldest();
 }
 

@@ -10,13 +10,14 @@
 // leaves the last reference of every fence to a free that no thread can race.
 // (glClientWaitSync and glGetSynciv test the fence without the lock.)
 //
-// The device marks before each call that flushes on such a context: a switch
-// to another context, a framebuffer binding change, a texture upload (a
-// buffer's respecifies its storage and flushes nothing), a deletion, a
-// read-back, a query's begin and the read of its count, Present (which only
-// flushes where the frame stays in flight) and the blit and swap that put
-// the frame on the window; and every so many triangles, so that no scene fills up
-// and flushes inside a draw.
+// The marks are made where the calls that flush on such a context are: the
+// context's own (gl_context.h: a switch to another context, a deletion, a
+// read-back, a query's begin and the read of its count, the flush of a frame
+// Present leaves in flight) and its state cache's (gl_state_cache.h: a change
+// of draw framebuffer, the binding for the blit that puts the frame on the
+// window, and a texture write; a buffer's upload respecifies its storage and
+// flushes nothing); the end of each frame, before the swap; and every so
+// many triangles, so that no scene fills up and flushes inside a draw.
 //
 // OCCLUSION_NO_FENCE_HOLD=1 in the environment makes the same flushes but
 // deletes each sync at once: the control of tools/scripts/fence-storm.
@@ -38,6 +39,8 @@ class FenceHold {
   FenceHold& operator=(const FenceHold&) = delete;
 
   bool On() const { return on_; }
+  // The marks made so far.
+  size_t Marks() const { return marks_; }
   // Flushes and holds the fence of what was queued so far; its context must
   // be current.
   void Mark();
@@ -57,7 +60,7 @@ class FenceHold {
   bool hold_;
   size_t triangles_ = 0;
   std::deque<GLsync> held_;
-  size_t marks_ = 0;      // syncs held so far
+  size_t marks_ = 0;      // with holding, also the syncs held so far
   size_t lastFrame_ = 0;  // marks_ at the end of the last frame; 0 before the first
 
 };

@@ -17,8 +17,7 @@ void GlQuery::Begin() {
   if (context_ && context_ != &context) context_->DropObject(this);
   context_ = &context;
   query_ = context.ObjectOf(this, ObjectKind::Query).name;
-  context.fences.Mark();
-  glBeginQuery(GL_SAMPLES_PASSED, query_);
+  context.BeginQuery(GL_SAMPLES_PASSED, query_);
   device_->SetRunningOcclusionQuery(this);
   phase_ = Phase::Building;
 }
@@ -53,11 +52,7 @@ HRESULT GlQuery::GetData(void* data, DWORD size, DWORD getDataFlags) {
   }
   if (phase_ == Phase::Issued) {
     GlContext& context = device_->Use(*context_);
-    context.fences.Mark();  // a read of a count not yet known flushes
-    if (getDataFlags & D3DGETDATA_FLUSH) glFlush();
-    GLuint available = GL_FALSE;
-    glGetQueryObjectuiv(query_, GL_QUERY_RESULT_AVAILABLE, &available);
-    if (available != GL_TRUE) return S_FALSE;
+    if (!context.ResultAvailable(query_, (getDataFlags & D3DGETDATA_FLUSH) != 0)) return S_FALSE;
     glGetQueryObjectuiv(query_, GL_QUERY_RESULT, &samples_);
     phase_ = Phase::Signaled;
     CheckGlErrors("GetData");
@@ -66,13 +61,16 @@ HRESULT GlQuery::GetData(void* data, DWORD size, DWORD getDataFlags) {
   return S_OK;
 }
 
-GlTimerQuery::GlTimerQuery(GlDevice* device) : DeviceChild(device, Pool::BlocksReset) {
+GlTimerQuery::GlTimerQuery(GlDevice* device, GlContext& context)
+    : DeviceChild(device, Pool::BlocksReset), context_(context) {
+  device_->Use(context_);
   glGenQueries(1, &query_);
 }
 
 GlTimerQuery::~GlTimerQuery() {
+  device_->Use(context_);
   if (phase_ == Phase::Building) glEndQuery(GL_TIME_ELAPSED);
-  glDeleteQueries(1, &query_);
+  context_.Delete(ObjectKind::Query, query_);
 }
 
 // BEGIN restarts the timing; END on a query that is not building times an
@@ -80,6 +78,7 @@ GlTimerQuery::~GlTimerQuery() {
 HRESULT GlTimerQuery::Issue(DWORD issueFlags) {
   if (issueFlags != D3DISSUE_BEGIN && issueFlags != D3DISSUE_END)
     return Fail(D3DERR_INVALIDCALL, "Issue: flags must be D3DISSUE_BEGIN or D3DISSUE_END");
+  device_->Use(context_);
   if (phase_ != Phase::Building) {
     GLint running = 0;
     glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &running);
@@ -87,7 +86,7 @@ HRESULT GlTimerQuery::Issue(DWORD issueFlags) {
   } else {
     glEndQuery(GL_TIME_ELAPSED);
   }
-  glBeginQuery(GL_TIME_ELAPSED, query_);
+  context_.BeginQuery(GL_TIME_ELAPSED, query_);
   phase_ = Phase::Building;
   if (issueFlags == D3DISSUE_END) {
     glEndQuery(GL_TIME_ELAPSED);
@@ -103,10 +102,8 @@ HRESULT GlTimerQuery::GetData(void* data, DWORD size, DWORD getDataFlags) {
   if (size != 0 && (!data || size < sizeof(UINT64)))
     return Fail(D3DERR_INVALIDCALL, "GetData: a time needs 8 bytes");
   if (phase_ == Phase::Issued) {
-    if (getDataFlags & D3DGETDATA_FLUSH) glFlush();
-    GLuint available = GL_FALSE;
-    glGetQueryObjectuiv(query_, GL_QUERY_RESULT_AVAILABLE, &available);
-    if (available != GL_TRUE) return S_FALSE;
+    device_->Use(context_);
+    if (!context_.ResultAvailable(query_, (getDataFlags & D3DGETDATA_FLUSH) != 0)) return S_FALSE;
     glGetQueryObjectui64v(query_, GL_QUERY_RESULT, &nanoseconds_);
     phase_ = Phase::Signaled;
     CheckGlErrors("GetData");

@@ -33,10 +33,11 @@ class GlQuery final : public DeviceChild<IDirect3DQuery9> {
 
 // The GPU time between BEGIN and END in nanoseconds, as a 64-bit count. GL
 // times one interval at a time: a BEGIN while another timer builds is
-// refused.
+// refused. It times the work of one context, so only a device that draws on
+// one makes it (CreateQuery); its GL query lives there.
 class GlTimerQuery final : public DeviceChild<IDirect3DQuery9> {
  public:
-  explicit GlTimerQuery(GlDevice* device);
+  GlTimerQuery(GlDevice* device, GlContext& context);
   HRESULT Issue(DWORD issueFlags) override;
   HRESULT GetData(void* data, DWORD size, DWORD getDataFlags) override;
 
@@ -44,6 +45,7 @@ class GlTimerQuery final : public DeviceChild<IDirect3DQuery9> {
   enum class Phase { Signaled, Building, Issued };
   ~GlTimerQuery() override;
 
+  GlContext& context_;
   GLuint query_ = 0;
   Phase phase_ = Phase::Signaled;
   GLuint64 nanoseconds_ = 0;

@@ -110,6 +110,11 @@ void GlStateCache::BindTexture(GLuint texture) {
   if (Change(texture_, texture)) glBindTexture(GL_TEXTURE_2D, texture);
 }
 
+void GlStateCache::BindTextureToWrite(GLuint texture) {
+  fences_.Mark();
+  BindTexture(texture);
+}
+
 void GlStateCache::BindSampler(GLuint sampler) {
   if (Change(sampler_, sampler)) glBindSampler(0, sampler);
 }
@@ -123,6 +128,14 @@ void GlStateCache::BindCopyWriteBuffer(GLuint buffer) {
 }
 
 void GlStateCache::BindDrawFramebuffer(GLuint framebuffer) {
+  if (drawFramebuffer_ == framebuffer) return;
+  fences_.Mark();
+  drawFramebuffer_ = framebuffer;
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+}
+
+void GlStateCache::BindDrawFramebufferForBlit(GLuint framebuffer) {
+  fences_.Mark();
   if (Change(drawFramebuffer_, framebuffer)) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
 }
 

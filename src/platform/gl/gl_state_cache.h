@@ -1,9 +1,12 @@
 // The OpenGL state one context is in, so that a call that would change
 // nothing is skipped. It starts at the state of a fresh context; every GL
-// state change of the device goes through it.
+// state change of the device goes through it. The changes that flush what
+// the context queued mark its fence holding first (gl_fence_hold.h).
 #pragma once
 
 #include <epoxy/gl.h>
+
+#include "platform/gl/gl_fence_hold.h"
 
 namespace occgl {
 
@@ -15,6 +18,9 @@ struct GlRect {
 
 class GlStateCache {
  public:
+  // The holding of the context's fences; it must outlive the cache.
+  explicit GlStateCache(FenceHold& fences) : fences_(fences) {}
+
   void Enable(GLenum capability, bool on);
   void BlendFunc(GLenum source, GLenum destination);
   void BlendEquation(GLenum mode);
@@ -37,11 +43,18 @@ class GlStateCache {
   void UseProgram(GLuint program);
   void BindVertexArray(GLuint vertexArray);
   void BindTexture(GLuint texture);  // GL_TEXTURE_2D on unit 0
+  // Binds a texture whose contents are about to be replaced: queued drawing
+  // may read it, so the write flushes, and is marked whether or not the
+  // binding changes.
+  void BindTextureToWrite(GLuint texture);
   void BindSampler(GLuint sampler);  // unit 0
   void BindArrayBuffer(GLuint buffer);
   void BindCopyWriteBuffer(GLuint buffer);  // for uploads: no vertex array holds it
+  // A change of draw framebuffer flushes, and is marked.
   void BindDrawFramebuffer(GLuint framebuffer);
-  GLuint DrawFramebuffer() const { return drawFramebuffer_; }
+  // Binds the framebuffer a blit is about to write: the blit flushes, and is
+  // marked whether or not the binding changes.
+  void BindDrawFramebufferForBlit(GLuint framebuffer);
   void BindReadFramebuffer(GLuint framebuffer);
 
   // GL drops a deleted object from the bindings; so does the cache.
@@ -52,6 +65,7 @@ class GlStateCache {
 
  private:
   static constexpr GLenum Capabilities[] = {GL_DEPTH_TEST, GL_BLEND, GL_CULL_FACE, GL_SCISSOR_TEST};
+  FenceHold& fences_;
   bool enabled_[4] = {};
   GLenum blendSource_ = GL_ONE, blendDestination_ = GL_ZERO;
   GLenum blendEquation_ = GL_FUNC_ADD;

@@ -7,11 +7,10 @@
 #include "platform/gl/gl_fail.h"
 #include "platform/gl/gl_formats.h"
 #include "platform/gl/gl_lock.h"
-#include "platform/gl/gl_texture.h"
 
 namespace occgl {
 
-GlSurface::GlSurface(GlDevice* device, GlTexture* container, UINT level,
+GlSurface::GlSurface(GlDevice* device, SurfaceContainer* container, UINT level,
                      const D3DSURFACE_DESC& desc)
     : device_(device), container_(container), level_(level), desc_(desc) {}
 

@@ -12,8 +12,18 @@
 namespace occgl {
 
 class GlDevice;
-class GlTexture;
 class GlContext;
+
+// What a texture level's surface asks of its texture, which holds its
+// references and its locks, and whose GL texture holds its pixels.
+class SurfaceContainer : public IDirect3DTexture9 {
+ public:
+  // Its GL texture on the context, which must be current, made and brought
+  // up to date where needed.
+  virtual GLuint NameOn(GlContext& context) = 0;
+  // A draw or clear into level 0 on the context moved the contents on.
+  virtual void MarkDrawn(GlContext& context) = 0;
+};
 
 class GlSurface final : public RefCounted<IDirect3DSurface9> {
  public:
@@ -21,7 +31,7 @@ class GlSurface final : public RefCounted<IDirect3DSurface9> {
   // application's depth buffer does both.
   enum class Owner { Device, Application };
 
-  GlSurface(GlDevice* device, GlTexture* container, UINT level, const D3DSURFACE_DESC& desc);
+  GlSurface(GlDevice* device, SurfaceContainer* container, UINT level, const D3DSURFACE_DESC& desc);
   // A renderbuffer of desc's size: D3DFMT_D16 for a depth buffer, else a
   // colour render target.
   static HRESULT CreateRenderbuffer(GlDevice* device, Owner owner, const D3DSURFACE_DESC& desc,
@@ -49,7 +59,7 @@ class GlSurface final : public RefCounted<IDirect3DSurface9> {
   HRESULT ReadBack(D3DLOCKED_RECT* locked, const RECT* rect);
 
   GlDevice* const device_;
-  GlTexture* const container_ = nullptr;
+  SurfaceContainer* const container_ = nullptr;
   const UINT level_ = 0;
   const Owner owner_ = Owner::Device;
   const GLenum storage_ = 0;  // a renderbuffer's internal format; 0 for a texture level

@@ -93,8 +93,11 @@ GlTexture::~GlTexture() {
 
 GLuint GlTexture::NameOn(GlContext& context) {
   MirroredObject& object = context.ObjectOf(this, ObjectKind::Texture);
-  if (object.version == 0) Allocate(context, object.name);
-  if (object.version != version_ && Lockable()) Upload(context, object.name);
+  if (object.version == 0) {
+    Allocate(context, object.name);
+  } else if (object.version != version_ && Lockable()) {
+    Upload(context, object.name);
+  }
   object.version = version_;
   return object.name;
 }
@@ -120,8 +123,7 @@ void GlTexture::Allocate(GlContext& context, GLuint name) {
 
 // An upload to a texture the context's queued drawing reads flushes it.
 void GlTexture::Upload(GlContext& context, GLuint name) {
-  context.fences.Mark();
-  context.cache.BindTexture(name);
+  context.cache.BindTextureToWrite(name);
   for (UINT level = 0; level < levels_.size(); ++level) {
     const Level& entry = levels_[level];
     const auto width = static_cast<GLsizei>(entry.width), height = static_cast<GLsizei>(entry.height);
@@ -154,18 +156,16 @@ GlSurface* GlTexture::LevelSurface(UINT level) {
   return entry.surface;
 }
 
-const std::vector<unsigned char>& GlTexture::ReadLevel0() {
+const std::vector<unsigned char>& GlTexture::ReadLevel0(GlContext& context) {
   copied_.resize(size_t{levels_[0].width} * levels_[0].height * format_.bytesPerPixel);
-  glReadPixels(0, 0, static_cast<GLsizei>(levels_[0].width),
-               static_cast<GLsizei>(levels_[0].height), format_.format, format_.type,
-               copied_.data());
+  context.ReadPixels(static_cast<GLsizei>(levels_[0].width),
+                     static_cast<GLsizei>(levels_[0].height), format_.format, format_.type,
+                     copied_.data());
   return copied_;
 }
 
 void GlTexture::UploadLevel0(GlContext& context, const std::vector<unsigned char>& pixels) {
-  const GLuint name = NameOn(context);
-  context.fences.Mark();
-  context.cache.BindTexture(name);
+  context.cache.BindTextureToWrite(NameOn(context));
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(levels_[0].width),
                   static_cast<GLsizei>(levels_[0].height), format_.format, format_.type,
                   pixels.data());

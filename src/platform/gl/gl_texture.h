@@ -11,12 +11,11 @@
 
 #include "platform/gl/gl_device_child.h"
 #include "platform/gl/gl_formats.h"
+#include "platform/gl/gl_surface.h"
 
 namespace occgl {
 
-class GlSurface;
-
-class GlTexture final : public DeviceChild<IDirect3DTexture9> {
+class GlTexture final : public DeviceChild<SurfaceContainer> {
  public:
   static HRESULT Create(GlDevice* device, UINT width, UINT height, UINT levels, DWORD usage,
                         D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture);
@@ -27,18 +26,17 @@ class GlTexture final : public DeviceChild<IDirect3DTexture9> {
   HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
   HRESULT UnlockRect(UINT level) override;
 
-  // Its GL texture on the context, which must be current, made and brought
-  // up to date from the CPU copy where needed.
-  GLuint NameOn(GlContext& context);
+  // Brings its GL texture up to date from the CPU copy.
+  GLuint NameOn(GlContext& context) override;
   // The context it was last drawn into as a render target, or null.
   GlContext* DrawnOn() const { return drawnOn_; }
   // Whether the context's GL texture is older than the contents.
   bool StaleOn(const GlContext& context) const;
-  // A draw or clear into level 0 on the context moved the contents on.
-  void MarkDrawn(GlContext& context);
+  void MarkDrawn(GlContext& context) override;
   GlSurface* LevelSurface(UINT level);
-  // Level 0 as the framebuffer bound for reading on the current context has it.
-  const std::vector<unsigned char>& ReadLevel0();
+  // Level 0 as the framebuffer bound for reading on the context, which must
+  // be current, has it.
+  const std::vector<unsigned char>& ReadLevel0(GlContext& context);
   // Gives the context's GL texture level 0's pixels, and the latest version.
   void UploadLevel0(GlContext& context, const std::vector<unsigned char>& pixels);
 
@@ -56,7 +54,10 @@ class GlTexture final : public DeviceChild<IDirect3DTexture9> {
   D3DSURFACE_DESC LevelDesc(UINT level) const;
   bool Lockable() const;
   size_t LevelBytes(UINT level) const;
+  // Makes every level of the GL texture, with the CPU copy's pixels where
+  // there is one: a first use uploads once.
   void Allocate(GlContext& context, GLuint name);
+  // Gives an existing GL texture the CPU copy's pixels.
   void Upload(GlContext& context, GLuint name);
 
   D3DSURFACE_DESC desc_;  // of level 0

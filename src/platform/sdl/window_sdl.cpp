@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/gl/gl_software_rasterizer.h"
+#include "platform/gl/gl_window.h"
 #include "platform/sdl/held_stderr.h"
 #include "platform/sdl/sdl_keys.h"
-#include "platform/sdl/sdl_window.h"
 #include "platform/sdl/x_display.h"
 
 struct WindowRecord {

@@ -105,10 +105,10 @@ HRESULT GlDevice::Initialize(D3DPRESENT_PARAMETERS* params) {
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
   clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
   LearnWindowFramebuffer();
-  for (GlContext* context : {scene_.get(), targets_.get()}) {
-    if (context && !PrepareContext(*context))
-      return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: the fixed-function program does not build");
-  }
+  bool prepared = true;
+  ForEachContext([&](GlContext& context) { prepared = prepared && PrepareContext(context); });
+  if (!prepared)
+    return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: the fixed-function program does not build");
   Use(*scene_);
   const HRESULT result = CreateBackBuffer(params);
   CheckGlErrors("CreateDevice");
@@ -269,7 +269,7 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
     ShowFrame();
     return S_OK;
   }
-  context.fences.Mark();
+  context.Flush();
   framePending_ = true;
   return S_OK;
 }
@@ -300,8 +300,7 @@ void GlDevice::BlitBackBuffer() {
   SDL_GL_GetDrawableSize(window_, &width, &height);
   GlContext& context = *scene_;
   BindForReading(backBuffer_);
-  context.fences.Mark();
-  context.cache.BindDrawFramebuffer(0);
+  context.cache.BindDrawFramebufferForBlit(0);
   context.cache.Scissor(GlRect{0, 0, width, height});
   glBlitFramebuffer(0, 0, GLint(backBuffer_->Desc().Width), GLint(backBuffer_->Desc().Height), 0,
                     height, width, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);

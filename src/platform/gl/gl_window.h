@@ -1,5 +1,6 @@
 // Inside the platform layer only: the SDL window behind a window handle, for
-// the OpenGL device that presents into it.
+// the OpenGL device that presents into it. The window system
+// (platform/sdl) defines them.
 #pragma once
 
 #include <SDL.h>
