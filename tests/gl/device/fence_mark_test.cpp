@@ -79,10 +79,10 @@ const MarkCase MarkCases[] = {
     {"Deletion", DeleteTexture, 1},
 };
 
-class FenceMarkTest : public DeviceTest {
+class FenceMarkTest : public GlDeviceTest {
  protected:
   void SetUp() override {
-    DeviceTest::SetUp();
+    GlDeviceTest::SetUp();
     SDL_Window* window = SdlWindowOf(Window);
     context_ = std::make_unique<occgl::GlContext>(window, SDL_GL_CreateContext(window), 1);
     glGenRenderbuffers(1, &objects_.renderbuffer);
@@ -102,7 +102,7 @@ class FenceMarkTest : public DeviceTest {
     glDeleteFramebuffers(1, &objects_.framebuffer);
     glDeleteRenderbuffers(1, &objects_.renderbuffer);
     context_.reset();
-    DeviceTest::TearDown();
+    GlDeviceTest::TearDown();
   }
   size_t Marks() const { return context_->fences.Marks(); }
   // Level 0 of the texture's GL texture on the test's context, as ARGB.
