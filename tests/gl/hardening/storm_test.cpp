@@ -6,11 +6,12 @@
 // OCC_STORM_RESETS sets the count (default 500).
 //
 // The frame storm: frames one after another from one pose at a back buffer
-// so small that drawing it costs little, so that most of each frame is the
-// occlusion pass's hundreds of flushes, with the switches between the
-// occlusion target's display and the back buffer's; every frame's visibility
-// is the first frame's and no device object leaks. OCC_STORM_FRAMES sets the
-// count (default 100; tools/scripts/fence-storm runs longer storms).
+// so small that its pixels cost little, so that frames, each with the
+// occlusion pass's hundreds of flushes and the switches between the occlusion
+// target's display and the back buffer's, follow one another quickly; every
+// frame's visibility is the first frame's and no device object leaks.
+// OCC_STORM_FRAMES sets the count (default 100; tools/scripts/fence-storm
+// runs longer storms).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
