@@ -1,7 +1,18 @@
-// Device resets one after another at every kind of size, with frames in
-// between: each succeeds, none leaks a device object, and the picture after
-// the last one is the picture before the first. OCC_STORM_RESETS sets the
-// count (default 500; tools/scripts/fence-storm runs longer storms).
+// Storms of the running program on the real device.
+//
+// The reset storm: device resets one after another at every kind of size,
+// with frames in between; each succeeds, none leaks a device object, and the
+// picture after the last one is the picture before the first.
+// OCC_STORM_RESETS sets the count (default 500).
+//
+// The frame storm: frames one after another from one pose at a back buffer
+// so small that its pixels cost little, so that frames, each with the
+// occlusion pass's hundreds of flushes and the switches between the occlusion
+// target's display and the back buffer's, follow one another quickly; every
+// frame's visibility is the first frame's and no device object leaks.
+// OCC_STORM_FRAMES sets the count (default 100; tools/scripts/fence-storm
+// runs longer storms).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -9,6 +20,7 @@
 
 #include "camera/camera.h"
 #include "program_fixture.h"
+#include "scene/scene.h"
 
 namespace {
 
@@ -20,10 +32,11 @@ struct Size {
 constexpr Size kSizes[] = {{0, 0},     {1, 1},     {4096, 2160}, {641, 479}, {1, 768},
                            {1024, 1},  {333, 777}, {1023, 767},  {2, 3},     {1920, 1080}};
 
-int ResetCount() {
-  const char* text = std::getenv("OCC_STORM_RESETS");
-  const int count = text ? std::atoi(text) : 500;
-  return count > 0 ? count : 500;
+// A positive count from the environment variable, else the fallback.
+int CountFrom(const char* variable, int fallback) {
+  const char* text = std::getenv(variable);
+  const int count = text ? std::atoi(text) : fallback;
+  return count > 0 ? count : fallback;
 }
 constexpr Size kPictureSize = {1024, 768};
 
@@ -71,7 +84,7 @@ TEST_F(ResetStorm, EveryResetSucceedsNoObjectLeaksAndThePictureComesBack) {
   ASSERT_GT(std::set<uint32_t>(before.begin(), before.end()).size(), 100u) << "no scene drawn";
   const int liveBefore = GlLiveObjectCount();
 
-  const int resets = ResetCount();
+  const int resets = CountFrom("OCC_STORM_RESETS", 500);
   for (int i = 0; i < resets; ++i) {
     const Size size = kSizes[i % std::size(kSizes)];
     ASSERT_EQ(ResetTo(size), S_OK) << "reset " << i << " to " << size.width << " by " << size.height
@@ -85,6 +98,32 @@ TEST_F(ResetStorm, EveryResetSucceedsNoObjectLeaksAndThePictureComesBack) {
   ASSERT_EQ(ResetTo(kPictureSize), S_OK) << FailureText();
   FixedPictureFrame();
   EXPECT_TRUE(SceneOutsideOverlay() == before) << "the picture differs after the storm";
+}
+
+// Each tree's Visible flag, as the last visibility step set it.
+std::vector<bool> Visibility() {
+  std::vector<bool> visible;
+  for (const SceneObject& tree : ObjectList) visible.push_back(tree.Visible);
+  return visible;
+}
+
+using FrameStorm = RunningProgram;
+
+TEST_F(FrameStorm, EveryFrameSeesWhatTheFirstSawAndNoObjectLeaks) {
+  ASSERT_EQ(ResetTo({64, 48}), S_OK) << FailureText();
+  FixedPictureFrame();
+  const std::vector<bool> first = Visibility();
+  ASSERT_NE(std::count(first.begin(), first.end(), true), 0) << "no tree seen";
+  ASSERT_NE(std::count(first.begin(), first.end(), false), 0) << "no tree hidden";
+  const int liveBefore = GlLiveObjectCount();
+
+  const int frames = CountFrom("OCC_STORM_FRAMES", 100);
+  for (int i = 0; i < frames; ++i) {
+    FixedPictureFrame();
+    ASSERT_TRUE(Visibility() == first) << "frame " << i;
+    ASSERT_EQ(GlLiveObjectCount(), liveBefore) << "after frame " << i;
+  }
+  std::printf("frame storm: %d frames\n", frames);
 }
 
 }  // namespace
