@@ -56,7 +56,7 @@ HRESULT RenderFrame(const uint8_t keys[256]) {
   UpdateCamera(FrameSeconds(), keys);
   PlaceWorldMatrices();
   StepEnded(FrameStep::Camera);
-  OcclusionBufferSaveAsked = keys['M'] != 0;
+  OcclusionBufferSaveAsked = keys[static_cast<unsigned char>('M')] != 0;
   RunVisibilityStep();
   OcclusionBufferSaveAsked = false;
   FrameStats.QueriesIssued = QueriesIssuedInForce();
