@@ -15,8 +15,8 @@
 // count, the step's frame in which it was issued, and the visibility the last
 // count gave (kept here, since other strategies may run in between); the step's
 // own frame count and the queries its last run issued. The queries are
-// default-pool objects: released with the occlusion target and made anew when
-// the step next runs.
+// default-pool objects: released beside the occlusion target (a reset, the
+// end) and made anew when the step next runs.
 struct AsyncOcclusionRecord {
   std::vector<IDirect3DQuery9*> Queries;
   std::vector<bool> Awaited;

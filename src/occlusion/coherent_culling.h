@@ -35,7 +35,8 @@ struct CoherentNode {
 // rebuilt when they change), the step's own frame count and random state, the
 // queries its last run issued, and its device objects: the query pool and the
 // unit cube the inner nodes' boxes are drawn with, all default-pool, released
-// with the occlusion target and made anew when the step next runs.
+// beside the occlusion target (a reset, the end) and made anew when the step
+// next runs.
 struct CoherentCullingRecord {
   std::vector<CoherentNode> Nodes;
   std::vector<D3DXVECTOR3> BuiltFor;  // each tree's translation when built
