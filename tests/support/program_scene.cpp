@@ -74,6 +74,12 @@ HRESULT MarkAllVisible() {
   return S_OK;
 }
 
+std::vector<bool> VisibleFlags() {
+  std::vector<bool> flags;
+  for (const SceneObject& tree : ObjectList) flags.push_back(tree.Visible);
+  return flags;
+}
+
 double PoppingShare() {
   const Picture culled = ReadBackBuffer();
   HRESULT (*const step)() = VisibilityStep;

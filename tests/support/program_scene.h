@@ -57,6 +57,8 @@ inline const ForestPose ForestPoses[] = {
 
 // A visibility step that keeps every tree.
 HRESULT MarkAllVisible();
+// Each tree's Visible flag, in ObjectList's order, as the last step left it.
+std::vector<bool> VisibleFlags();
 
 // The popping the benchmark measures: the share of pixels in which the
 // frame just drawn differs from a frame at the same pose with every tree

@@ -20,6 +20,7 @@
 
 #include "camera/camera.h"
 #include "program_fixture.h"
+#include "program_scene.h"
 #include "scene/scene.h"
 
 namespace {
@@ -100,19 +101,12 @@ TEST_F(ResetStorm, EveryResetSucceedsNoObjectLeaksAndThePictureComesBack) {
   EXPECT_TRUE(SceneOutsideOverlay() == before) << "the picture differs after the storm";
 }
 
-// Each tree's Visible flag, as the last visibility step set it.
-std::vector<bool> Visibility() {
-  std::vector<bool> visible;
-  for (const SceneObject& tree : ObjectList) visible.push_back(tree.Visible);
-  return visible;
-}
-
 using FrameStorm = RunningProgram;
 
 TEST_F(FrameStorm, EveryFrameSeesWhatTheFirstSawAndNoObjectLeaks) {
   ASSERT_EQ(ResetTo({64, 48}), S_OK) << FailureText();
   FixedPictureFrame();
-  const std::vector<bool> first = Visibility();
+  const std::vector<bool> first = VisibleFlags();
   ASSERT_NE(std::count(first.begin(), first.end(), true), 0) << "no tree seen";
   ASSERT_NE(std::count(first.begin(), first.end(), false), 0) << "no tree hidden";
   const int liveBefore = GlLiveObjectCount();
@@ -120,7 +114,7 @@ TEST_F(FrameStorm, EveryFrameSeesWhatTheFirstSawAndNoObjectLeaks) {
   const int frames = CountFrom("OCC_STORM_FRAMES", 100);
   for (int i = 0; i < frames; ++i) {
     FixedPictureFrame();
-    ASSERT_TRUE(Visibility() == first) << "frame " << i;
+    ASSERT_TRUE(VisibleFlags() == first) << "frame " << i;
     ASSERT_EQ(GlLiveObjectCount(), liveBefore) << "after frame " << i;
   }
   std::printf("frame storm: %d frames\n", frames);

@@ -34,12 +34,6 @@ HRESULT StepOf(const char* name) {
   return strategy ? strategy->Step() : E_FAIL;
 }
 
-std::vector<bool> VisibleFlags() {
-  std::vector<bool> flags;
-  for (const SceneObject& tree : ObjectList) flags.push_back(tree.Visible);
-  return flags;
-}
-
 using Strategies = ProgramScene;
 
 TEST_F(Strategies, TheRegistryStartsWithTheProgramsPassAndFindsEachByName) {
