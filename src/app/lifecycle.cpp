@@ -59,6 +59,15 @@ void PlaceCameraAtStart() {
   }
 }
 
+// What the device's Reset refuses to run beside: the occlusion target, the
+// strategies' queries and the view modes' resources; each is made again
+// where it is first needed, or by the caller after the reset.
+void ReleaseResetBlockers() {
+  ReleaseOcclusionTarget();
+  ReleaseStrategyQueries();
+  ReleaseViewModeResources();
+}
+
 void DestroyOverlayFont() {
   if (!OverlayFont) return;
   OverlayFont->ReleaseDrawResources();
@@ -91,9 +100,7 @@ HRESULT PrepareScene() {
 }
 
 HRESULT ResetDevice() {
-  ReleaseOcclusionTarget();
-  ReleaseStrategyQueries();
-  ReleaseViewModeResources();
+  ReleaseResetBlockers();
   assert(OverlayFont && "a reset only follows a complete start-up");
   OverlayFont->ReleaseDrawResources();
   if (FAILED(Device->Reset(&PresentParams))) return E_FAIL;
@@ -120,9 +127,7 @@ HRESULT CheckResize() {
 HRESULT Cleanup() {
   DestroyModels();
   DestroyOverlayFont();
-  ReleaseOcclusionTarget();
-  ReleaseStrategyQueries();
-  ReleaseViewModeResources();
+  ReleaseResetBlockers();
   ShutDownDebugPanel();
   ReleaseObject(Device);
   ReleaseObject(Direct3D);

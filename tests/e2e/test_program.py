@@ -123,7 +123,11 @@ class RunningProgram(unittest.TestCase):
 
     def saved_buffer_against_screen(self):
         """Holds M, then compares buffer.bmp with the screen: counts of screen
-        points at sky and at trees, and of buffer pixels grey or not there."""
+        points at open sky and at trees, and of buffer pixels grey or not there.
+        Sky seen through the gaps of a tree is not open sky: the tree's
+        bounding mesh covers its gaps, all the more when the camera has come
+        close to it (it moves by the last second's frame rate, so a loaded
+        machine can carry it much further than the keys' hold suggests)."""
         # The program may lag behind the keys under load: the buffer it writes
         # anew, once it has seen M, is what the screen then shows.
         buffer = os.path.join(self.folder, "buffer.bmp")
@@ -137,18 +141,31 @@ class RunningProgram(unittest.TestCase):
         image = read_image(buffer)
         self.assertEqual(image[:2], (320, 240))
         width, height, data = self.shot("saved")
+        step, margin = 4, 6  # points, and points either way that must be sky too
+        rows = range(80, height * 3 // 5, step)
+        columns = range(0, width, step)
+        sky = [[is_sky(*data[3 * (y * width + x):3 * (y * width + x) + 3]) for x in columns]
+               for y in rows]
         counts = dict(sky=0, grey_at_sky=0, tree=0, mesh_at_tree=0)
-        for y in range(80, height * 3 // 5, 4):
-            for x in range(0, width, 4):
-                offset = 3 * (y * width + x)
-                at_sky = is_sky(*data[offset:offset + 3])
+        for row, y in enumerate(rows):
+            for column, x in enumerate(columns):
                 grey = pixel(image, x * 320 // width, y * 240 // height) == (200, 200, 200)
-                counts["sky" if at_sky else "tree"] += 1
-                if at_sky and grey:
-                    counts["grey_at_sky"] += 1
-                if not at_sky and not grey:
-                    counts["mesh_at_tree"] += 1
+                if not sky[row][column]:
+                    counts["tree"] += 1
+                    counts["mesh_at_tree"] += not grey
+                elif all(all(line[max(0, column - margin):column + margin + 1])
+                         for line in sky[max(0, row - margin):row + margin + 1]):
+                    counts["sky"] += 1
+                    counts["grey_at_sky"] += grey
         return counts
+
+    def fail_keeping_pair(self, why, counts):
+        """Fails, keeping the screen and the buffer compared in a folder of
+        their own, which the message names."""
+        kept = tempfile.mkdtemp(prefix="occlusion-e2e-failed-")
+        for name in ("saved.png", "buffer.bmp"):
+            shutil.copy(os.path.join(self.folder, name), kept)
+        self.fail(f"{why}: {counts}; the screen and the buffer are in {kept}")
 
     def test_3_m_writes_the_occlusion_buffer(self):
         # Looking up, whatever is not sky in the upper part of the view is a
@@ -159,15 +176,14 @@ class RunningProgram(unittest.TestCase):
         self.session.hold_key(self.window, "i", 1.0)
         for turn in range(36):
             counts = self.saved_buffer_against_screen()
-            if counts["sky"]:
-                self.assertGreater(counts["grey_at_sky"] / counts["sky"], 0.95,
-                                   "not grey where the screen shows sky")
+            if counts["sky"] and counts["grey_at_sky"] / counts["sky"] <= 0.95:
+                self.fail_keeping_pair("not grey where the screen shows sky", counts)
             if counts["tree"] > 100:
                 break
             self.session.hold_key(self.window, "w" if turn % 12 == 11 else "j", 1.0)
         self.assertGreater(counts["tree"], 100, "no tree came into view while looking round")
-        self.assertGreater(counts["mesh_at_tree"] / counts["tree"], 0.5,
-                           "no bounding meshes where the trees are")
+        if counts["mesh_at_tree"] / counts["tree"] <= 0.5:
+            self.fail_keeping_pair("no bounding meshes where the trees are", counts)
         self.session.hold_key(self.window, "k", 1.0)
 
     def test_4_maximising_and_restoring_keep_the_picture_filling_the_window(self):
