@@ -1,11 +1,8 @@
 #include "program_scene.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
-#include <string>
 
 #include "app/lifecycle.h"
 #include "app/window.h"
@@ -16,11 +13,8 @@
 #include "occlusion/visibility_strategy.h"
 #include "pixel_diff.h"
 #include "render/frame.h"
+#include "scratch_folder.h"
 #include "test_window.h"
-
-#ifndef OCC_SOURCE_DIR
-#error "OCC_SOURCE_DIR must name the repository"
-#endif
 
 std::vector<SceneObject> ProgramScene::LoadedTrees;
 std::filesystem::path ProgramScene::StartFolder, ProgramScene::Folder;
@@ -33,13 +27,8 @@ void ProgramScene::PlaceCamera(D3DXVECTOR3 position, D3DXVECTOR3 rotation) {
 
 void ProgramScene::SetUpTestSuite() {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  namespace fs = std::filesystem;
-  StartFolder = fs::current_path();
-  Folder = fs::temp_directory_path() / ("occlusion-gl-" + std::to_string(getpid()));
-  fs::create_directories(Folder);
-  if (!fs::exists(Folder / "Materials"))
-    fs::create_directory_symlink(fs::path(OCC_SOURCE_DIR) / "Materials", Folder / "Materials");
-  fs::current_path(Folder);
+  StartFolder = std::filesystem::current_path();
+  Folder = EnterScratchFolder("occlusion-gl-");
   MainWindow = OpenTestWindow(WindowClassName, WndProc);
   ASSERT_TRUE(SUCCEEDED(InitDevice())) << FailureText();
   ASSERT_TRUE(SUCCEEDED(PrepareScene())) << FailureText();
@@ -48,8 +37,7 @@ void ProgramScene::SetUpTestSuite() {
 
 void ProgramScene::TearDownTestSuite() {
   CloseTestWindow(MainWindow, WindowClassName);
-  std::filesystem::current_path(StartFolder);
-  std::filesystem::remove_all(Folder);
+  LeaveScratchFolder(Folder, StartFolder);
 }
 
 void ProgramScene::SetUp() {

@@ -5,11 +5,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <string>
 
 #include "app/lifecycle.h"
 #include "app/window.h"
@@ -18,28 +16,15 @@
 #include "platform/gl/gl_diagnostics.h"
 #include "render/frame.h"
 #include "scene/scene.h"
-
-#ifndef OCC_SOURCE_DIR
-#error "OCC_SOURCE_DIR must name the repository"
-#endif
+#include "scratch_folder.h"
+#include "test_window.h"
 
 class RunningProgram : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    namespace fs = std::filesystem;
-    Folder() = fs::temp_directory_path() / ("occlusion-hardening-" + std::to_string(getpid()));
-    fs::create_directories(Folder());
-    if (!fs::exists(Folder() / "Materials"))
-      fs::create_directory_symlink(fs::path(OCC_SOURCE_DIR) / "Materials", Folder() / "Materials");
-    fs::current_path(Folder());
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WndProc;
-    windowClass.lpszClassName = WindowClassName;
-    RegisterClassExA(&windowClass);
-    MainWindow = CreateWindowExA(0, WindowClassName, "Occlusion Culling", WS_OVERLAPPEDWINDOW, 0, 0,
-                                 1024, 768, nullptr, nullptr, nullptr, nullptr);
+    Folder() = EnterScratchFolder("occlusion-hardening-");
+    MainWindow = OpenTestWindow(WindowClassName, WndProc);
     ASSERT_TRUE(SUCCEEDED(InitDevice())) << FailureText();
     ObjectList.clear();  // a previous suite of this process placed its trees
     ASSERT_TRUE(SUCCEEDED(PrepareScene())) << FailureText();
@@ -47,11 +32,9 @@ class RunningProgram : public ::testing::Test {
 
   // Destroying the window runs Cleanup: nothing of the device may outlive it.
   static void TearDownTestSuite() {
-    DestroyWindow(MainWindow);
-    UnregisterClassA(WindowClassName, nullptr);
+    CloseTestWindow(MainWindow, WindowClassName);
     EXPECT_EQ(GlLiveObjectCount(), 0) << "device objects outlived Cleanup";
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
-    std::filesystem::remove_all(Folder());
+    LeaveScratchFolder(Folder(), std::filesystem::temp_directory_path());
   }
 
   static void RenderFrames(int count) {

@@ -1,0 +1,31 @@
+// A working directory of the test process's own that sees the repository's
+// Materials/, as the program's working directory does.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#ifndef OCC_SOURCE_DIR
+#error "OCC_SOURCE_DIR must name the repository"
+#endif
+
+// Makes <temporary folder>/<prefix><process id>, links Materials/ into it and
+// makes it the working directory; returns it.
+inline std::filesystem::path EnterScratchFolder(const std::string& prefix) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / (prefix + std::to_string(getpid()));
+  fs::create_directories(folder);
+  if (!fs::exists(folder / "Materials"))
+    fs::create_directory_symlink(fs::path(OCC_SOURCE_DIR) / "Materials", folder / "Materials");
+  fs::current_path(folder);
+  return folder;
+}
+
+// Goes back to `start` and removes the folder, Materials/ only as a link.
+inline void LeaveScratchFolder(const std::filesystem::path& folder,
+                               const std::filesystem::path& start) {
+  std::filesystem::current_path(start);
+  std::filesystem::remove_all(folder);
+}
