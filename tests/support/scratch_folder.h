@@ -11,15 +11,21 @@
 #error "OCC_SOURCE_DIR must name the repository"
 #endif
 
-// Makes <temporary folder>/<prefix><process id>, links Materials/ into it and
-// makes it the working directory; returns it.
-inline std::filesystem::path EnterScratchFolder(const std::string& prefix) {
+// Makes <temporary folder>/<prefix><process id> afresh, with Materials/
+// linked into it; returns it.
+inline std::filesystem::path MakeScratchFolder(const std::string& prefix) {
   namespace fs = std::filesystem;
   const fs::path folder = fs::temp_directory_path() / (prefix + std::to_string(getpid()));
+  fs::remove_all(folder);
   fs::create_directories(folder);
-  if (!fs::exists(folder / "Materials"))
-    fs::create_directory_symlink(fs::path(OCC_SOURCE_DIR) / "Materials", folder / "Materials");
-  fs::current_path(folder);
+  fs::create_directory_symlink(fs::path(OCC_SOURCE_DIR) / "Materials", folder / "Materials");
+  return folder;
+}
+
+// MakeScratchFolder, then the folder becomes the working directory.
+inline std::filesystem::path EnterScratchFolder(const std::string& prefix) {
+  const std::filesystem::path folder = MakeScratchFolder(prefix);
+  std::filesystem::current_path(folder);
   return folder;
 }
 

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -26,6 +24,7 @@
 #include "render/frame_timer.h"
 #include "render/pass_timer.h"
 #include "render/view_modes.h"
+#include "scratch_folder.h"
 #include "test_device.h"
 #include "text/texture_font.h"
 
@@ -172,12 +171,7 @@ TEST_F(WholeProgram, EscapeClosesTheWindowAndTheProgramEndsWith0) {
 // P: the next frame's back buffer as a PNG of its size, under the first
 // free number; a file that cannot be written is one line on stderr.
 TEST_F(WholeProgram, PSavesTheBackBufferToTheFirstFreeScreenshotName) {
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("occlusion-shots-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  std::filesystem::create_directory_symlink(std::filesystem::path(OCC_SOURCE_DIR) / "Materials",
-                                            folder / "Materials");
+  const auto folder = MakeScratchFolder("occlusion-shots-");
   std::ofstream(folder / "screenshot-1.png") << "an earlier screenshot";
   std::filesystem::create_directory(folder / "screenshot-3.png.tmp");  // blocks the third
   testing::internal::CaptureStderr();
@@ -250,12 +244,7 @@ TEST_F(WholeProgram, EachFrameCountsTheOcclusionQueriesItsStrategyBegan) {
 // surfaces are put back and before the frozen culling camera's view is; no
 // other frame writes it.
 TEST_F(WholeProgram, HoldingMSavesTheOcclusionBufferAsTheStrategyEndsItsScene) {
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("occlusion-buffer-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  std::filesystem::create_directory_symlink(std::filesystem::path(OCC_SOURCE_DIR) / "Materials",
-                                            folder / "Materials");
+  const auto folder = MakeScratchFolder("occlusion-buffer-");
   // What the render-to-surface object does after its EndScene: the back
   // buffer and its depth put back.
   const std::string restores[] = {"Device.SetRenderTarget(", "Device.SetDepthStencilSurface(",
