@@ -1,6 +1,7 @@
 #include "occlusion/software_culling.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -14,11 +15,28 @@
 #include "occlusion/view_frustum.h"
 #include "scene/scene.h"
 
-SoftwareCullingRecord SoftwareCulling{{}, {}, {}, {}, nullptr, false};
+SoftwareCullingRecord SoftwareCulling{{}, {}, {}, {}, nullptr, false, false, {}};
 
 namespace {
 
 constexpr D3DCOLOR ClearGrey = 0xFFC8C8C8;
+
+// Charges the time since the last charge to a phase, when timing is on.
+class PhaseClock {
+ public:
+  explicit PhaseClock(bool on) : on_(on), last_(on ? Clock::now() : Clock::time_point{}) {}
+  void Charge(double* phase) {
+    if (!on_) return;
+    const Clock::time_point now = Clock::now();
+    *phase += std::chrono::duration<double, std::milli>(now - last_).count();
+    last_ = now;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  bool on_;
+  Clock::time_point last_;
+};
 
 FaceCull CullOf(DWORD mode) {
   if (mode == D3DCULL_CW) return FaceCull::Clockwise;
@@ -140,24 +158,32 @@ bool TrianglesCoveredNearer(size_t tree) {
 // as if every tree had been drawn; the trees drawn are tested again against
 // it.
 void DrawAndTestTrees(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection, FaceCull cull,
-                      DepthCompare compare) {
+                      DepthCompare compare, PhaseClock& clock) {
   SoftwareCullingRecord& s = SoftwareCulling;
+  SoftwarePhaseTimes& phases = s.Phases;
   s.Triangles.clear();
   s.First.assign(ObjectList.size(), 0);
   s.Count.assign(ObjectList.size(), 0);
   std::vector<size_t> drawn;
   for (const TreeInView& t : TreesInView(view, viewProjection)) {
-    if (t.boxKnown && CoveredNearer(t.left, t.right, t.top, t.bottom, t.nearest)) continue;
+    const bool boxCovered = t.boxKnown && CoveredNearer(t.left, t.right, t.top, t.bottom, t.nearest);
+    clock.Charge(&phases.boxTests);
+    if (boxCovered) continue;
     const BoundingGeometry& g = ModelGeometry(ObjectList[t.tree].BoundingMesh);
     s.First[t.tree] = s.Triangles.size();
     SetUpTriangles(g.Positions, g.Indices, t.transform, cull, int(OcclusionWidth),
                    int(OcclusionHeight), &s.Triangles);
     s.Count[t.tree] = s.Triangles.size() - s.First[t.tree];
-    if (TrianglesCoveredNearer(t.tree) || !TreePasses(t.tree, compare)) continue;
+    clock.Charge(&phases.setUp);
+    const bool hidden = TrianglesCoveredNearer(t.tree) || !TreePasses(t.tree, compare);
+    clock.Charge(&phases.tests);
+    if (hidden) continue;
     DrawTriangles(&s.Triangles[s.First[t.tree]], s.Count[t.tree], compare, &s.Buffer);
+    clock.Charge(&phases.drawing);
     drawn.push_back(t.tree);
   }
   for (size_t tree : drawn) ObjectList[tree].Visible = TreePasses(tree, compare);
+  clock.Charge(&phases.tests);
 }
 
 // Nearer is darker; depths crowd towards 1 with distance, so the shade
@@ -199,7 +225,10 @@ const D3DXMATRIX& DevicePlacement() {
 HRESULT RenderSoftwareOcclusion() {
   SoftwareCullingRecord& s = SoftwareCulling;
   s.ImageCurrent = false;
+  s.Phases = {};
+  PhaseClock clock(s.TimePhases);
   ClearDepthBuffer(int(OcclusionWidth), int(OcclusionHeight), &s.Buffer);
+  clock.Charge(&s.Phases.drawing);
   DepthCompare compare{};
   if (!DeviceDepthCompare(&compare)) return MarkEveryTreeVisible();
   D3DXMATRIX view, projection, viewProjection;
@@ -209,7 +238,7 @@ HRESULT RenderSoftwareOcclusion() {
   D3DXMatrixMultiply(&viewProjection, &viewProjection, &DevicePlacement());
   DWORD cull = D3DCULL_CCW;
   Device->GetRenderState(D3DRS_CULLMODE, &cull);
-  DrawAndTestTrees(view, viewProjection, CullOf(cull), compare);
+  DrawAndTestTrees(view, viewProjection, CullOf(cull), compare, clock);
   KeepTreesAtTheEye();
   return S_OK;
 }

@@ -13,6 +13,15 @@
 #include "gfx/d3dx9.h"
 #include "occlusion/depth_raster.h"
 
+// Where the last step's time went, in milliseconds: finding the trees in
+// view with their screen boxes and testing those boxes; setting up the
+// triangles; clearing the buffer and drawing; testing triangles (before each
+// tree is drawn and the final test). Measured only while TimePhases is set:
+// reading the clock for every tree costs a share of the step's own time.
+struct SoftwarePhaseTimes {
+  double boxTests, setUp, drawing, tests;
+};
+
 // The last step's buffer and triangles (tree i's Count[i] from First[i]; none
 // for a tree that never needed them), and the buffer's picture for the inset: a
 // managed texture made when first asked for, released with the occlusion
@@ -23,6 +32,8 @@ struct SoftwareCullingRecord {
   std::vector<size_t> First, Count;
   IDirect3DTexture9* Image;
   bool ImageCurrent;
+  bool TimePhases;
+  SoftwarePhaseTimes Phases;  // zero when not timed
 };
 extern SoftwareCullingRecord SoftwareCulling;
 
