@@ -128,14 +128,21 @@ void ClearDepthBuffer(int width, int height, DepthBuffer* buffer) {
   buffer->Width = width;
   buffer->Height = height;
   buffer->Depth.assign(size_t(width) * height + WidestVector, 1.0f);
+  buffer->BlocksAcross = (width + BlockWidth - 1) / BlockWidth;
+  buffer->BlocksDown = (height + BlockHeight - 1) / BlockHeight;
+  buffer->BlockFarthest.assign(size_t(buffer->BlocksAcross) * buffer->BlocksDown, 1.0f);
 }
 
 void SetUpTriangles(const std::vector<D3DXVECTOR3>& positions,
                     const std::vector<uint32_t>& indices, const D3DXMATRIX& transform,
                     FaceCull cull, int width, int height, std::vector<RasterTriangle>* out) {
-  std::vector<ClipVertex> clip(positions.size());
-  std::vector<ScreenVertex> screen(positions.size());
-  std::vector<bool> inside(positions.size());
+  // Kept from call to call, so that once grown a call allocates nothing.
+  thread_local std::vector<ClipVertex> clip;
+  thread_local std::vector<ScreenVertex> screen;
+  thread_local std::vector<bool> inside;
+  clip.resize(positions.size());
+  screen.resize(positions.size());
+  inside.resize(positions.size());
   for (size_t i = 0; i < positions.size(); ++i) {
     clip[i] = Transform(positions[i], transform);
     inside[i] = Inside(clip[i]);
@@ -161,4 +168,14 @@ void SetUpTriangles(const std::vector<D3DXVECTOR3>& positions,
     for (int i = 0; i < count; ++i) fan[i] = ToScreen(polygon[i], width, height);
     for (int i = 1; i + 1 < count; ++i) AddTriangle(fan[0], fan[i], fan[i + 1], cull, width, height, out);
   }
+}
+
+float CoarseFarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom) {
+  float farthest = 0.0f;
+  for (int blockRow = top / BlockHeight; blockRow <= bottom / BlockHeight; ++blockRow) {
+    const float* row = &buffer.BlockFarthest[size_t(blockRow) * buffer.BlocksAcross];
+    for (int column = left / BlockWidth; column <= right / BlockWidth; ++column)
+      farthest = std::max(farthest, row[column]);
+  }
+  return farthest;
 }

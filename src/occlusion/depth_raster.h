@@ -14,14 +14,25 @@
 
 // Depth in [0, 1] per pixel, rows top first, Width floats apart. The storage
 // runs on past the last pixel so that vector loads at any pixel stay inside.
+// Over it, a coarse level: per block of BlockWidth by BlockHeight pixels
+// (rows of blocks top first, BlocksAcross apart; the blocks at the right and
+// bottom edges hold only the pixels there are), the farthest depth of the
+// block's pixels. DrawTriangles keeps it so; the tests read it to pass over
+// whole blocks.
 struct DepthBuffer {
   int Width = 0, Height = 0;
   std::vector<float> Depth;
+  int BlocksAcross = 0, BlocksDown = 0;
+  std::vector<float> BlockFarthest;
 };
+constexpr int BlockWidth = 8, BlockHeight = 4;
 // Sizes the buffer and fills it with the far depth, 1.
 void ClearDepthBuffer(int width, int height, DepthBuffer* buffer);
 inline float DepthAt(const DepthBuffer& buffer, int x, int y) {
   return buffer.Depth[size_t(y) * buffer.Width + x];
+}
+inline float BlockFarthestAt(const DepthBuffer& buffer, int x, int y) {
+  return buffer.BlockFarthest[size_t(y / BlockHeight) * buffer.BlocksAcross + x / BlockWidth];
 }
 
 // The depth compares the rasteriser knows; a sample is drawn, or passes the
@@ -58,19 +69,29 @@ void SetUpTriangles(const std::vector<D3DXVECTOR3>& positions,
                     FaceCull cull, int width, int height, std::vector<RasterTriangle>* out);
 
 // Draws the triangles in order: a sample inside a triangle whose depth
-// compares with the buffer's replaces it.
+// compares with the buffer's replaces it. Blocks the coarse level shows
+// wholly nearer than a triangle are passed over; the coarse level over the
+// triangles' pixels is brought up to date at the end.
 void DrawTriangles(const RasterTriangle* triangles, size_t count, DepthCompare compare,
                    DepthBuffer* buffer);
-// True when any sample of the triangles would be drawn, with the test leaning
-// towards passing: each triangle reaches 1/64 of a pixel further (where its
-// depth runs on, but never nearer than its nearest vertex), a centre on any
-// edge is inside, and its depth may lie DepthSlack behind the buffer's.
-// The slack covers a 16-bit depth buffer's rounding, where two depths the
-// floats tell apart are one value.
-bool AnyTrianglePasses(const RasterTriangle* triangles, size_t count, DepthCompare compare,
-                       const DepthBuffer& buffer);
+// The first of the triangles, trying them from start on and then from the
+// first, of which a sample would be drawn, with the test leaning towards
+// passing: each triangle reaches 1/64 of a pixel further (where its depth
+// runs on, but never nearer than its nearest vertex), a centre on any edge
+// is inside, and its depth may lie DepthSlack behind the buffer's. count
+// when none would. The slack covers a 16-bit depth buffer's rounding, where
+// two depths the floats tell apart are one value.
+size_t FirstPassingTriangle(const RasterTriangle* triangles, size_t count, DepthCompare compare,
+                            const DepthBuffer& buffer, size_t start = 0);
+inline bool AnyTrianglePasses(const RasterTriangle* triangles, size_t count, DepthCompare compare,
+                              const DepthBuffer& buffer) {
+  return FirstPassingTriangle(triangles, count, compare, buffer) < count;
+}
 constexpr float DepthSlack = 2.0f / 65535.0f;
 
+// At least the greatest depth of the buffer's pixels in the box, and cheap:
+// the farthest of the blocks it meets.
+float CoarseFarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom);
 // The greatest depth of the buffer's pixels left to right, top to bottom
 // (inclusive; a box within the buffer): where the buffer is that far or
 // farther nothing nearer shows.

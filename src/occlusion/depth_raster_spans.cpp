@@ -7,40 +7,78 @@
 #include "hwy/highway.h"
 #include "occlusion/depth_raster.h"
 
+#include <algorithm>
+#include <cmath>
+
 HWY_BEFORE_NAMESPACE();
 namespace occ_raster {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-using Floats = hn::ScalableTag<float>;
+// At most a block's width a vector: most triangles are a few pixels wide,
+// and where the target's vectors are wider they are seldom faster.
+using Floats = hn::CappedTag<float, BlockWidth>;
 using Vector = hn::Vec<Floats>;
 using Mask = hn::Mask<Floats>;
 
-// Whether the pixels at x are inside one edge.
+// Whether pixels are inside one edge; and, along a row, the range of x
+// outside which no pixel can be. The edge's value at (x, y) is
+// Sign * (StepX * (y - BaseY) - StepY * (x - BaseX)), worked out as
+// (Sign * StepX) * (y - BaseY) - (Sign * StepY) * (x - BaseX): negating
+// commutes with rounding, so the two are the same float.
 class EdgeTest {
  public:
-  EdgeTest(const RasterTriangle& t, int e, bool leaning) : e_(e), t_(t) {
+  EdgeTest(const RasterTriangle& t, int e, bool leaning) {
     const Floats d;
-    stepY_ = hn::Set(d, t.StepY[e]);
-    baseX_ = hn::Set(d, t.BaseX[e]);
-    sign_ = hn::Set(d, t.Sign[e]);
+    stepX_ = t.Sign[e] * t.StepX[e];
+    stepY_ = t.Sign[e] * t.StepY[e];
+    baseX_ = t.BaseX[e];
+    baseY_ = t.BaseY[e];
+    stepXs_ = hn::Set(d, stepX_);
+    stepYs_ = hn::Set(d, stepY_);
+    baseXs_ = hn::Set(d, baseX_);
+    baseYs_ = hn::Set(d, baseY_);
     // Drawing: a centre on the edge is inside for a top or left edge only.
     // Testing: everything up to the slack outside is.
-    threshold_ = hn::Set(d, leaning ? -t.Slack[e] : 0.0f);
+    threshold_ = leaning ? -t.Slack[e] : 0.0f;
+    thresholds_ = hn::Set(d, threshold_);
     inclusive_ = leaning || t.TopLeft[e];
+    // Along a row the value falls by stepY_ per pixel.
+    perStep_ = stepY_ == 0.0f ? 0.0f : 1.0f / stepY_;
+    reach_ = 2.0f * Rounding(t) * std::fabs(perStep_) + 1.0f;
   }
-  void StartRow(float y) {
-    rowTerm_ = hn::Set(Floats(), t_.StepX[e_] * (y - t_.BaseY[e_]));
+  // The parts of the value that depend on y alone and on x alone.
+  float RowTerm(float y) const { return stepX_ * (y - baseY_); }
+  Vector RowTerm(Vector y) const { return hn::Mul(stepXs_, hn::Sub(y, baseYs_)); }
+  Vector ColumnTerm(Vector x) const { return hn::Mul(stepYs_, hn::Sub(x, baseXs_)); }
+  Mask Inside(Vector rowTerm, Vector columnTerm) const {
+    const Vector value = hn::Sub(rowTerm, columnTerm);
+    return inclusive_ ? hn::Ge(value, thresholds_) : hn::Gt(value, thresholds_);
   }
-  Mask Inside(Vector x) const {
-    const Vector value = hn::Mul(hn::Sub(rowTerm_, hn::Mul(stepY_, hn::Sub(x, baseX_))), sign_);
-    return inclusive_ ? hn::Ge(value, threshold_) : hn::Gt(value, threshold_);
+  // Narrows [*low, *high] to the x of the row that may be inside: where the
+  // value crosses the threshold, widened by how far rounding can move the
+  // crossing, and a pixel more (which also covers the reciprocal's).
+  void Narrow(float rowTerm, float* low, float* high) const {
+    if (stepY_ == 0.0f) return;
+    const float crossing = baseX_ + (rowTerm - threshold_) * perStep_;
+    if (stepY_ > 0.0f) *high = std::min(*high, crossing + reach_);
+    else *low = std::max(*low, crossing - reach_);
   }
 
  private:
-  int e_;
-  const RasterTriangle& t_;
-  Vector stepY_, baseX_, sign_, threshold_, rowTerm_;
+  // How far a value the vectors compute may lie from the exact one over the
+  // triangle's box. The differences from the edge's base are exact (1/256
+  // steps of a small range); each product and the difference round by half
+  // a unit in the last place, so together they are off by less than 2^-22
+  // of the products' magnitudes.
+  float Rounding(const RasterTriangle& t) const {
+    const float across = std::max(std::fabs(float(t.Left) - baseX_), std::fabs(float(t.Right) - baseX_));
+    const float down = std::max(std::fabs(float(t.Top) - baseY_), std::fabs(float(t.Bottom) - baseY_));
+    return (std::fabs(stepX_) * down + std::fabs(stepY_) * across) * 0x1p-22f;
+  }
+
+  float stepX_, stepY_, baseX_, baseY_, threshold_, perStep_, reach_;
+  Vector stepXs_, stepYs_, baseXs_, baseYs_, thresholds_;
   bool inclusive_;
 };
 
@@ -48,64 +86,98 @@ Mask Compares(DepthCompare compare, Vector depth, Vector stored) {
   return compare == DepthCompare::Less ? hn::Lt(depth, stored) : hn::Le(depth, stored);
 }
 
-// Calls visit(pointer to the row at x, x as a vector, inside mask, depth) for
-// every run of pixels of the triangle's box; stops early when visit does.
-template <class Visit>
-bool VisitSpans(const RasterTriangle& t, bool leaning, int width, float* depth, Visit visit) {
+// Whether keep accepts any of the blocks in one row of blocks from left to
+// right (pixels, inclusive).
+template <class Keep>
+bool AnyBlockKept(const DepthBuffer& buffer, int blockRow, int left, int right, Keep keep) {
+  const float* farthest = &buffer.BlockFarthest[size_t(blockRow) * buffer.BlocksAcross];
+  for (int column = left / BlockWidth; column <= right / BlockWidth; ++column)
+    if (keep(farthest[column])) return true;
+  return false;
+}
+
+// VisitSpans for a triangle no wider than a vector: one vector a row, the
+// terms along x worked out once, the rows of a row of blocks passed over
+// together where keep accepts none of its blocks.
+template <class Keep, class Visit>
+bool VisitNarrow(const RasterTriangle& t, const EdgeTest (&edges)[3], const DepthBuffer& buffer,
+                 float* depth, Keep keep, Visit visit) {
   const Floats d;
-  const int lanes = int(hn::Lanes(d));
-  EdgeTest edges[3] = {{t, 0, leaning}, {t, 1, leaning}, {t, 2, leaning}};
-  const Vector lane = hn::Iota(d, 0.0f), perX = hn::Set(d, t.DepthPerX), x0 = hn::Set(d, t.DepthX0);
-  for (int y = t.Top; y <= t.Bottom; ++y) {
-    for (EdgeTest& edge : edges) edge.StartRow(float(y));
-    const Vector rowDepth = hn::Set(d, t.Depth0 + t.DepthPerY * (float(y) - t.DepthY0));
-    float* row = depth + size_t(y) * width;
-    for (int x = t.Left; x <= t.Right; x += lanes) {
-      const Vector px = hn::Add(hn::Set(d, float(x)), lane);
-      Mask inside = hn::FirstN(d, size_t(t.Right - x + 1));
-      for (const EdgeTest& edge : edges) inside = hn::And(inside, edge.Inside(px));
-      if (hn::AllFalse(d, inside)) continue;
-      const Vector z = hn::Add(rowDepth, hn::Mul(perX, hn::Sub(px, x0)));
-      if (visit(row + x, inside, z)) return true;
+  const Vector px = hn::Add(hn::Set(d, float(t.Left)), hn::Iota(d, 0.0f));
+  const Mask within = hn::FirstN(d, size_t(t.Right - t.Left + 1));
+  const Vector columns[3] = {edges[0].ColumnTerm(px), edges[1].ColumnTerm(px),
+                             edges[2].ColumnTerm(px)};
+  const Vector perY = hn::Set(d, t.DepthPerY), y0 = hn::Set(d, t.DepthY0), depth0 = hn::Set(d, t.Depth0);
+  const Vector columnDepth = hn::Mul(hn::Set(d, t.DepthPerX), hn::Sub(px, hn::Set(d, t.DepthX0)));
+  const Vector one = hn::Set(d, 1.0f);
+  for (int y = t.Top; y <= t.Bottom;) {
+    const int blockEnd = std::min(t.Bottom, (y / BlockHeight + 1) * BlockHeight - 1);
+    if (!AnyBlockKept(buffer, y / BlockHeight, t.Left, t.Right, keep)) {
+      y = blockEnd + 1;
+      continue;
+    }
+    float* row = depth + size_t(y) * buffer.Width + t.Left;
+    for (Vector py = hn::Set(d, float(y)); y <= blockEnd; ++y, row += buffer.Width, py = hn::Add(py, one)) {
+      const Mask inside = hn::And(
+          hn::And(within, edges[0].Inside(edges[0].RowTerm(py), columns[0])),
+          hn::And(edges[1].Inside(edges[1].RowTerm(py), columns[1]),
+                  edges[2].Inside(edges[2].RowTerm(py), columns[2])));
+      const Vector z = hn::Add(hn::Add(depth0, hn::Mul(perY, hn::Sub(py, y0))), columnDepth);
+      if (visit(row, inside, z)) return true;
     }
   }
   return false;
 }
 
-void DrawTriangles(const RasterTriangle* triangles, size_t count, DepthCompare compare,
-                   DepthBuffer* buffer) {
+// Calls visit(pointer to the row at x, inside mask, depth) for every run of
+// pixels of the triangle's box that may be inside it and lies in blocks
+// whose farthest depth keep accepts; stops early when visit does.
+template <class Keep, class Visit>
+bool VisitSpans(const RasterTriangle& t, bool leaning, const DepthBuffer& buffer, float* depth,
+                Keep keep, Visit visit) {
   const Floats d;
-  for (size_t i = 0; i < count; ++i) {
-    VisitSpans(triangles[i], false, buffer->Width, buffer->Depth.data(),
-               [&](float* at, Mask inside, Vector z) {
-                 const Vector stored = hn::LoadU(d, at);
-                 const Mask drawn = hn::And(inside, Compares(compare, z, stored));
-                 hn::StoreU(hn::IfThenElse(drawn, z, stored), d, at);
-                 return false;
-               });
-  }
-}
-
-bool AnyTrianglePasses(const RasterTriangle* triangles, size_t count, DepthCompare compare,
-                       const DepthBuffer& buffer) {
-  const Floats d;
-  const Vector slack = hn::Set(d, DepthSlack);
-  float* depth = const_cast<float*>(buffer.Depth.data());  // only read
-  for (size_t i = 0; i < count; ++i) {
-    const Vector nearest = hn::Set(d, triangles[i].NearestDepth);
-    const bool passes = VisitSpans(triangles[i], true, buffer.Width, depth,
-                                   [&](float* at, Mask inside, Vector z) {
-                                     const Vector stored = hn::LoadU(d, at);
-                                     const Vector own = hn::Max(z, nearest);
-                                     const Mask nearer = Compares(compare, hn::Sub(own, slack), stored);
-                                     return !hn::AllFalse(d, hn::And(inside, nearer));
-                                   });
-    if (passes) return true;
+  const int lanes = int(hn::Lanes(d));
+  const EdgeTest edges[3] = {{t, 0, leaning}, {t, 1, leaning}, {t, 2, leaning}};
+  if (t.Right - t.Left < lanes) return VisitNarrow(t, edges, buffer, depth, keep, visit);
+  const Vector lane = hn::Iota(d, 0.0f), perX = hn::Set(d, t.DepthPerX), x0 = hn::Set(d, t.DepthX0);
+  for (int y = t.Top; y <= t.Bottom; ++y) {
+    float low = float(t.Left), high = float(t.Right);
+    float rowTerms[3];
+    for (int e = 0; e < 3; ++e) {
+      rowTerms[e] = edges[e].RowTerm(float(y));
+      edges[e].Narrow(rowTerms[e], &low, &high);
+    }
+    if (!(low <= high)) continue;
+    const int first = int(std::ceil(low)), last = int(std::floor(high));
+    const Vector rows[3] = {hn::Set(d, rowTerms[0]), hn::Set(d, rowTerms[1]), hn::Set(d, rowTerms[2])};
+    const float* farthest = &buffer.BlockFarthest[size_t(y / BlockHeight) * buffer.BlocksAcross];
+    const Vector rowDepth = hn::Set(d, t.Depth0 + t.DepthPerY * (float(y) - t.DepthY0));
+    float* row = depth + size_t(y) * buffer.Width;
+    for (int x = first; x <= last;) {
+      // A run of the row's blocks that keep accepts.
+      int column = x / BlockWidth;
+      if (!keep(farthest[column])) {
+        x = (column + 1) * BlockWidth;
+        continue;
+      }
+      while ((column + 1) * BlockWidth <= last && keep(farthest[column + 1])) ++column;
+      const int end = std::min(last, (column + 1) * BlockWidth - 1);
+      for (; x <= end; x += lanes) {
+        const Vector px = hn::Add(hn::Set(d, float(x)), lane);
+        Mask inside = hn::FirstN(d, size_t(end - x + 1));
+        for (int e = 0; e < 3; ++e)
+          inside = hn::And(inside, edges[e].Inside(rows[e], edges[e].ColumnTerm(px)));
+        const Vector z = hn::Add(rowDepth, hn::Mul(perX, hn::Sub(px, x0)));
+        if (visit(row + x, inside, z)) return true;
+      }
+      x = end + 1;
+    }
   }
   return false;
 }
 
-float FarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom) {
+// The farthest depth of the pixels left to right, top to bottom (inclusive).
+float FarthestPixel(const DepthBuffer& buffer, int left, int right, int top, int bottom) {
   const Floats d;
   const int lanes = int(hn::Lanes(d));
   Vector farthest = hn::Zero(d);
@@ -119,6 +191,91 @@ float FarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, i
   return hn::GetLane(hn::MaxOfLanes(d, farthest));
 }
 
+// The pixels of a block within the buffer: its box clipped to the buffer.
+struct BlockBox {
+  int left, right, top, bottom;
+};
+BlockBox BoxOfBlock(const DepthBuffer& buffer, int column, int blockRow) {
+  return {column * BlockWidth, std::min(buffer.Width, (column + 1) * BlockWidth) - 1,
+          blockRow * BlockHeight, std::min(buffer.Height, (blockRow + 1) * BlockHeight) - 1};
+}
+
+// Sets the coarse level of the blocks that meet the box from their pixels.
+void UpdateBlocks(DepthBuffer* buffer, int left, int right, int top, int bottom) {
+  for (int blockRow = top / BlockHeight; blockRow <= bottom / BlockHeight; ++blockRow) {
+    for (int column = left / BlockWidth; column <= right / BlockWidth; ++column) {
+      const BlockBox b = BoxOfBlock(*buffer, column, blockRow);
+      buffer->BlockFarthest[size_t(blockRow) * buffer->BlocksAcross + column] =
+          FarthestPixel(*buffer, b.left, b.right, b.top, b.bottom);
+    }
+  }
+}
+
+void DrawTriangles(const RasterTriangle* triangles, size_t count, DepthCompare compare,
+                   DepthBuffer* buffer) {
+  if (count == 0) return;
+  const Floats d;
+  int left = buffer->Width, right = -1, top = buffer->Height, bottom = -1;
+  for (size_t i = 0; i < count; ++i) {
+    const RasterTriangle& t = triangles[i];
+    // Where the block is no farther than the triangle's nearest vertex,
+    // nothing of it is nearer.
+    VisitSpans(t, false, *buffer, buffer->Depth.data(),
+               [&t](float farthest) { return t.NearestDepth < farthest; },
+               [&](float* at, Mask inside, Vector z) {
+                 const Vector stored = hn::LoadU(d, at);
+                 const Mask drawn = hn::And(inside, Compares(compare, z, stored));
+                 hn::StoreU(hn::IfThenElse(drawn, z, stored), d, at);
+                 return false;
+               });
+    left = std::min(left, t.Left);
+    right = std::max(right, t.Right);
+    top = std::min(top, t.Top);
+    bottom = std::max(bottom, t.Bottom);
+  }
+  UpdateBlocks(buffer, left, right, top, bottom);
+}
+
+size_t FirstPassingTriangle(const RasterTriangle* triangles, size_t count, DepthCompare compare,
+                            const DepthBuffer& buffer, size_t start) {
+  const Floats d;
+  const Vector slack = hn::Set(d, DepthSlack);
+  float* depth = const_cast<float*>(buffer.Depth.data());  // only read
+  for (size_t k = 0; k < count; ++k) {
+    const size_t i = (start + k) % count;
+    const RasterTriangle& t = triangles[i];
+    const Vector nearest = hn::Set(d, t.NearestDepth);
+    // No sample of the triangle is nearer than its nearest vertex.
+    const float lowest = t.NearestDepth - DepthSlack;
+    const auto reachable = [compare, lowest](float farthest) {
+      return compare == DepthCompare::Less ? lowest < farthest : lowest <= farthest;
+    };
+    const bool passes = VisitSpans(t, true, buffer, depth, reachable,
+                                   [&](float* at, Mask inside, Vector z) {
+                                     const Vector stored = hn::LoadU(d, at);
+                                     const Vector own = hn::Max(z, nearest);
+                                     const Mask nearer = Compares(compare, hn::Sub(own, slack), stored);
+                                     return !hn::AllFalse(d, hn::And(inside, nearer));
+                                   });
+    if (passes) return i;
+  }
+  return count;
+}
+
+float FarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom) {
+  const hn::ScalableTag<float> d;  // whole rows: as wide as the target goes
+  const int lanes = int(hn::Lanes(d));
+  auto farthest = hn::Zero(d);
+  for (int y = top; y <= bottom; ++y) {
+    const float* row = buffer.Depth.data() + size_t(y) * buffer.Width;
+    for (int x = left; x <= right; x += lanes) {
+      const auto inside = hn::FirstN(d, size_t(right - x + 1));
+      farthest = hn::Max(farthest, hn::IfThenElseZero(inside, hn::LoadU(d, row + x)));
+    }
+  }
+  return hn::GetLane(hn::MaxOfLanes(d, farthest));
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace occ_raster
 HWY_AFTER_NAMESPACE();
@@ -126,7 +283,7 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace occ_raster {
 HWY_EXPORT(DrawTriangles);
-HWY_EXPORT(AnyTrianglePasses);
+HWY_EXPORT(FirstPassingTriangle);
 HWY_EXPORT(FarthestDepthIn);
 }  // namespace occ_raster
 
@@ -135,9 +292,10 @@ void DrawTriangles(const RasterTriangle* triangles, size_t count, DepthCompare c
   HWY_DYNAMIC_DISPATCH(occ_raster::DrawTriangles)(triangles, count, compare, buffer);
 }
 
-bool AnyTrianglePasses(const RasterTriangle* triangles, size_t count, DepthCompare compare,
-                       const DepthBuffer& buffer) {
-  return HWY_DYNAMIC_DISPATCH(occ_raster::AnyTrianglePasses)(triangles, count, compare, buffer);
+size_t FirstPassingTriangle(const RasterTriangle* triangles, size_t count, DepthCompare compare,
+                            const DepthBuffer& buffer, size_t start) {
+  return HWY_DYNAMIC_DISPATCH(occ_raster::FirstPassingTriangle)(triangles, count, compare, buffer,
+                                                                start);
 }
 
 float FarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom) {

@@ -68,6 +68,18 @@ struct TreeInView {
   float nearest;
 };
 
+// A tree drawn, and the index among its triangles of the one that passed.
+struct DrawnTree {
+  size_t tree, passing;
+};
+
+// Kept from step to step, so that once grown the step allocates nothing.
+struct StepScratch {
+  std::vector<TreeInView> inView;
+  std::vector<DrawnTree> drawn;
+};
+StepScratch Scratch;
+
 void ProjectBox(const BoundingGeometry& g, TreeInView* t) {
   const float width = float(OcclusionWidth), height = float(OcclusionHeight);
   float lowX = width, highX = 0.0f, lowY = height, highY = 0.0f, nearest = 1.0f;
@@ -99,9 +111,11 @@ void ProjectBox(const BoundingGeometry& g, TreeInView* t) {
 
 // Every tree whose sphere reaches into the view, nearest first; the trees
 // whose bounding mesh cannot be read are kept, the others start hidden.
-std::vector<TreeInView> TreesInView(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection) {
+const std::vector<TreeInView>& TreesInView(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection,
+                                           std::vector<TreeInView>* inView) {
   const ViewFrustum frustum = DeviceViewFrustum();
-  std::vector<TreeInView> trees;
+  std::vector<TreeInView>& trees = *inView;
+  trees.clear();
   for (size_t i = 0; i < ObjectList.size(); ++i) {
     SceneObject& tree = ObjectList[i];
     const BoundingGeometry& g = ModelGeometry(tree.BoundingMesh);
@@ -124,13 +138,18 @@ std::vector<TreeInView> TreesInView(const D3DXMATRIX& view, const D3DXMATRIX& vi
 // (less the slack), so that no sample there can pass.
 bool CoveredNearer(int left, int right, int top, int bottom, float nearest) {
   if (left > right || top > bottom) return true;
-  return nearest - DepthSlack > FarthestDepthIn(SoftwareCulling.Buffer, left, right, top, bottom);
+  const DepthBuffer& buffer = SoftwareCulling.Buffer;
+  const float lowest = nearest - DepthSlack;
+  return lowest > CoarseFarthestDepthIn(buffer, left, right, top, bottom) ||
+         lowest > FarthestDepthIn(buffer, left, right, top, bottom);
 }
 
-bool TreePasses(size_t tree, DepthCompare compare) {
+// The index among the tree's triangles of one that passes, trying from start
+// on; the tree's count when none does.
+size_t PassingTriangle(size_t tree, DepthCompare compare, size_t start = 0) {
   const SoftwareCullingRecord& s = SoftwareCulling;
-  return s.Count[tree] > 0 &&
-         AnyTrianglePasses(&s.Triangles[s.First[tree]], s.Count[tree], compare, s.Buffer);
+  if (s.Count[tree] == 0) return 0;
+  return FirstPassingTriangle(&s.Triangles[s.First[tree]], s.Count[tree], compare, s.Buffer, start);
 }
 
 // The same look with the box and depths of the tree's own triangles.
@@ -156,7 +175,7 @@ bool TrianglesCoveredNearer(size_t tree) {
 // first, most hidden trees fail at once: on their box alone, before their
 // triangles are set up, or on their triangles, never drawn. The buffer ends
 // as if every tree had been drawn; the trees drawn are tested again against
-// it.
+// it, from the triangle that passed before, which most often still does.
 void DrawAndTestTrees(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection, FaceCull cull,
                       DepthCompare compare, PhaseClock& clock) {
   SoftwareCullingRecord& s = SoftwareCulling;
@@ -164,8 +183,8 @@ void DrawAndTestTrees(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection, 
   s.Triangles.clear();
   s.First.assign(ObjectList.size(), 0);
   s.Count.assign(ObjectList.size(), 0);
-  std::vector<size_t> drawn;
-  for (const TreeInView& t : TreesInView(view, viewProjection)) {
+  Scratch.drawn.clear();
+  for (const TreeInView& t : TreesInView(view, viewProjection, &Scratch.inView)) {
     const bool boxCovered = t.boxKnown && CoveredNearer(t.left, t.right, t.top, t.bottom, t.nearest);
     clock.Charge(&phases.boxTests);
     if (boxCovered) continue;
@@ -175,14 +194,15 @@ void DrawAndTestTrees(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection, 
                    int(OcclusionHeight), &s.Triangles);
     s.Count[t.tree] = s.Triangles.size() - s.First[t.tree];
     clock.Charge(&phases.setUp);
-    const bool hidden = TrianglesCoveredNearer(t.tree) || !TreePasses(t.tree, compare);
+    const size_t passing = TrianglesCoveredNearer(t.tree) ? s.Count[t.tree] : PassingTriangle(t.tree, compare);
     clock.Charge(&phases.tests);
-    if (hidden) continue;
+    if (passing == s.Count[t.tree]) continue;
     DrawTriangles(&s.Triangles[s.First[t.tree]], s.Count[t.tree], compare, &s.Buffer);
     clock.Charge(&phases.drawing);
-    drawn.push_back(t.tree);
+    Scratch.drawn.push_back({t.tree, passing});
   }
-  for (size_t tree : drawn) ObjectList[tree].Visible = TreePasses(tree, compare);
+  for (const DrawnTree& d : Scratch.drawn)
+    ObjectList[d.tree].Visible = PassingTriangle(d.tree, compare, d.passing) < s.Count[d.tree];
   clock.Charge(&phases.tests);
 }
 
