@@ -11,6 +11,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "simd_target.h"
+
 namespace {
 
 std::string CpuModel() {
@@ -76,6 +78,7 @@ Machine DescribeMachine(const BenchOptions& options, const DisplayThreads& threa
   return Machine{DescribeBuild(),        began,
                  TreeSeed,               UsableCpus(),
                  CpuModel(),             renderer ? renderer : "unknown",
+                 SimdTargetName(DispatchedSimdTarget()),
                  threads,                options.trees,
                  options.frames,         options.warmup,
                  MeasureProgramStep(),   ChosenTree()};
@@ -118,7 +121,8 @@ void WriteTable(std::ostream& out, const Machine& machine, const std::vector<Mod
         << (machine.tree.bounds.empty() ? "made from it" : machine.tree.bounds) << ", scale "
         << machine.tree.scale << "\n";
   out << machine.trees << " trees, " << machine.frames << " poses, 1024x768; " << machine.cpus
-      << " CPUs (" << machine.cpuModel << "); " << machine.renderer
+      << " CPUs (" << machine.cpuModel << "); " << machine.renderer << "; SIMD target "
+      << machine.simdTarget
       << "; rasterizer threads: scene display " << ThreadCount(machine.threads.scene)
       << ", occlusion display " << ThreadCount(machine.threads.occlusion)
       << (machine.threads.setByUser ? " (LP_NUM_THREADS)" : " (the program's)") << "\n";
@@ -185,6 +189,7 @@ void WriteJson(std::ostream& out, const Machine& machine, const std::vector<Mode
   out << "  \"machine\": {\"cpus\": " << machine.cpus
       << ", \"cpu_model\": " << JsonText(machine.cpuModel)
       << ", \"renderer\": " << JsonText(machine.renderer)
+      << ", \"simd_target\": " << JsonText(machine.simdTarget)
       << ", \"rasterizer_threads\": {\"scene_display\": " << JsonThreadCount(machine.threads.scene)
       << ", \"occlusion_display\": " << JsonThreadCount(machine.threads.occlusion)
       << ", \"chosen_by\": " << JsonText(machine.threads.setByUser ? "LP_NUM_THREADS" : "program")

@@ -27,6 +27,7 @@ struct Machine {
   int cpus;              // the processors this process may run on
   std::string cpuModel;  // from /proc/cpuinfo
   std::string renderer;  // GL_RENDERER
+  std::string simdTarget;  // the software strategy's rasteriser's, as dispatch picked it
   DisplayThreads threads;
   int trees;
   int frames;
