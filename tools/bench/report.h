@@ -45,6 +45,9 @@ struct ModeSummary {
   Spread frame, loop, occlusion, scene, overlay, present, trees, vertices, queries, popping, needless,
       missing;
   bool compared;  // popping was measured against the all frames
+  // The software step's phases in SoftwarePhaseTimes' order; empty for the
+  // other modes.
+  std::vector<Spread> phases;
 };
 
 // began: when the run began (UtcNow).
