@@ -10,7 +10,7 @@ namespace {
 // The options as given, each starting as its default so that the help shows
 // it; checked once CLI11 has sorted them out.
 struct OptionTexts {
-  std::string frames, warmup, trees, modes;
+  std::string frames, warmup, trees, modes, simd;
   TreeOptionTexts tree;
 };
 
@@ -51,6 +51,12 @@ void DeclareOptions(CLI::App& app, OptionTexts& texts, BenchOptions& options) {
                  "(bounding meshes rasterised on the CPU)")
       ->type_name("a,b,...")
       ->default_str(ModeNames());
+  app.add_option("--simd", texts.simd,
+                 "the SIMD target of the software strategy's rasteriser, any of\n" +
+                     SimdTargetNames() + " (Highway's names, any case); the better\n"
+                     "ones are disabled")
+      ->type_name("NAME")
+      ->default_str(SimdTargetName(options.simd));
   app.add_option("--csv", options.csvPath, "one row per frame and mode (plot_bench.py reads it)")
       ->type_name("FILE");
   app.add_option("--json", options.jsonPath, "the summary per mode, with what was measured")
@@ -76,6 +82,12 @@ std::optional<std::string> ApplyOptions(const CLI::App& app, const OptionTexts& 
   }
   if (app.count("--modes") && !ReadModes(texts.modes, &options->modes))
     return OptionValue("--modes", texts.modes) + ": not a list of strategies from " + ModeNames();
+  if (app.count("--simd")) {
+    const std::optional<int64_t> target = FindSimdTarget(texts.simd);
+    if (!target) return OptionValue("--simd", texts.simd) + ": not one of the SIMD targets here, " +
+                          SimdTargetNames();
+    options->simd = *target;
+  }
   return ApplyTreeOptions(app, texts.tree);
 }
 

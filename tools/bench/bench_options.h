@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "simd_target.h"
 #include "visibility_modes.h"
 
 // The registry's strategies in its order.
@@ -18,13 +19,14 @@ struct BenchOptions {
   int warmup = 20;   // frames per mode before the first pose, not recorded
   int trees = 300;
   std::vector<Mode> modes = EveryStrategy();
+  int64_t simd = DispatchedSimdTarget();  // the software strategy's rasteriser's SIMD target
   std::string csvPath, jsonPath;
 };
 
 // Reads argv into options. Empty when the benchmark is to run; otherwise its
 // exit status: 0 after --help (every option with its default) or --version,
 // on out; 2 with one line on err for an unknown option, a stray argument, a
-// missing or bad value. The tree options (as the program's) go into
-// ForestSettings.
+// missing or bad value, a SIMD target dispatch cannot pick. The tree
+// options (as the program's) go into ForestSettings.
 std::optional<int> ReadBenchOptions(int argc, const char* const* argv, BenchOptions* options,
                                     FILE* out, FILE* err);

@@ -74,7 +74,8 @@ FrameRecord RenderPose(const BenchOptions& options, Mode mode, int index, const 
                      FrameStats.QueriesIssued,
                      -1.0,
                      0,
-                     0};
+                     0,
+                     std::nullopt};
   return record;
 }
 
@@ -86,6 +87,19 @@ void CompareWithPose(FrameRecord& record, VisibilityReference& reference) {
   const VisibilityErrors errors = CompareWithReference(reference);
   record.needless = static_cast<int>(errors.needless.size());
   record.missing = static_cast<int>(errors.missing.size());
+}
+
+// The software step's phases from one more frame at the pose, its times
+// dropped: reading the clock for the phases costs a share of the step's own
+// time, so the timed frame runs without. The step carries nothing from one
+// frame to the next, so this frame decides as the timed one did. It waits at
+// each step as the timed frame does, so it leaves no drawing in flight for
+// the next mode's frame to wait for.
+SoftwarePhaseTimes TimeSoftwarePhases() {
+  SoftwareCulling.TimePhases = true;
+  TimeOneFrame();
+  SoftwareCulling.TimePhases = false;
+  return SoftwareCulling.Phases;
 }
 
 // The mode along the path as the program's loop runs it; a frame at the
@@ -161,6 +175,7 @@ std::vector<FrameRecord> RunPath(const BenchOptions& options) {
       Picture* picture = compare ? &pictures[mode] : nullptr;
       records.push_back(RenderPose(options, mode, index, pose, picture));
       CompareWithPose(records.back(), reference);
+      if (mode->Step == RenderSoftwareOcclusion) records.back().phases = TimeSoftwarePhases();
     }
     if (!compare) continue;
     for (size_t i = first; i < records.size(); ++i) {

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench_options.h"
 #include "camera_path.h"
 #include "frame_probe.h"
+#include "occlusion/software_culling.h"
 
 struct FrameRecord {
   Mode mode;
@@ -23,6 +25,9 @@ struct FrameRecord {
   double popping;      // share of pixels unlike the all frame's; negative when not compared
   int needless;        // trees kept with no frontmost sample (the visibility reference)
   int missing;         // trees hidden with a frontmost sample
+  // The software step's phases, from a frame of their own at the pose; none
+  // for the other modes.
+  std::optional<SoftwarePhaseTimes> phases;
 };
 
 // Every run places the same trees; the program seeds from the time of day.
@@ -50,7 +55,7 @@ constexpr int LeadInFrames = 3;
 
 // Warm-up frames per mode, then per pose one frame of each mode (async and
 // chc each after its lead-in frames), each compared with the visibility
-// reference measured at that pose. Then per mode the path once more as the
-// program's loop runs, a frame per pose with no waits, for each record's
-// loop time.
+// reference measured at that pose, and the software mode's rendered once
+// more for its phases. Then per mode the path once more as the program's
+// loop runs, a frame per pose with no waits, for each record's loop time.
 std::vector<FrameRecord> RunPath(const BenchOptions& options);

@@ -9,6 +9,7 @@
 #include "bench_run.h"
 #include "platform/gl/gl_software_rasterizer.h"
 #include "report.h"
+#include "simd_target.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   BenchOptions options;
   if (const std::optional<int> status = ReadBenchOptions(argc, argv, &options, stdout, stderr))
     return *status;
+  UseSimdTarget(options.simd);
   std::string error;
   if (!StartProgram(options.trees, &error)) {
     std::fprintf(stderr, "occlusion-bench: %s\n", error.c_str());

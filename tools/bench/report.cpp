@@ -11,7 +11,20 @@
 #include <ostream>
 #include <sstream>
 
+#include "simd_target.h"
+
 namespace {
+
+// The software step's phases as the reports name them, in SoftwarePhaseTimes'
+// order; the CSV's columns are the JSON's names with "_ms".
+const struct {
+  const char* json;
+  const char* text;
+  double SoftwarePhaseTimes::*time;
+} PhaseFields[] = {{"box_tests", "box tests", &SoftwarePhaseTimes::boxTests},
+                   {"set_up", "set-up", &SoftwarePhaseTimes::setUp},
+                   {"drawing", "drawing", &SoftwarePhaseTimes::drawing},
+                   {"tests", "tests", &SoftwarePhaseTimes::tests}};
 
 std::string CpuModel() {
   std::ifstream info("/proc/cpuinfo");
@@ -59,9 +72,47 @@ std::string JsonText(const std::string& text) {
   return quoted + "\"";
 }
 
-void JsonSpread(std::ostream& out, const char* name, const Spread& spread, bool last = false) {
-  out << "      " << JsonText(name) << ": {\"median\": " << spread.median
-      << ", \"p95\": " << spread.p95 << ", \"max\": " << spread.max << "}" << (last ? "\n" : ",\n");
+std::string JsonSpread(const Spread& spread) {
+  std::ostringstream text;
+  text << "{\"median\": " << spread.median << ", \"p95\": " << spread.p95
+       << ", \"max\": " << spread.max << "}";
+  return text.str();
+}
+
+// An object's members: each one's name and its value as JSON.
+using JsonMembers = std::vector<std::pair<std::string, std::string>>;
+
+// The object with a member a line, indented by indent spaces, the closing
+// brace by two fewer.
+std::string JsonObject(const JsonMembers& members, int indent) {
+  std::string text = "{\n";
+  for (size_t i = 0; i < members.size(); ++i) {
+    text += std::string(indent, ' ') + JsonText(members[i].first) + ": " + members[i].second +
+            (i + 1 < members.size() ? ",\n" : "\n");
+  }
+  return text + std::string(indent - 2, ' ') + "}";
+}
+
+std::string ModeJson(const ModeSummary& m) {
+  JsonMembers members{{"frame_ms", JsonSpread(m.frame)},
+                      {"loop_ms", JsonSpread(m.loop)},
+                      {"occlusion_ms", JsonSpread(m.occlusion)},
+                      {"scene_ms", JsonSpread(m.scene)},
+                      {"overlay_ms", JsonSpread(m.overlay)},
+                      {"present_ms", JsonSpread(m.present)},
+                      {"trees", JsonSpread(m.trees)},
+                      {"vertices", JsonSpread(m.vertices)},
+                      {"queries", JsonSpread(m.queries)},
+                      {"needless_trees", JsonSpread(m.needless)},
+                      {"missing_trees", JsonSpread(m.missing)}};
+  if (m.compared) members.emplace_back("popping_percent", JsonSpread(m.popping));
+  if (!m.phases.empty()) {
+    JsonMembers phases;
+    for (size_t i = 0; i < m.phases.size(); ++i)
+      phases.emplace_back(PhaseFields[i].json, JsonSpread(m.phases[i]));
+    members.emplace_back("phases_ms", JsonObject(phases, 8));
+  }
+  return JsonObject(members, 6);
 }
 
 std::string ThreadCount(int threads) { return threads < 0 ? "none" : std::to_string(threads); }
@@ -76,6 +127,7 @@ Machine DescribeMachine(const BenchOptions& options, const DisplayThreads& threa
   return Machine{DescribeBuild(),        began,
                  TreeSeed,               UsableCpus(),
                  CpuModel(),             renderer ? renderer : "unknown",
+                 SimdTargetName(DispatchedSimdTarget()),
                  threads,                options.trees,
                  options.frames,         options.warmup,
                  MeasureProgramStep(),   ChosenTree()};
@@ -104,6 +156,12 @@ std::vector<ModeSummary> Summarize(const std::vector<Mode>& modes,
     summary.popping = SpreadOf(own, [](const FrameRecord& r) { return 100.0 * r.popping; });
     summary.needless = SpreadOf(own, [](const FrameRecord& r) { return double(r.needless); });
     summary.missing = SpreadOf(own, [](const FrameRecord& r) { return double(r.missing); });
+    if (!own.empty() && own.front().phases) {
+      for (const auto& phase : PhaseFields) {
+        summary.phases.push_back(
+            SpreadOf(own, [&phase](const FrameRecord& r) { return (*r.phases).*phase.time; }));
+      }
+    }
     summaries.push_back(summary);
   }
   return summaries;
@@ -118,7 +176,8 @@ void WriteTable(std::ostream& out, const Machine& machine, const std::vector<Mod
         << (machine.tree.bounds.empty() ? "made from it" : machine.tree.bounds) << ", scale "
         << machine.tree.scale << "\n";
   out << machine.trees << " trees, " << machine.frames << " poses, 1024x768; " << machine.cpus
-      << " CPUs (" << machine.cpuModel << "); " << machine.renderer
+      << " CPUs (" << machine.cpuModel << "); " << machine.renderer << "; SIMD target "
+      << machine.simdTarget
       << "; rasterizer threads: scene display " << ThreadCount(machine.threads.scene)
       << ", occlusion display " << ThreadCount(machine.threads.occlusion)
       << (machine.threads.setByUser ? " (LP_NUM_THREADS)" : " (the program's)") << "\n";
@@ -155,12 +214,21 @@ void WriteTable(std::ostream& out, const Machine& machine, const std::vector<Mod
         << popping.str() << std::setw(18)
         << needless.str() << std::setw(17) << missing.str() << "\n";
   }
+  for (const ModeSummary& m : modes) {
+    if (m.phases.empty()) continue;
+    out << ModeName(m.mode) << " phases, median ms:" << std::setprecision(3);
+    for (size_t i = 0; i < m.phases.size(); ++i)
+      out << (i == 0 ? " " : ", ") << PhaseFields[i].text << ' ' << m.phases[i].median;
+    out << "\n";
+  }
   out.unsetf(std::ios::floatfield);
 }
 
 void WriteCsv(std::ostream& out, const std::vector<FrameRecord>& records) {
   out << "mode,pose,phase,x,y,z,pitch,yaw,frame_ms,loop_ms,camera_ms,occlusion_ms,scene_ms,overlay_ms,"
-         "present_ms,trees,vertices,queries,popping,needless,missing\n";
+         "present_ms,trees,vertices,queries,popping,needless,missing";
+  for (const auto& phase : PhaseFields) out << ',' << phase.json << "_ms";
+  out << '\n';
   out << std::setprecision(6);
   for (const FrameRecord& r : records) {
     out << ModeName(r.mode) << ',' << r.pose << ',' << PhaseName(r.phase) << ','
@@ -171,7 +239,12 @@ void WriteCsv(std::ostream& out, const std::vector<FrameRecord>& records) {
         << r.times.occlusion << ',' << r.times.scene << ',' << r.times.overlay << ','
         << r.times.present << ',' << r.trees << ',' << r.vertices << ',' << r.queries << ',';
     if (r.popping >= 0.0) out << r.popping;
-    out << ',' << r.needless << ',' << r.missing << '\n';
+    out << ',' << r.needless << ',' << r.missing;
+    for (const auto& phase : PhaseFields) {
+      out << ',';
+      if (r.phases) out << (*r.phases).*phase.time;
+    }
+    out << '\n';
   }
 }
 
@@ -185,6 +258,7 @@ void WriteJson(std::ostream& out, const Machine& machine, const std::vector<Mode
   out << "  \"machine\": {\"cpus\": " << machine.cpus
       << ", \"cpu_model\": " << JsonText(machine.cpuModel)
       << ", \"renderer\": " << JsonText(machine.renderer)
+      << ", \"simd_target\": " << JsonText(machine.simdTarget)
       << ", \"rasterizer_threads\": {\"scene_display\": " << JsonThreadCount(machine.threads.scene)
       << ", \"occlusion_display\": " << JsonThreadCount(machine.threads.occlusion)
       << ", \"chosen_by\": " << JsonText(machine.threads.setByUser ? "LP_NUM_THREADS" : "program")
@@ -203,20 +277,8 @@ void WriteJson(std::ostream& out, const Machine& machine, const std::vector<Mode
   out << "  \"modes\": {\n";
   for (size_t i = 0; i < modes.size(); ++i) {
     const ModeSummary& m = modes[i];
-    out << "    " << JsonText(ModeName(m.mode)) << ": {\n";
-    JsonSpread(out, "frame_ms", m.frame);
-    JsonSpread(out, "loop_ms", m.loop);
-    JsonSpread(out, "occlusion_ms", m.occlusion);
-    JsonSpread(out, "scene_ms", m.scene);
-    JsonSpread(out, "overlay_ms", m.overlay);
-    JsonSpread(out, "present_ms", m.present);
-    JsonSpread(out, "trees", m.trees);
-    JsonSpread(out, "vertices", m.vertices);
-    JsonSpread(out, "queries", m.queries);
-    JsonSpread(out, "needless_trees", m.needless);
-    JsonSpread(out, "missing_trees", m.missing, !m.compared);
-    if (m.compared) JsonSpread(out, "popping_percent", m.popping, true);
-    out << "    }" << (i + 1 < modes.size() ? ",\n" : "\n");
+    out << "    " << JsonText(ModeName(m.mode)) << ": " << ModeJson(m)
+        << (i + 1 < modes.size() ? ",\n" : "\n");
   }
   out << "  }\n}\n";
 }

@@ -27,6 +27,7 @@ struct Machine {
   int cpus;              // the processors this process may run on
   std::string cpuModel;  // from /proc/cpuinfo
   std::string renderer;  // GL_RENDERER
+  std::string simdTarget;  // the software strategy's rasteriser's, as dispatch picked it
   DisplayThreads threads;
   int trees;
   int frames;
@@ -44,6 +45,9 @@ struct ModeSummary {
   Spread frame, loop, occlusion, scene, overlay, present, trees, vertices, queries, popping, needless,
       missing;
   bool compared;  // popping was measured against the all frames
+  // The software step's phases in SoftwarePhaseTimes' order; empty for the
+  // other modes.
+  std::vector<Spread> phases;
 };
 
 // began: when the run began (UtcNow).

@@ -20,7 +20,7 @@ class CommandLine(unittest.TestCase):
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         for text in ("--frames N=300 ", "--warmup N=20 ", "--trees N=300 ",
                      "--modes a,b,...=queries,frustum,all,async,chc", "--csv FILE ",
-                     "--json FILE ", "--version ", "plot_bench.py FILE.csv"):
+                     "--simd NAME=", "--json FILE ", "--version ", "plot_bench.py FILE.csv"):
             self.assertIn(text, result.stdout)
         result = run("--version")
         self.assertEqual((result.returncode, result.stderr), (0, ""))
@@ -41,7 +41,9 @@ class CommandLine(unittest.TestCase):
                 (["--modes", "queries,fast"],
                  '--modes "queries,fast": not a list of strategies from queries,'),
                 (["--modes", "queries,"], '--modes "queries,": not a list'),
-                (["--modes="], "--modes needs a value")):
+                (["--modes="], "--modes needs a value"),
+                (["--simd", "nonsense"], '--simd "nonsense": not one of the SIMD targets here, '),
+                (["--simd"], "--simd needs a value")):
             with self.subTest(arguments=arguments):
                 result = run(*arguments)
                 self.assertEqual(result.returncode, 2, result.stderr)
