@@ -94,5 +94,8 @@ constexpr float DepthSlack = 2.0f / 65535.0f;
 float CoarseFarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom);
 // The greatest depth of the buffer's pixels left to right, top to bottom
 // (inclusive; a box within the buffer): where the buffer is that far or
-// farther nothing nearer shows.
-float FarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom);
+// farther nothing nearer shows. Once the rows read hold a depth of at least
+// enough it stops and returns the greatest depth so far, itself at least
+// enough.
+float FarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom,
+                      float enough = 2.0f);

@@ -262,16 +262,18 @@ size_t FirstPassingTriangle(const RasterTriangle* triangles, size_t count, Depth
   return count;
 }
 
-float FarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom) {
-  const hn::ScalableTag<float> d;  // whole rows: as wide as the target goes
+float FarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom,
+                      float enough) {
+  const Floats d;
   const int lanes = int(hn::Lanes(d));
-  auto farthest = hn::Zero(d);
+  Vector farthest = hn::Zero(d);
   for (int y = top; y <= bottom; ++y) {
     const float* row = buffer.Depth.data() + size_t(y) * buffer.Width;
     for (int x = left; x <= right; x += lanes) {
-      const auto inside = hn::FirstN(d, size_t(right - x + 1));
+      const Mask inside = hn::FirstN(d, size_t(right - x + 1));
       farthest = hn::Max(farthest, hn::IfThenElseZero(inside, hn::LoadU(d, row + x)));
     }
+    if (!hn::AllFalse(d, hn::Ge(farthest, hn::Set(d, enough)))) break;
   }
   return hn::GetLane(hn::MaxOfLanes(d, farthest));
 }
@@ -298,7 +300,8 @@ size_t FirstPassingTriangle(const RasterTriangle* triangles, size_t count, Depth
                                                                 start);
 }
 
-float FarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom) {
-  return HWY_DYNAMIC_DISPATCH(occ_raster::FarthestDepthIn)(buffer, left, right, top, bottom);
+float FarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom,
+                      float enough) {
+  return HWY_DYNAMIC_DISPATCH(occ_raster::FarthestDepthIn)(buffer, left, right, top, bottom, enough);
 }
 #endif

@@ -141,7 +141,7 @@ bool CoveredNearer(int left, int right, int top, int bottom, float nearest) {
   const DepthBuffer& buffer = SoftwareCulling.Buffer;
   const float lowest = nearest - DepthSlack;
   return lowest > CoarseFarthestDepthIn(buffer, left, right, top, bottom) ||
-         lowest > FarthestDepthIn(buffer, left, right, top, bottom);
+         lowest > FarthestDepthIn(buffer, left, right, top, bottom, lowest);
 }
 
 // The index among the tree's triangles of one that passes, trying from start
