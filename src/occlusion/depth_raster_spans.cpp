@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 HWY_BEFORE_NAMESPACE();
 namespace occ_raster {
@@ -41,8 +42,12 @@ class EdgeTest {
     // Drawing: a centre on the edge is inside for a top or left edge only.
     // Testing: everything up to the slack outside is.
     threshold_ = leaning ? -t.Slack[e] : 0.0f;
-    thresholds_ = hn::Set(d, threshold_);
-    inclusive_ = leaning || t.TopLeft[e];
+    // A value is inside when at least the least inside value. Values are
+    // differences of products of 1/256 steps, so none lies between 0 and the
+    // least normal float: above the drawing threshold of 0 is at least that
+    // (whether or not denormals are flushed).
+    const bool inclusive = leaning || t.TopLeft[e];
+    leastInside_ = hn::Set(d, inclusive ? threshold_ : std::numeric_limits<float>::min());
     // Along a row the value falls by stepY_ per pixel.
     perStep_ = stepY_ == 0.0f ? 0.0f : 1.0f / stepY_;
     reach_ = 2.0f * Rounding(t) * std::fabs(perStep_) + 1.0f;
@@ -52,17 +57,18 @@ class EdgeTest {
   Vector RowTerm(Vector y) const { return hn::Mul(stepXs_, hn::Sub(y, baseYs_)); }
   Vector ColumnTerm(Vector x) const { return hn::Mul(stepYs_, hn::Sub(x, baseXs_)); }
   Mask Inside(Vector rowTerm, Vector columnTerm) const {
-    const Vector value = hn::Sub(rowTerm, columnTerm);
-    return inclusive_ ? hn::Ge(value, thresholds_) : hn::Gt(value, thresholds_);
+    return hn::Ge(hn::Sub(rowTerm, columnTerm), leastInside_);
   }
-  // Narrows [*low, *high] to the x of the row that may be inside: where the
-  // value crosses the threshold, widened by how far rounding can move the
+  // Narrows [*low, *high] to the x of the rows from top to bottom that may
+  // be inside: where the value crosses the threshold on either row (it moves
+  // along x linearly with y), widened by how far rounding can move the
   // crossing, and a pixel more (which also covers the reciprocal's).
-  void Narrow(float rowTerm, float* low, float* high) const {
+  void Narrow(float top, float bottom, float* low, float* high) const {
     if (stepY_ == 0.0f) return;
-    const float crossing = baseX_ + (rowTerm - threshold_) * perStep_;
-    if (stepY_ > 0.0f) *high = std::min(*high, crossing + reach_);
-    else *low = std::max(*low, crossing - reach_);
+    const float a = baseX_ + (RowTerm(top) - threshold_) * perStep_;
+    const float b = baseX_ + (RowTerm(bottom) - threshold_) * perStep_;
+    if (stepY_ > 0.0f) *high = std::min(*high, std::max(a, b) + reach_);
+    else *low = std::max(*low, std::min(a, b) - reach_);
   }
 
  private:
@@ -78,8 +84,7 @@ class EdgeTest {
   }
 
   float stepX_, stepY_, baseX_, baseY_, threshold_, perStep_, reach_;
-  Vector stepXs_, stepYs_, baseXs_, baseYs_, thresholds_;
-  bool inclusive_;
+  Vector stepXs_, stepYs_, baseXs_, baseYs_, leastInside_;
 };
 
 Mask Compares(DepthCompare compare, Vector depth, Vector stored) {
@@ -129,9 +134,11 @@ bool VisitNarrow(const RasterTriangle& t, const EdgeTest (&edges)[3], const Dept
   return false;
 }
 
-// Calls visit(pointer to the row at x, inside mask, depth) for every run of
-// pixels of the triangle's box that may be inside it and lies in blocks
-// whose farthest depth keep accepts; stops early when visit does.
+// Calls visit(pointer to the pixels at x, inside mask, depth) for every
+// vector of pixels of the triangle's box that may be inside it and lies in
+// blocks whose farthest depth keep accepts; stops early when visit does.
+// A wide triangle goes a row of blocks at a time: the columns of blocks the
+// triangle may reach on those rows, each block's vectors down its rows.
 template <class Keep, class Visit>
 bool VisitSpans(const RasterTriangle& t, bool leaning, const DepthBuffer& buffer, float* depth,
                 Keep keep, Visit visit) {
@@ -139,38 +146,40 @@ bool VisitSpans(const RasterTriangle& t, bool leaning, const DepthBuffer& buffer
   const int lanes = int(hn::Lanes(d));
   const EdgeTest edges[3] = {{t, 0, leaning}, {t, 1, leaning}, {t, 2, leaning}};
   if (t.Right - t.Left < lanes) return VisitNarrow(t, edges, buffer, depth, keep, visit);
-  const Vector lane = hn::Iota(d, 0.0f), perX = hn::Set(d, t.DepthPerX), x0 = hn::Set(d, t.DepthX0);
-  for (int y = t.Top; y <= t.Bottom; ++y) {
+  const Vector lane = hn::Iota(d, 0.0f), left = hn::Set(d, float(t.Left)), right = hn::Set(d, float(t.Right));
+  const Vector perX = hn::Set(d, t.DepthPerX), x0 = hn::Set(d, t.DepthX0);
+  const Vector perY = hn::Set(d, t.DepthPerY), y0 = hn::Set(d, t.DepthY0), depth0 = hn::Set(d, t.Depth0);
+  for (int blockRow = t.Top / BlockHeight; blockRow <= t.Bottom / BlockHeight; ++blockRow) {
+    const int top = std::max(t.Top, blockRow * BlockHeight);
+    const int rows = std::min(t.Bottom, blockRow * BlockHeight + BlockHeight - 1) - top + 1;
     float low = float(t.Left), high = float(t.Right);
-    float rowTerms[3];
-    for (int e = 0; e < 3; ++e) {
-      rowTerms[e] = edges[e].RowTerm(float(y));
-      edges[e].Narrow(rowTerms[e], &low, &high);
-    }
+    for (const EdgeTest& edge : edges) edge.Narrow(float(top), float(top + rows - 1), &low, &high);
     if (!(low <= high)) continue;
-    const int first = int(std::ceil(low)), last = int(std::floor(high));
-    const Vector rows[3] = {hn::Set(d, rowTerms[0]), hn::Set(d, rowTerms[1]), hn::Set(d, rowTerms[2])};
-    const float* farthest = &buffer.BlockFarthest[size_t(y / BlockHeight) * buffer.BlocksAcross];
-    const Vector rowDepth = hn::Set(d, t.Depth0 + t.DepthPerY * (float(y) - t.DepthY0));
-    float* row = depth + size_t(y) * buffer.Width;
-    for (int x = first; x <= last;) {
-      // A run of the row's blocks that keep accepts.
-      int column = x / BlockWidth;
-      if (!keep(farthest[column])) {
-        x = (column + 1) * BlockWidth;
-        continue;
-      }
-      while ((column + 1) * BlockWidth <= last && keep(farthest[column + 1])) ++column;
-      const int end = std::min(last, (column + 1) * BlockWidth - 1);
-      for (; x <= end; x += lanes) {
+    Vector rowTerms[3][BlockHeight], rowDepths[BlockHeight];
+    for (int r = 0; r < rows; ++r) {
+      const Vector y = hn::Set(d, float(top + r));
+      for (int e = 0; e < 3; ++e) rowTerms[e][r] = edges[e].RowTerm(y);
+      rowDepths[r] = hn::Add(depth0, hn::Mul(perY, hn::Sub(y, y0)));
+    }
+    const float* farthest = &buffer.BlockFarthest[size_t(blockRow) * buffer.BlocksAcross];
+    float* rowsStart = depth + size_t(top) * buffer.Width;
+    const int lastColumn = int(std::floor(high)) / BlockWidth;
+    for (int column = int(std::ceil(low)) / BlockWidth; column <= lastColumn; ++column) {
+      if (!keep(farthest[column])) continue;
+      for (int x = column * BlockWidth; x < (column + 1) * BlockWidth; x += lanes) {
         const Vector px = hn::Add(hn::Set(d, float(x)), lane);
-        Mask inside = hn::FirstN(d, size_t(end - x + 1));
-        for (int e = 0; e < 3; ++e)
-          inside = hn::And(inside, edges[e].Inside(rows[e], edges[e].ColumnTerm(px)));
-        const Vector z = hn::Add(rowDepth, hn::Mul(perX, hn::Sub(px, x0)));
-        if (visit(row + x, inside, z)) return true;
+        const Mask within = hn::And(hn::Ge(px, left), hn::Le(px, right));
+        const Vector columns[3] = {edges[0].ColumnTerm(px), edges[1].ColumnTerm(px),
+                                   edges[2].ColumnTerm(px)};
+        const Vector columnDepth = hn::Mul(perX, hn::Sub(px, x0));
+        float* at = rowsStart + x;
+        for (int r = 0; r < rows; ++r, at += buffer.Width) {
+          const Mask inside = hn::And(hn::And(within, edges[0].Inside(rowTerms[0][r], columns[0])),
+                                      hn::And(edges[1].Inside(rowTerms[1][r], columns[1]),
+                                              edges[2].Inside(rowTerms[2][r], columns[2])));
+          if (visit(at, inside, hn::Add(rowDepths[r], columnDepth))) return true;
+        }
       }
-      x = end + 1;
     }
   }
   return false;
