@@ -66,12 +66,17 @@ void ReleaseBoundingGeometries() { BoundingGeometries.clear(); }
 bool TreeBoundingSphere(const SceneObject& tree, D3DXVECTOR3* centre, float* radius) {
   const BoundingGeometry& g = ModelGeometry(tree.BoundingMesh);
   if (!g.Readable) return false;
-  D3DXVec3TransformCoord(centre, &g.Centre, &tree.World);
-  const D3DXMATRIX& m = tree.World;
+  PlacedBoundingSphere(g, tree.World, centre, radius);
+  return true;
+}
+
+void PlacedBoundingSphere(const BoundingGeometry& g, const D3DXMATRIX& world, D3DXVECTOR3* centre,
+                          float* radius) {
+  D3DXVec3TransformCoord(centre, &g.Centre, &world);
   float scale = 0.0f;
   for (int row = 0; row < 3; ++row)
-    scale = std::max(scale, std::sqrt(m.m[row][0] * m.m[row][0] + m.m[row][1] * m.m[row][1] +
-                                      m.m[row][2] * m.m[row][2]));
+    scale = std::max(scale, std::sqrt(world.m[row][0] * world.m[row][0] +
+                                      world.m[row][1] * world.m[row][1] +
+                                      world.m[row][2] * world.m[row][2]));
   *radius = g.Radius * scale;
-  return true;
 }

@@ -34,3 +34,6 @@ void ReleaseBoundingGeometries();
 // The sphere round the tree's bounding mesh where its World matrix puts it;
 // false when the mesh cannot be read.
 bool TreeBoundingSphere(const SceneObject& tree, D3DXVECTOR3* centre, float* radius);
+// The same for a readable geometry under a world matrix.
+void PlacedBoundingSphere(const BoundingGeometry& g, const D3DXMATRIX& world, D3DXVECTOR3* centre,
+                          float* radius);

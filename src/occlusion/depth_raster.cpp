@@ -120,3 +120,13 @@ float CoarseFarthestDepthIn(const DepthBuffer& buffer, int left, int right, int 
   }
   return farthest;
 }
+
+// Snapping moves a vertex by half a 1/256 step, the set-up's box reaches
+// TestReach further, and the float rounding of a vertex inside the box
+// lies far below either: a sixteenth of a pixel covers them all.
+bool BoxHoldsPixelCentres(float lowX, float highX, float lowY, float highY, int width, int height) {
+  constexpr float Margin = 1.0f / 16.0f;
+  static_assert(Margin > TestReach + 0.5f / SnapSteps, "the margin holds the reach and the snap");
+  return std::max(0.0f, std::ceil(lowX - Margin)) <= std::min(float(width - 1), std::floor(highX + Margin)) &&
+         std::max(0.0f, std::ceil(lowY - Margin)) <= std::min(float(height - 1), std::floor(highY + Margin));
+}

@@ -89,6 +89,10 @@ inline bool AnyTrianglePasses(const RasterTriangle* triangles, size_t count, Dep
 }
 constexpr float DepthSlack = 2.0f / 65535.0f;
 
+// Whether a triangle whose vertices, before snapping, lie within x from
+// lowX to highX and y from lowY to highY can hold a pixel centre of a width
+// by height viewport: when not, SetUpTriangles drops it.
+bool BoxHoldsPixelCentres(float lowX, float highX, float lowY, float highY, int width, int height);
 // At least the greatest depth of the buffer's pixels in the box, and cheap:
 // the farthest of the blocks it meets.
 float CoarseFarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom);

@@ -43,7 +43,7 @@ void SizeFields(size_t count, ProjectedVertices* out) {
   for (std::vector<float>* field : {&out->clipX, &out->clipY, &out->clipZ, &out->clipW, &out->x,
                                     &out->y, &out->z})
     field->resize(padded);
-  out->inside.resize(padded);
+  out->outside.resize(padded);
 }
 
 // Direct3D's viewport: x -1 at the left edge, y +1 at the top; the centre of
@@ -79,15 +79,19 @@ void ProjectVertices(const D3DXVECTOR3* positions, size_t count, const D3DXMATRI
     const Vector cz = Column(px, py, pz, m._13, m._23, m._33, m._43);
     const Vector cw = Column(px, py, pz, m._14, m._24, m._34, m._44);
     const Vector band = hn::Mul(guard, cw);
-    const Mask inside = hn::And(
-        hn::And(hn::And(hn::Gt(cw, zero), hn::Ge(cz, zero)),
-                hn::And(hn::Ge(hn::Sub(band, cx), zero), hn::Ge(hn::Add(band, cx), zero))),
-        hn::And(hn::Ge(hn::Sub(band, cy), zero), hn::Ge(hn::Add(band, cy), zero)));
+    // Bit by bit as the clipping's plane distances: outside where negative.
+    const Vector outside[] = {cz, hn::Sub(band, cx), hn::Add(band, cx), hn::Sub(band, cy),
+                              hn::Add(band, cy)};
+    hn::Vec<Ints> codes = hn::IfThenElseZero(hn::RebindMask(Ints(), hn::Not(hn::Gt(cw, zero))),
+                                             hn::Set(Ints(), OutsideW));
+    for (int plane = 0; plane < 5; ++plane)
+      codes = hn::Or(codes, hn::IfThenElseZero(hn::RebindMask(Ints(), hn::Lt(outside[plane], zero)),
+                                               hn::Set(Ints(), 1 << plane)));
     hn::StoreU(cx, d, &out->clipX[i]);
     hn::StoreU(cy, d, &out->clipY[i]);
     hn::StoreU(cz, d, &out->clipZ[i]);
     hn::StoreU(cw, d, &out->clipW[i]);
-    hn::StoreU(hn::BitCast(Ints(), hn::VecFromMask(d, inside)), Ints(), &out->inside[i]);
+    hn::StoreU(codes, Ints(), &out->outside[i]);
     PlaceVectorOnScreen(cx, cy, cz, cw, width, height, i, out);
   }
 }
@@ -100,7 +104,7 @@ void PlaceOnScreen(size_t count, int width, int height, ProjectedVertices* verti
     PlaceVectorOnScreen(hn::LoadU(d, &vertices->clipX[i]), hn::LoadU(d, &vertices->clipY[i]),
                         hn::LoadU(d, &vertices->clipZ[i]), hn::LoadU(d, &vertices->clipW[i]),
                         width, height, i, vertices);
-    hn::StoreU(hn::Set(Ints(), -1), Ints(), &vertices->inside[i]);
+    hn::StoreU(hn::Zero(Ints()), Ints(), &vertices->outside[i]);
   }
 }
 
@@ -236,12 +240,13 @@ void SetUpInsideTriangles(const ProjectedVertices& vertices, const uint32_t* ind
     }
     hn::Vec<Ints> i0, i1, i2;
     hn::LoadInterleaved3(di, from, i0, i1, i2);
-    const int32_t* inside = vertices.inside.data();
-    const hn::Vec<Ints> allInside = hn::And(
-        hn::And(hn::GatherIndex(di, inside, i0), hn::GatherIndex(di, inside, i1)),
-        hn::GatherIndex(di, inside, i2));
+    const int32_t* outside = vertices.outside.data();
+    const hn::Vec<Ints> o0 = hn::GatherIndex(di, outside, i0), o1 = hn::GatherIndex(di, outside, i1),
+                        o2 = hn::GatherIndex(di, outside, i2);
+    const hn::Vec<Ints> planes = hn::Set(di, OutsideW - 1), zero = hn::Zero(di);
     const Mask valid = hn::FirstN(d, n);
-    const Mask unclipped = hn::And(valid, hn::RebindMask(d, hn::Ne(allInside, hn::Zero(di))));
+    const Mask unclipped = hn::And(valid, hn::RebindMask(d, hn::Eq(hn::Or(hn::Or(o0, o1), o2), zero)));
+    const Mask clippedAway = hn::RebindMask(d, hn::Ne(hn::And(hn::And(hn::And(o0, o1), o2), planes), zero));
     TriangleLanes set;
     const Corner a = Gathered(vertices, i0);
     Corner b = Gathered(vertices, i1), c = Gathered(vertices, i2);
@@ -251,7 +256,7 @@ void SetUpInsideTriangles(const ProjectedVertices& vertices, const uint32_t* ind
     SetUpDepthPlane(a, b, c, area, &set);
     uint8_t keptBits[MostLanes / 8 + 1] = {}, clippedBits[MostLanes / 8 + 1] = {};
     hn::StoreMaskBits(d, kept, keptBits);
-    hn::StoreMaskBits(d, hn::AndNot(unclipped, valid), clippedBits);
+    hn::StoreMaskBits(d, hn::AndNot(hn::Or(unclipped, clippedAway), valid), clippedBits);
     for (size_t i = 0; i < n; ++i) {
       if (keptBits[0] >> i & 1) out->push_back(LaneTriangle(set, i));
       if (clippedBits[0] >> i & 1) clipped->push_back(uint32_t(k + i));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "gfx/device.h"
 #include "gfx/primitive_placement.h"
@@ -56,14 +57,19 @@ bool DeviceDepthCompare(DepthCompare* compare) {
   return true;
 }
 
-// A tree in view, and where the corners of its bounding box land on screen:
-// a box of pixels and the least depth, known when no corner lies behind the
-// near plane.
+// A tree whose sphere reaches into the view.
 struct TreeInView {
-  size_t tree;
   float distance;  // of its sphere's nearest point along the view direction
+  size_t tree;
+};
+
+// Where the corners of a tree's bounding box land on screen under its
+// transform (world, view and projection): a box of pixels, whether any
+// triangle within it could hold a pixel centre, and the least depth; known
+// when no corner lies behind the near plane.
+struct TreeBox {
   D3DXMATRIX transform;
-  bool boxKnown;
+  bool known, centres;
   int left, right, top, bottom;
   float nearest;
 };
@@ -80,10 +86,11 @@ struct StepScratch {
 };
 StepScratch Scratch;
 
-void ProjectBox(const BoundingGeometry& g, TreeInView* t) {
+void ProjectBox(const BoundingGeometry& g, TreeBox* t) {
   const float width = float(OcclusionWidth), height = float(OcclusionHeight);
-  float lowX = width, highX = 0.0f, lowY = height, highY = 0.0f, nearest = 1.0f;
-  t->boxKnown = false;
+  constexpr float Far = std::numeric_limits<float>::infinity();
+  float lowX = Far, highX = -Far, lowY = Far, highY = -Far, nearest = 1.0f;
+  t->known = false;
   for (int corner = 0; corner < 8; ++corner) {
     const D3DXVECTOR3 p{corner & 1 ? g.High.x : g.Low.x, corner & 2 ? g.High.y : g.Low.y,
                         corner & 4 ? g.High.z : g.Low.z};
@@ -106,32 +113,33 @@ void ProjectBox(const BoundingGeometry& g, TreeInView* t) {
   t->top = std::max(0, int(std::floor(lowY)) - 1);
   t->bottom = std::min(int(OcclusionHeight) - 1, int(std::ceil(highY)) + 1);
   t->nearest = nearest;
-  t->boxKnown = true;
+  t->centres = BoxHoldsPixelCentres(lowX, highX, lowY, highY, int(OcclusionWidth), int(OcclusionHeight));
+  t->known = true;
 }
 
-// Every tree whose sphere reaches into the view, nearest first; the trees
-// whose bounding mesh cannot be read are kept, the others start hidden.
-const std::vector<TreeInView>& TreesInView(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection,
-                                           std::vector<TreeInView>* inView) {
+// Every tree whose sphere reaches into the view, nearest first (the first
+// placed first at a tie); the trees whose bounding mesh cannot be read are
+// kept, the others start hidden.
+void TreesInView(const D3DXMATRIX& view, std::vector<TreeInView>* inView) {
   const ViewFrustum frustum = DeviceViewFrustum();
   std::vector<TreeInView>& trees = *inView;
   trees.clear();
+  const BoundingGeometry* g = nullptr;  // the last tree's: most trees share one
   for (size_t i = 0; i < ObjectList.size(); ++i) {
     SceneObject& tree = ObjectList[i];
-    const BoundingGeometry& g = ModelGeometry(tree.BoundingMesh);
-    D3DXVECTOR3 centre{}, inView{};
+    if (!g || g->Model != tree.BoundingMesh) g = &ModelGeometry(tree.BoundingMesh);
+    tree.Visible = !g->Readable;
+    if (tree.Visible) continue;
+    D3DXVECTOR3 centre{}, inViewSpace{};
     float radius = 0.0f;
-    tree.Visible = !g.Readable || !TreeBoundingSphere(tree, &centre, &radius);
-    if (tree.Visible || !SphereInFrustum(frustum, centre, radius)) continue;
-    D3DXVec3TransformCoord(&inView, &centre, &view);
-    TreeInView t{i, inView.z - radius, {}, false, 0, 0, 0, 0, 1.0f};
-    D3DXMatrixMultiply(&t.transform, &tree.World, &viewProjection);
-    ProjectBox(g, &t);
-    trees.push_back(t);
+    PlacedBoundingSphere(*g, tree.World, &centre, &radius);
+    if (!SphereInFrustum(frustum, centre, radius)) continue;
+    D3DXVec3TransformCoord(&inViewSpace, &centre, &view);
+    trees.push_back({inViewSpace.z - radius, i});
   }
-  std::sort(trees.begin(), trees.end(),
-            [](const TreeInView& a, const TreeInView& b) { return a.distance < b.distance; });
-  return trees;
+  std::sort(trees.begin(), trees.end(), [](const TreeInView& a, const TreeInView& b) {
+    return a.distance < b.distance || (a.distance == b.distance && a.tree < b.tree);
+  });
 }
 
 // True when the buffer over the box is nowhere as far as the nearest depth
@@ -184,13 +192,20 @@ void DrawAndTestTrees(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection, 
   s.First.assign(ObjectList.size(), 0);
   s.Count.assign(ObjectList.size(), 0);
   Scratch.drawn.clear();
-  for (const TreeInView& t : TreesInView(view, viewProjection, &Scratch.inView)) {
-    const bool boxCovered = t.boxKnown && CoveredNearer(t.left, t.right, t.top, t.bottom, t.nearest);
+  TreesInView(view, &Scratch.inView);
+  clock.Charge(&phases.boxTests);
+  for (const TreeInView& t : Scratch.inView) {
+    const SceneObject& tree = ObjectList[t.tree];
+    const BoundingGeometry& g = ModelGeometry(tree.BoundingMesh);
+    TreeBox box;
+    D3DXMatrixMultiply(&box.transform, &tree.World, &viewProjection);
+    ProjectBox(g, &box);
+    const bool boxCovered =
+        box.known && (!box.centres || CoveredNearer(box.left, box.right, box.top, box.bottom, box.nearest));
     clock.Charge(&phases.boxTests);
     if (boxCovered) continue;
-    const BoundingGeometry& g = ModelGeometry(ObjectList[t.tree].BoundingMesh);
     s.First[t.tree] = s.Triangles.size();
-    SetUpTriangles(g.Positions, g.Indices, t.transform, cull, int(OcclusionWidth),
+    SetUpTriangles(g.Positions, g.Indices, box.transform, cull, int(OcclusionWidth),
                    int(OcclusionHeight), &s.Triangles);
     s.Count[t.tree] = s.Triangles.size() - s.First[t.tree];
     clock.Charge(&phases.setUp);

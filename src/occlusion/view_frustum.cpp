@@ -25,8 +25,14 @@ ViewFrustum FrustumOf(const D3DXMATRIX& view, const D3DXMATRIX& projection) {
     return FrustumPlane{m.m[0][j], m.m[1][j], m.m[2][j], m.m[3][j]};
   };
   const FrustumPlane x = column(0), y = column(1), z = column(2), w = column(3);
-  return {{Sum(w, x, 1.0f), Sum(w, x, -1.0f), Sum(w, y, 1.0f), Sum(w, y, -1.0f), z,
-           Sum(w, z, -1.0f)}};
+  ViewFrustum frustum{{Sum(w, x, 1.0f), Sum(w, x, -1.0f), Sum(w, y, 1.0f), Sum(w, y, -1.0f), z,
+                       Sum(w, z, -1.0f)},
+                      {}};
+  for (int i = 0; i < 6; ++i) {
+    const FrustumPlane& p = frustum.planes[i];
+    frustum.lengths[i] = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
+  }
+  return frustum;
 }
 
 ViewFrustum DeviceViewFrustum() {
@@ -37,10 +43,8 @@ ViewFrustum DeviceViewFrustum() {
 }
 
 bool SphereInFrustum(const ViewFrustum& frustum, const D3DXVECTOR3& centre, float radius) {
-  for (const FrustumPlane& p : frustum.planes) {
-    const float length = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
-    if (Distance(p, centre) < -radius * length) return false;
-  }
+  for (int i = 0; i < 6; ++i)
+    if (Distance(frustum.planes[i], centre) < -radius * frustum.lengths[i]) return false;
   return true;
 }
 

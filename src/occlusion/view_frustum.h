@@ -11,6 +11,7 @@ struct FrustumPlane {
 
 struct ViewFrustum {
   FrustumPlane planes[6];  // left, right, bottom, top, near, far
+  float lengths[6];        // of each plane's normal (a, b, c)
 };
 
 ViewFrustum FrustumOf(const D3DXMATRIX& view, const D3DXMATRIX& projection);
