@@ -86,6 +86,7 @@ struct StepScratch {
 };
 StepScratch Scratch;
 
+long DbgSetUp = 0;
 void ProjectBox(const BoundingGeometry& g, TreeBox* t) {
   const float width = float(OcclusionWidth), height = float(OcclusionHeight);
   constexpr float Far = std::numeric_limits<float>::infinity();
@@ -160,6 +161,18 @@ size_t PassingTriangle(size_t tree, DepthCompare compare, size_t start = 0) {
   return FirstPassingTriangle(&s.Triangles[s.First[tree]], s.Count[tree], compare, s.Buffer, start);
 }
 
+// The index among the tree's triangles of the one with the nearest vertex:
+// where a tree in view shows, that triangle most often does, so its test
+// starts there.
+size_t NearestTriangle(size_t tree) {
+  const SoftwareCullingRecord& s = SoftwareCulling;
+  const RasterTriangle* first = &s.Triangles[s.First[tree]];
+  size_t nearest = 0;
+  for (size_t i = 1; i < s.Count[tree]; ++i)
+    if (first[i].NearestDepth < first[nearest].NearestDepth) nearest = i;
+  return nearest;
+}
+
 // The same look with the box and depths of the tree's own triangles.
 bool TrianglesCoveredNearer(size_t tree) {
   const SoftwareCullingRecord& s = SoftwareCulling;
@@ -204,12 +217,15 @@ void DrawAndTestTrees(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection, 
         box.known && (!box.centres || CoveredNearer(box.left, box.right, box.top, box.bottom, box.nearest));
     clock.Charge(&phases.boxTests);
     if (boxCovered) continue;
+    ++DbgSetUp;
     s.First[t.tree] = s.Triangles.size();
     SetUpTriangles(g.Positions, g.Indices, box.transform, cull, int(OcclusionWidth),
                    int(OcclusionHeight), &s.Triangles);
     s.Count[t.tree] = s.Triangles.size() - s.First[t.tree];
     clock.Charge(&phases.setUp);
-    const size_t passing = TrianglesCoveredNearer(t.tree) ? s.Count[t.tree] : PassingTriangle(t.tree, compare);
+    const size_t passing = TrianglesCoveredNearer(t.tree)
+                               ? s.Count[t.tree]
+                               : PassingTriangle(t.tree, compare, NearestTriangle(t.tree));
     clock.Charge(&phases.tests);
     if (passing == s.Count[t.tree]) continue;
     DrawTriangles(&s.Triangles[s.First[t.tree]], s.Count[t.tree], compare, &s.Buffer);
