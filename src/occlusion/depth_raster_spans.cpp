@@ -22,42 +22,51 @@ using Floats = hn::CappedTag<float, BlockWidth>;
 using Vector = hn::Vec<Floats>;
 using Mask = hn::Mask<Floats>;
 
-// Whether pixels are inside one edge; and, along a row, the range of x
-// outside which no pixel can be. The edge's value at (x, y) is
-// Sign * (StepX * (y - BaseY) - StepY * (x - BaseX)), worked out as
-// (Sign * StepX) * (y - BaseY) - (Sign * StepY) * (x - BaseX): negating
-// commutes with rounding, so the two are the same float.
+// The edge's value at (x, y) is Sign * (StepX * (y - BaseY) - StepY * (x -
+// BaseX)), worked out as (Sign * StepX) * (y - BaseY) - (Sign * StepY) * (x -
+// BaseX): negating commutes with rounding, so the two are the same float.
+// Drawing, a centre on the edge is inside for a top or left edge only;
+// testing, everything up to the slack outside is.
+float SignedStepX(const RasterTriangle& t, int e) { return t.Sign[e] * t.StepX[e]; }
+float SignedStepY(const RasterTriangle& t, int e) { return t.Sign[e] * t.StepY[e]; }
+float Threshold(const RasterTriangle& t, int e, bool leaning) { return leaning ? -t.Slack[e] : 0.0f; }
+
+// Whether pixels are inside one edge.
 class EdgeTest {
  public:
   EdgeTest(const RasterTriangle& t, int e, bool leaning) {
     const Floats d;
-    stepX_ = t.Sign[e] * t.StepX[e];
-    stepY_ = t.Sign[e] * t.StepY[e];
-    baseX_ = t.BaseX[e];
-    baseY_ = t.BaseY[e];
-    stepXs_ = hn::Set(d, stepX_);
-    stepYs_ = hn::Set(d, stepY_);
-    baseXs_ = hn::Set(d, baseX_);
-    baseYs_ = hn::Set(d, baseY_);
-    // Drawing: a centre on the edge is inside for a top or left edge only.
-    // Testing: everything up to the slack outside is.
-    threshold_ = leaning ? -t.Slack[e] : 0.0f;
+    stepX_ = hn::Set(d, SignedStepX(t, e));
+    stepY_ = hn::Set(d, SignedStepY(t, e));
+    baseX_ = hn::Set(d, t.BaseX[e]);
+    baseY_ = hn::Set(d, t.BaseY[e]);
     // A value is inside when at least the least inside value. Values are
     // differences of products of 1/256 steps, so none lies between 0 and the
     // least normal float: above the drawing threshold of 0 is at least that
     // (whether or not denormals are flushed).
     const bool inclusive = leaning || t.TopLeft[e];
-    leastInside_ = hn::Set(d, inclusive ? threshold_ : std::numeric_limits<float>::min());
+    leastInside_ = hn::Set(d, inclusive ? Threshold(t, e, leaning) : std::numeric_limits<float>::min());
+  }
+  // The parts of the value that depend on y alone and on x alone.
+  Vector RowTerm(Vector y) const { return hn::Mul(stepX_, hn::Sub(y, baseY_)); }
+  Vector ColumnTerm(Vector x) const { return hn::Mul(stepY_, hn::Sub(x, baseX_)); }
+  Mask Inside(Vector rowTerm, Vector columnTerm) const {
+    return hn::Ge(hn::Sub(rowTerm, columnTerm), leastInside_);
+  }
+
+ private:
+  Vector stepX_, stepY_, baseX_, baseY_, leastInside_;
+};
+
+// Along rows, the range of x outside which no pixel can be inside one edge.
+class EdgeCrossing {
+ public:
+  EdgeCrossing(const RasterTriangle& t, int e, bool leaning)
+      : stepX_(SignedStepX(t, e)), stepY_(SignedStepY(t, e)), baseX_(t.BaseX[e]),
+        baseY_(t.BaseY[e]), threshold_(Threshold(t, e, leaning)) {
     // Along a row the value falls by stepY_ per pixel.
     perStep_ = stepY_ == 0.0f ? 0.0f : 1.0f / stepY_;
     reach_ = 2.0f * Rounding(t) * std::fabs(perStep_) + 1.0f;
-  }
-  // The parts of the value that depend on y alone and on x alone.
-  float RowTerm(float y) const { return stepX_ * (y - baseY_); }
-  Vector RowTerm(Vector y) const { return hn::Mul(stepXs_, hn::Sub(y, baseYs_)); }
-  Vector ColumnTerm(Vector x) const { return hn::Mul(stepYs_, hn::Sub(x, baseXs_)); }
-  Mask Inside(Vector rowTerm, Vector columnTerm) const {
-    return hn::Ge(hn::Sub(rowTerm, columnTerm), leastInside_);
   }
   // Narrows [*low, *high] to the x of the rows from top to bottom that may
   // be inside: where the value crosses the threshold on either row (it moves
@@ -65,8 +74,8 @@ class EdgeTest {
   // crossing, and a pixel more (which also covers the reciprocal's).
   void Narrow(float top, float bottom, float* low, float* high) const {
     if (stepY_ == 0.0f) return;
-    const float a = baseX_ + (RowTerm(top) - threshold_) * perStep_;
-    const float b = baseX_ + (RowTerm(bottom) - threshold_) * perStep_;
+    const float a = baseX_ + (stepX_ * (top - baseY_) - threshold_) * perStep_;
+    const float b = baseX_ + (stepX_ * (bottom - baseY_) - threshold_) * perStep_;
     if (stepY_ > 0.0f) *high = std::min(*high, std::max(a, b) + reach_);
     else *low = std::max(*low, std::min(a, b) - reach_);
   }
@@ -84,7 +93,6 @@ class EdgeTest {
   }
 
   float stepX_, stepY_, baseX_, baseY_, threshold_, perStep_, reach_;
-  Vector stepXs_, stepYs_, baseXs_, baseYs_, leastInside_;
 };
 
 Mask Compares(DepthCompare compare, Vector depth, Vector stored) {
@@ -146,6 +154,7 @@ bool VisitSpans(const RasterTriangle& t, bool leaning, const DepthBuffer& buffer
   const int lanes = int(hn::Lanes(d));
   const EdgeTest edges[3] = {{t, 0, leaning}, {t, 1, leaning}, {t, 2, leaning}};
   if (t.Right - t.Left < lanes) return VisitNarrow(t, edges, buffer, depth, keep, visit);
+  const EdgeCrossing crossings[3] = {{t, 0, leaning}, {t, 1, leaning}, {t, 2, leaning}};
   const Vector lane = hn::Iota(d, 0.0f), left = hn::Set(d, float(t.Left)), right = hn::Set(d, float(t.Right));
   const Vector perX = hn::Set(d, t.DepthPerX), x0 = hn::Set(d, t.DepthX0);
   const Vector perY = hn::Set(d, t.DepthPerY), y0 = hn::Set(d, t.DepthY0), depth0 = hn::Set(d, t.Depth0);
@@ -153,7 +162,8 @@ bool VisitSpans(const RasterTriangle& t, bool leaning, const DepthBuffer& buffer
     const int top = std::max(t.Top, blockRow * BlockHeight);
     const int rows = std::min(t.Bottom, blockRow * BlockHeight + BlockHeight - 1) - top + 1;
     float low = float(t.Left), high = float(t.Right);
-    for (const EdgeTest& edge : edges) edge.Narrow(float(top), float(top + rows - 1), &low, &high);
+    for (const EdgeCrossing& crossing : crossings)
+      crossing.Narrow(float(top), float(top + rows - 1), &low, &high);
     if (!(low <= high)) continue;
     Vector rowTerms[3][BlockHeight], rowDepths[BlockHeight];
     for (int r = 0; r < rows; ++r) {
