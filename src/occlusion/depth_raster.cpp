@@ -111,12 +111,15 @@ void SetUpTriangles(const std::vector<D3DXVECTOR3>& positions,
                        &clipped);
 }
 
-float CoarseFarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom) {
+float CoarseFarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom,
+                            float enough) {
   float farthest = 0.0f;
   for (int blockRow = top / BlockHeight; blockRow <= bottom / BlockHeight; ++blockRow) {
     const float* row = &buffer.BlockFarthest[size_t(blockRow) * buffer.BlocksAcross];
-    for (int column = left / BlockWidth; column <= right / BlockWidth; ++column)
+    for (int column = left / BlockWidth; column <= right / BlockWidth; ++column) {
       farthest = std::max(farthest, row[column]);
+      if (farthest >= enough) return farthest;
+    }
   }
   return farthest;
 }

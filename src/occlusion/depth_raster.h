@@ -94,8 +94,10 @@ constexpr float DepthSlack = 2.0f / 65535.0f;
 // by height viewport: when not, SetUpTriangles drops it.
 bool BoxHoldsPixelCentres(float lowX, float highX, float lowY, float highY, int width, int height);
 // At least the greatest depth of the buffer's pixels in the box, and cheap:
-// the farthest of the blocks it meets.
-float CoarseFarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom);
+// the farthest of the blocks it meets. As FarthestDepthIn, it stops once it
+// meets a block at least enough far, and returns that block's depth.
+float CoarseFarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom,
+                            float enough = 2.0f);
 // The greatest depth of the buffer's pixels left to right, top to bottom
 // (inclusive; a box within the buffer): where the buffer is that far or
 // farther nothing nearer shows. Once the rows read hold a depth of at least

@@ -149,7 +149,7 @@ bool CoveredNearer(int left, int right, int top, int bottom, float nearest) {
   if (left > right || top > bottom) return true;
   const DepthBuffer& buffer = SoftwareCulling.Buffer;
   const float lowest = nearest - DepthSlack;
-  return lowest > CoarseFarthestDepthIn(buffer, left, right, top, bottom) ||
+  return lowest > CoarseFarthestDepthIn(buffer, left, right, top, bottom, lowest) ||
          lowest > FarthestDepthIn(buffer, left, right, top, bottom, lowest);
 }
 
