@@ -271,12 +271,48 @@ TEST(DepthRasterPaths, TheCoarseLevelMovesWithDrawsAndPassesOverWhatLiesBehind) 
     const Box boxes[] = {{1, 14, 1, 6, 0.4f, 0.4f}, {9, 17, 2, 6, 1.0f, 0.6f}, {9, 17, 0, 6, 1.0f, 1.0f}};
     for (const Box& b : boxes) {
       EXPECT_EQ(CoarseFarthestDepthIn(buffer, b.left, b.right, b.top, b.bottom), b.coarse);
+      EXPECT_EQ(CoarseFarthestDepthIn(buffer, b.left, b.right, b.top, b.bottom, b.coarse + 0.01f),
+                b.coarse);
+      EXPECT_GE(CoarseFarthestDepthIn(buffer, b.left, b.right, b.top, b.bottom, b.coarse - 0.01f),
+                b.coarse - 0.01f);
       EXPECT_EQ(FarthestDepthIn(buffer, b.left, b.right, b.top, b.bottom), b.exact);
       EXPECT_EQ(FarthestDepthIn(buffer, b.left, b.right, b.top, b.bottom, b.exact + 0.01f), b.exact);
       EXPECT_GE(FarthestDepthIn(buffer, b.left, b.right, b.top, b.bottom, b.exact - 0.01f),
                 b.exact - 0.01f);
     }
   });
+}
+
+// Slivers a few hundredths of a pixel across, near pixel centres and the
+// viewport's edges: whenever one sets up to a triangle, the box round its
+// corners is one that holds pixel centres, so a tree whose box holds none
+// can be passed over before its set-up.
+TEST(DepthRasterPaths, ABoxWithoutPixelCentresHoldsNoTriangle) {
+  constexpr int W = 16, H = 12;
+  std::mt19937 random(9);
+  std::uniform_real_distribution<float> near(-0.06f, 0.06f), spread(0.0f, 0.08f);
+  int setUp = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const float cx = float(int(random() % (W + 4)) - 2), cy = float(int(random() % (H + 4)) - 2);
+    const float x = cx + near(random), y = cy + near(random);
+    const D3DXVECTOR3 a = AtPixel(x, y, 0.5f, W, H), b = AtPixel(x + spread(random), y, 0.5f, W, H),
+                      c = AtPixel(x, y + spread(random), 0.5f, W, H);
+    Mesh mesh;
+    mesh.Add(a, b, c);
+    const bool any = !Raster(mesh, W, H).empty();
+    setUp += any;
+    const float lowX = std::min({(a.x + 1) * 0.5f * W, (b.x + 1) * 0.5f * W, (c.x + 1) * 0.5f * W});
+    const float highX = std::max({(a.x + 1) * 0.5f * W, (b.x + 1) * 0.5f * W, (c.x + 1) * 0.5f * W});
+    const float lowY = std::min({(1 - a.y) * 0.5f * H, (1 - b.y) * 0.5f * H, (1 - c.y) * 0.5f * H});
+    const float highY = std::max({(1 - a.y) * 0.5f * H, (1 - b.y) * 0.5f * H, (1 - c.y) * 0.5f * H});
+    ASSERT_TRUE(!any || BoxHoldsPixelCentres(lowX, highX, lowY, highY, W, H)) << x << "," << y;
+  }
+  EXPECT_GT(setUp, 100);
+  // Boxes between centres, reaching one, and off each side.
+  EXPECT_FALSE(BoxHoldsPixelCentres(3.1f, 3.9f, 2.0f, 2.0f, W, H));
+  EXPECT_TRUE(BoxHoldsPixelCentres(3.1f, 4.0f, 2.0f, 2.0f, W, H));
+  EXPECT_FALSE(BoxHoldsPixelCentres(-3.0f, -0.5f, 2.0f, 2.0f, W, H));
+  EXPECT_FALSE(BoxHoldsPixelCentres(3.0f, 4.0f, H - 0.5f, H + 2.0f, W, H));
 }
 
 auto Fields(const RasterTriangle& t) {
