@@ -79,16 +79,6 @@ void ClipTriangle(const ProjectedVertices& vertices, const uint32_t* corners, Pr
 
 }  // namespace
 
-void ClearDepthBuffer(int width, int height, DepthBuffer* buffer) {
-  constexpr size_t WidestVector = 64;  // floats a vector load may read past the last pixel
-  buffer->Width = width;
-  buffer->Height = height;
-  buffer->Depth.assign(size_t(width) * height + WidestVector, 1.0f);
-  buffer->BlocksAcross = (width + BlockWidth - 1) / BlockWidth;
-  buffer->BlocksDown = (height + BlockHeight - 1) / BlockHeight;
-  buffer->BlockFarthest.assign(size_t(buffer->BlocksAcross) * buffer->BlocksDown, 1.0f);
-}
-
 // The triangles whose vertices all lie inside go through the SIMD set-up
 // straight away; the others are clipped here, and the fans left of them go
 // through it after.

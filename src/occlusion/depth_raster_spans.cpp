@@ -281,6 +281,13 @@ size_t FirstPassingTriangle(const RasterTriangle* triangles, size_t count, Depth
   return count;
 }
 
+// Sets count floats from data on to the far depth (a vector past them too).
+void FillFar(float* data, size_t count) {
+  const Floats d;
+  const Vector far = hn::Set(d, 1.0f);
+  for (size_t i = 0; i < count; i += hn::Lanes(d)) hn::StoreU(far, d, data + i);
+}
+
 float FarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom,
                       float enough) {
   const Floats d;
@@ -306,6 +313,7 @@ namespace occ_raster {
 HWY_EXPORT(DrawTriangles);
 HWY_EXPORT(FirstPassingTriangle);
 HWY_EXPORT(FarthestDepthIn);
+HWY_EXPORT(FillFar);
 }  // namespace occ_raster
 
 void DrawTriangles(const RasterTriangle* triangles, size_t count, DepthCompare compare,
@@ -317,6 +325,20 @@ size_t FirstPassingTriangle(const RasterTriangle* triangles, size_t count, Depth
                             const DepthBuffer& buffer, size_t start) {
   return HWY_DYNAMIC_DISPATCH(occ_raster::FirstPassingTriangle)(triangles, count, compare, buffer,
                                                                 start);
+}
+
+// A vector store may run a vector past the last pixel, so the storage runs
+// on past it by the widest vector any target has.
+void ClearDepthBuffer(int width, int height, DepthBuffer* buffer) {
+  constexpr size_t WidestVector = 64;  // floats
+  const size_t pixels = size_t(width) * height;
+  buffer->Width = width;
+  buffer->Height = height;
+  buffer->Depth.resize(pixels + 2 * WidestVector);
+  HWY_DYNAMIC_DISPATCH(occ_raster::FillFar)(buffer->Depth.data(), pixels + WidestVector);
+  buffer->BlocksAcross = (width + BlockWidth - 1) / BlockWidth;
+  buffer->BlocksDown = (height + BlockHeight - 1) / BlockHeight;
+  buffer->BlockFarthest.assign(size_t(buffer->BlocksAcross) * buffer->BlocksDown, 1.0f);
 }
 
 float FarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom,
