@@ -1,6 +1,8 @@
 // The rasteriser's inner loops, compiled for every SIMD target Highway knows
-// and chosen at run time for the processor at hand: a row of a triangle's
-// box is a run of vectors of pixels.
+// and chosen at run time for the processor at hand: a triangle no wider than
+// a vector goes a vector a row, a wider one a row of 8 by 4 blocks at a time,
+// each block's vectors down its rows; blocks the coarse level shows out of
+// reach are passed over.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "occlusion/depth_raster_spans.cpp"
 #include "hwy/foreach_target.h"  // before highway.h
@@ -195,8 +197,8 @@ bool VisitSpans(const RasterTriangle& t, bool leaning, const DepthBuffer& buffer
   return false;
 }
 
-// The farthest depth of the pixels left to right, top to bottom (inclusive).
-float FarthestPixel(const DepthBuffer& buffer, int left, int right, int top, int bottom) {
+float FarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom,
+                      float enough) {
   const Floats d;
   const int lanes = int(hn::Lanes(d));
   Vector farthest = hn::Zero(d);
@@ -206,6 +208,7 @@ float FarthestPixel(const DepthBuffer& buffer, int left, int right, int top, int
       const Mask inside = hn::FirstN(d, size_t(right - x + 1));
       farthest = hn::Max(farthest, hn::IfThenElseZero(inside, hn::LoadU(d, row + x)));
     }
+    if (!hn::AllFalse(d, hn::Ge(farthest, hn::Set(d, enough)))) break;
   }
   return hn::GetLane(hn::MaxOfLanes(d, farthest));
 }
@@ -225,7 +228,7 @@ void UpdateBlocks(DepthBuffer* buffer, int left, int right, int top, int bottom)
     for (int column = left / BlockWidth; column <= right / BlockWidth; ++column) {
       const BlockBox b = BoxOfBlock(*buffer, column, blockRow);
       buffer->BlockFarthest[size_t(blockRow) * buffer->BlocksAcross + column] =
-          FarthestPixel(*buffer, b.left, b.right, b.top, b.bottom);
+          HWY_NAMESPACE::FarthestDepthIn(*buffer, b.left, b.right, b.top, b.bottom, 2.0f);
     }
   }
 }
@@ -288,21 +291,6 @@ void FillFar(float* data, size_t count) {
   for (size_t i = 0; i < count; i += hn::Lanes(d)) hn::StoreU(far, d, data + i);
 }
 
-float FarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom,
-                      float enough) {
-  const Floats d;
-  const int lanes = int(hn::Lanes(d));
-  Vector farthest = hn::Zero(d);
-  for (int y = top; y <= bottom; ++y) {
-    const float* row = buffer.Depth.data() + size_t(y) * buffer.Width;
-    for (int x = left; x <= right; x += lanes) {
-      const Mask inside = hn::FirstN(d, size_t(right - x + 1));
-      farthest = hn::Max(farthest, hn::IfThenElseZero(inside, hn::LoadU(d, row + x)));
-    }
-    if (!hn::AllFalse(d, hn::Ge(farthest, hn::Set(d, enough)))) break;
-  }
-  return hn::GetLane(hn::MaxOfLanes(d, farthest));
-}
 
 }  // namespace HWY_NAMESPACE
 }  // namespace occ_raster
