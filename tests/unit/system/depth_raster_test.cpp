@@ -10,33 +10,21 @@
 #include <vector>
 
 #include "occlusion/depth_raster.h"
+#include "raster_meshes.h"
 
 namespace {
 
-constexpr int Width = 16, Height = 12;
+using raster_tests::Identity;
+using raster_tests::Mesh;
+using raster_tests::Perspective;
 
-D3DXMATRIX Identity() {
-  D3DXMATRIX m{};
-  m._11 = m._22 = m._33 = m._44 = 1.0f;
-  return m;
-}
+constexpr int Width = 16, Height = 12;
 
 // A position that the identity transform puts at screen point (x, y), whose
 // pixel centres lie at whole numbers, at the given depth.
 D3DXVECTOR3 AtPixel(float x, float y, float depth = 0.5f) {
   return {2.0f * x / Width - 1.0f, 1.0f - 2.0f * y / Height, depth};
 }
-
-struct Mesh {
-  std::vector<D3DXVECTOR3> positions;
-  std::vector<uint32_t> indices;
-  void Add(D3DXVECTOR3 a, D3DXVECTOR3 b, D3DXVECTOR3 c) {
-    for (const D3DXVECTOR3& p : {a, b, c}) {
-      indices.push_back(uint32_t(positions.size()));
-      positions.push_back(p);
-    }
-  }
-};
 
 std::vector<RasterTriangle> Triangles(const Mesh& mesh, const D3DXMATRIX& transform = Identity(),
                                   FaceCull cull = FaceCull::None, int width = Width,
@@ -205,18 +193,6 @@ TEST(DepthRaster, BackFacesAreCulledAsTheCullModeSays) {
     EXPECT_EQ(Triangles(clockwise, Identity(), c.cull).size(), c.clockwiseDrawn ? 1u : 0u);
     EXPECT_EQ(Triangles(counterClockwise, Identity(), c.cull).size(), c.counterClockwiseDrawn ? 1u : 0u);
   }
-}
-
-// A camera at the origin looking along +z, near plane 1, 90 degrees wide.
-D3DXMATRIX Perspective(int width, int height) {
-  D3DXMATRIX m{};
-  const float n = 1.0f, f = 100.0f;
-  m._11 = float(height) / float(width);
-  m._22 = 1.0f;
-  m._33 = f / (f - n);
-  m._34 = 1.0f;
-  m._43 = -n * f / (f - n);
-  return m;
 }
 
 // A floor triangle just under the eye reaching behind it: what is drawn is
