@@ -169,8 +169,8 @@ void SetUpDepthPlane(const Corner& a, const Corner& b, const Corner& c, Vector a
   hn::StoreU(hn::Min(hn::Min(a.z, b.z), c.z), d, lanes->nearest);
 }
 
-RasterTriangle LaneTriangle(const TriangleLanes& lanes, size_t i) {
-  RasterTriangle t{};
+void StoreLane(const TriangleLanes& lanes, size_t i, RasterTriangle* triangle) {
+  RasterTriangle& t = *triangle;
   for (int e = 0; e < 3; ++e) {
     t.BaseX[e] = lanes.baseX[e][i];
     t.BaseY[e] = lanes.baseY[e][i];
@@ -190,7 +190,6 @@ RasterTriangle LaneTriangle(const TriangleLanes& lanes, size_t i) {
   t.Right = int(lanes.right[i]);
   t.Top = int(lanes.top[i]);
   t.Bottom = int(lanes.bottom[i]);
-  return t;
 }
 
 // Screen y grows downwards, so a positive area is clockwise as seen. Sets the
@@ -252,13 +251,16 @@ void SetUpInsideTriangles(const ProjectedVertices& vertices, const uint32_t* ind
     Corner b = Gathered(vertices, i1), c = Gathered(vertices, i2);
     Vector area;
     const Mask kept = hn::And(unclipped, SetUpBox(a, &b, &c, &area, cull, width, height, &set));
-    SetUpEdges({a, b, c}, &set);
-    SetUpDepthPlane(a, b, c, area, &set);
     uint8_t keptBits[MostLanes / 8 + 1] = {}, clippedBits[MostLanes / 8 + 1] = {};
     hn::StoreMaskBits(d, kept, keptBits);
     hn::StoreMaskBits(d, hn::AndNot(hn::Or(unclipped, clippedAway), valid), clippedBits);
+    // Most often a run of faces turned away: nothing to set up further.
+    if (keptBits[0] != 0) {
+      SetUpEdges({a, b, c}, &set);
+      SetUpDepthPlane(a, b, c, area, &set);
+    }
     for (size_t i = 0; i < n; ++i) {
-      if (keptBits[0] >> i & 1) out->push_back(LaneTriangle(set, i));
+      if (keptBits[0] >> i & 1) StoreLane(set, i, &out->emplace_back());
       if (clippedBits[0] >> i & 1) clipped->push_back(uint32_t(k + i));
     }
   }
