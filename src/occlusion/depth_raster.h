@@ -89,6 +89,17 @@ inline bool AnyTrianglePasses(const RasterTriangle* triangles, size_t count, Dep
 }
 constexpr float DepthSlack = 2.0f / 65535.0f;
 
+// Where the corners of the box from low to high land on screen under the
+// transform, in a width by height viewport, placed as SetUpTriangles places
+// vertices before snapping: the least and greatest x and y, and the least
+// depth (at most 1). Known when every corner lies in front of the near plane
+// with a positive w; the rest is of no use otherwise.
+struct ScreenBox {
+  bool known;
+  float lowX, highX, lowY, highY, nearest;
+};
+ScreenBox ProjectBox(const D3DXVECTOR3& low, const D3DXVECTOR3& high, const D3DXMATRIX& transform,
+                     int width, int height);
 // Whether a triangle whose vertices, before snapping, lie within x from
 // lowX to highX and y from lowY to highY can hold a pixel centre of a width
 // by height viewport: when not, SetUpTriangles drops it.

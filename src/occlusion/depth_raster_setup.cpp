@@ -108,6 +108,43 @@ void PlaceOnScreen(size_t count, int width, int height, ProjectedVertices* verti
   }
 }
 
+ScreenBox ProjectBox(const D3DXVECTOR3& low, const D3DXVECTOR3& high, const D3DXMATRIX& m,
+                     int width, int height) {
+  const Floats d;
+  const Ints di;
+  const size_t lanes = hn::Lanes(d);
+  const Vector zero = hn::Zero(d), one = hn::Set(d, 1.0f), half = hn::Set(d, 0.5f);
+  const Vector w = hn::Set(d, float(width)), h = hn::Set(d, float(height));
+  Vector lowX = hn::Set(d, hwy::HighestValue<float>()), highX = hn::Set(d, hwy::LowestValue<float>());
+  Vector lowY = lowX, highY = highX, nearest = one;
+  Mask known = hn::FirstN(d, lanes);
+  for (size_t first = 0; first < 8; first += lanes) {
+    // Corner c takes high's x, y and z where its bits 0, 1 and 2 are set.
+    const hn::Vec<Ints> corner = hn::Iota(di, int32_t(first));
+    const auto bit = [&](int32_t b) {
+      return hn::RebindMask(d, hn::Ne(hn::And(corner, hn::Set(di, b)), hn::Zero(di)));
+    };
+    const Vector px = hn::IfThenElse(bit(1), hn::Set(d, high.x), hn::Set(d, low.x));
+    const Vector py = hn::IfThenElse(bit(2), hn::Set(d, high.y), hn::Set(d, low.y));
+    const Vector pz = hn::IfThenElse(bit(4), hn::Set(d, high.z), hn::Set(d, low.z));
+    const Vector cx = Column(px, py, pz, m._11, m._21, m._31, m._41);
+    const Vector cy = Column(px, py, pz, m._12, m._22, m._32, m._42);
+    const Vector cz = Column(px, py, pz, m._13, m._23, m._33, m._43);
+    const Vector cw = Column(px, py, pz, m._14, m._24, m._34, m._44);
+    known = hn::And(known, hn::And(hn::Ge(cz, zero), hn::Gt(cw, zero)));
+    const Vector sx = hn::Mul(hn::Mul(hn::Add(hn::Div(cx, cw), one), half), w);
+    const Vector sy = hn::Mul(hn::Mul(hn::Sub(one, hn::Div(cy, cw)), half), h);
+    lowX = hn::Min(lowX, sx);
+    highX = hn::Max(highX, sx);
+    lowY = hn::Min(lowY, sy);
+    highY = hn::Max(highY, sy);
+    nearest = hn::Min(nearest, hn::Div(cz, cw));
+  }
+  return {hn::AllTrue(d, known), hn::GetLane(hn::MinOfLanes(d, lowX)),
+          hn::GetLane(hn::MaxOfLanes(d, highX)), hn::GetLane(hn::MinOfLanes(d, lowY)),
+          hn::GetLane(hn::MaxOfLanes(d, highY)), hn::GetLane(hn::MinOfLanes(d, nearest))};
+}
+
 struct Corner {
   Vector x, y, z;
 };
@@ -274,12 +311,18 @@ HWY_AFTER_NAMESPACE();
 namespace occ_setup {
 HWY_EXPORT(ProjectVertices);
 HWY_EXPORT(PlaceOnScreen);
+HWY_EXPORT(ProjectBox);
 HWY_EXPORT(SetUpInsideTriangles);
 }  // namespace occ_setup
 
 void ProjectVertices(const D3DXVECTOR3* positions, size_t count, const D3DXMATRIX& transform,
                      int width, int height, ProjectedVertices* out) {
   HWY_DYNAMIC_DISPATCH(occ_setup::ProjectVertices)(positions, count, transform, width, height, out);
+}
+
+ScreenBox ProjectBox(const D3DXVECTOR3& low, const D3DXVECTOR3& high, const D3DXMATRIX& transform,
+                     int width, int height) {
+  return HWY_DYNAMIC_DISPATCH(occ_setup::ProjectBox)(low, high, transform, width, height);
 }
 
 void PlaceOnScreen(size_t count, int width, int height, ProjectedVertices* vertices) {

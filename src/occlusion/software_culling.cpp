@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 
 #include "gfx/device.h"
 #include "gfx/primitive_placement.h"
@@ -87,35 +86,18 @@ struct StepScratch {
 StepScratch Scratch;
 
 long DbgSetUp = 0;
-void ProjectBox(const BoundingGeometry& g, TreeBox* t) {
-  const float width = float(OcclusionWidth), height = float(OcclusionHeight);
-  constexpr float Far = std::numeric_limits<float>::infinity();
-  float lowX = Far, highX = -Far, lowY = Far, highY = -Far, nearest = 1.0f;
-  t->known = false;
-  for (int corner = 0; corner < 8; ++corner) {
-    const D3DXVECTOR3 p{corner & 1 ? g.High.x : g.Low.x, corner & 2 ? g.High.y : g.Low.y,
-                        corner & 4 ? g.High.z : g.Low.z};
-    const D3DXMATRIX& m = t->transform;
-    const float x = p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41;
-    const float y = p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42;
-    const float z = p.x * m._13 + p.y * m._23 + p.z * m._33 + m._43;
-    const float w = p.x * m._14 + p.y * m._24 + p.z * m._34 + m._44;
-    if (!(z >= 0.0f && w > 0.0f)) return;
-    const float sx = (x / w + 1.0f) * 0.5f * width, sy = (1.0f - y / w) * 0.5f * height;
-    lowX = std::min(lowX, sx);
-    highX = std::max(highX, sx);
-    lowY = std::min(lowY, sy);
-    highY = std::max(highY, sy);
-    nearest = std::min(nearest, z / w);
-  }
+void PlaceBox(const BoundingGeometry& g, TreeBox* t) {
+  const ScreenBox box = ProjectBox(g.Low, g.High, t->transform, int(OcclusionWidth), int(OcclusionHeight));
+  t->known = box.known;
+  if (!box.known) return;
   // A pixel's margin round the corners' box holds every centre the test reaches.
-  t->left = std::max(0, int(std::floor(lowX)) - 1);
-  t->right = std::min(int(OcclusionWidth) - 1, int(std::ceil(highX)) + 1);
-  t->top = std::max(0, int(std::floor(lowY)) - 1);
-  t->bottom = std::min(int(OcclusionHeight) - 1, int(std::ceil(highY)) + 1);
-  t->nearest = nearest;
-  t->centres = BoxHoldsPixelCentres(lowX, highX, lowY, highY, int(OcclusionWidth), int(OcclusionHeight));
-  t->known = true;
+  t->left = std::max(0, int(std::floor(box.lowX)) - 1);
+  t->right = std::min(int(OcclusionWidth) - 1, int(std::ceil(box.highX)) + 1);
+  t->top = std::max(0, int(std::floor(box.lowY)) - 1);
+  t->bottom = std::min(int(OcclusionHeight) - 1, int(std::ceil(box.highY)) + 1);
+  t->nearest = box.nearest;
+  t->centres = BoxHoldsPixelCentres(box.lowX, box.highX, box.lowY, box.highY, int(OcclusionWidth),
+                                    int(OcclusionHeight));
 }
 
 // Every tree whose sphere reaches into the view, nearest first (the first
@@ -212,7 +194,7 @@ void DrawAndTestTrees(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection, 
     const BoundingGeometry& g = ModelGeometry(tree.BoundingMesh);
     TreeBox box;
     D3DXMatrixMultiply(&box.transform, &tree.World, &viewProjection);
-    ProjectBox(g, &box);
+    PlaceBox(g, &box);
     const bool boxCovered =
         box.known && (!box.centres || CoveredNearer(box.left, box.right, box.top, box.bottom, box.nearest));
     clock.Charge(&phases.boxTests);

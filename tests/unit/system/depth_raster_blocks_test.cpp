@@ -291,6 +291,52 @@ TEST(DepthRasterPaths, ABoxWithoutPixelCentresHoldsNoTriangle) {
   EXPECT_FALSE(BoxHoldsPixelCentres(3.0f, 4.0f, H - 0.5f, H + 2.0f, W, H));
 }
 
+// The corners of a box put on screen one at a time, as a vertex is placed.
+ScreenBox CornerByCorner(const D3DXVECTOR3& low, const D3DXVECTOR3& high, const D3DXMATRIX& m,
+                         int width, int height) {
+  ScreenBox box{true, 1e30f, -1e30f, 1e30f, -1e30f, 1.0f};
+  for (int corner = 0; corner < 8; ++corner) {
+    const D3DXVECTOR3 p{corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y,
+                        corner & 4 ? high.z : low.z};
+    const float x = p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41;
+    const float y = p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42;
+    const float z = p.x * m._13 + p.y * m._23 + p.z * m._33 + m._43;
+    const float w = p.x * m._14 + p.y * m._24 + p.z * m._34 + m._44;
+    box.known = box.known && z >= 0.0f && w > 0.0f;
+    const float sx = (x / w + 1.0f) * 0.5f * float(width), sy = (1.0f - y / w) * 0.5f * float(height);
+    box = {box.known, std::min(box.lowX, sx), std::max(box.highX, sx), std::min(box.lowY, sy),
+           std::max(box.highY, sy), std::min(box.nearest, z / w)};
+  }
+  return box;
+}
+
+// Boxes in front of a camera, across its near plane and behind it, each
+// corner in a lane of its own: the same floats as corner by corner.
+TEST(DepthRasterPaths, BoxesGoOnScreenAsTheirCornersDo) {
+  OnEveryTarget([] {
+    constexpr int W = 320, H = 240;
+    const D3DXMATRIX projection = Perspective(W, H);
+    std::mt19937 random(4);
+    std::uniform_real_distribution<float> across(-10.0f, 10.0f), deep(-8.0f, 40.0f), size(0.1f, 8.0f);
+    int known = 0;
+    for (int i = 0; i < 500; ++i) {
+      const D3DXVECTOR3 low{across(random), across(random), deep(random)};
+      const D3DXVECTOR3 high{low.x + size(random), low.y + size(random), low.z + size(random)};
+      const ScreenBox expected = CornerByCorner(low, high, projection, W, H);
+      const ScreenBox box = ProjectBox(low, high, projection, W, H);
+      ASSERT_EQ(box.known, expected.known) << i;
+      known += box.known;
+      if (!box.known) continue;
+      EXPECT_EQ(std::make_tuple(box.lowX, box.highX, box.lowY, box.highY, box.nearest),
+                std::make_tuple(expected.lowX, expected.highX, expected.lowY, expected.highY,
+                                expected.nearest))
+          << i;
+    }
+    EXPECT_GT(known, 100);
+    EXPECT_LT(known, 480);
+  });
+}
+
 auto Fields(const RasterTriangle& t) {
   return std::make_tuple(
       std::vector<float>{t.BaseX[0], t.BaseX[1], t.BaseX[2], t.BaseY[0], t.BaseY[1], t.BaseY[2],
