@@ -69,9 +69,9 @@ void SetUpTriangles(const std::vector<D3DXVECTOR3>& positions,
                     FaceCull cull, int width, int height, std::vector<RasterTriangle>* out);
 
 // Draws the triangles in order: a sample inside a triangle whose depth
-// compares with the buffer's replaces it. Blocks the coarse level shows
-// wholly nearer than a triangle are passed over; the coarse level over the
-// triangles' pixels is brought up to date at the end.
+// compares with the buffer's replaces it. Blocks the coarse level shows no
+// farther than a triangle's nearest vertex are passed over; the coarse level
+// over the triangles' pixels is brought up to date at the end.
 void DrawTriangles(const RasterTriangle* triangles, size_t count, DepthCompare compare,
                    DepthBuffer* buffer);
 // The first of the triangles, trying them from start on and then from the
@@ -106,7 +106,7 @@ ScreenBox ProjectBox(const D3DXVECTOR3& low, const D3DXVECTOR3& high, const D3DX
 bool BoxHoldsPixelCentres(float lowX, float highX, float lowY, float highY, int width, int height);
 // At least the greatest depth of the buffer's pixels in the box, and cheap:
 // the farthest of the blocks it meets. As FarthestDepthIn, it stops once it
-// meets a block at least enough far, and returns that block's depth.
+// has met a block at least enough far, and returns the farthest so far.
 float CoarseFarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom,
                             float enough = 2.0f);
 // The greatest depth of the buffer's pixels left to right, top to bottom

@@ -85,7 +85,6 @@ struct StepScratch {
 };
 StepScratch Scratch;
 
-long DbgSetUp = 0;
 void PlaceBox(const BoundingGeometry& g, TreeBox* t) {
   const ScreenBox box = ProjectBox(g.Low, g.High, t->transform, int(OcclusionWidth), int(OcclusionHeight));
   t->known = box.known;
@@ -199,7 +198,6 @@ void DrawAndTestTrees(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection, 
         box.known && (!box.centres || CoveredNearer(box.left, box.right, box.top, box.bottom, box.nearest));
     clock.Charge(&phases.boxTests);
     if (boxCovered) continue;
-    ++DbgSetUp;
     s.First[t.tree] = s.Triangles.size();
     SetUpTriangles(g.Positions, g.Indices, box.transform, cull, int(OcclusionWidth),
                    int(OcclusionHeight), &s.Triangles);
