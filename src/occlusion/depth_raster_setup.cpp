@@ -1,8 +1,9 @@
 // The set-up's SIMD steps, compiled for every target Highway knows and
 // chosen at run time: a vector of vertices transformed, tested and put on
-// screen at once, then a vector of triangles set up at once. Each lane does
-// the same float operations in the same order as the scalar clipping path,
-// so a vertex lands on the same point whichever path it takes.
+// screen at once, then a vector of triangles set up at once; and a box's
+// eight corners put on screen at once. Every vertex, the clipping's new ones
+// too, goes on screen through the same vector code, so triangles sharing a
+// vertex or a cut edge put it on the same point.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "occlusion/depth_raster_setup.cpp"
 #include "hwy/foreach_target.h"  // before highway.h
