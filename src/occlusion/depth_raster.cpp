@@ -49,8 +49,8 @@ ClipVertex ClipVertexAt(const ProjectedVertices& v, uint32_t i) {
   return {v.clipX[i], v.clipY[i], v.clipZ[i], v.clipW[i]};
 }
 
-// Clips the triangle of vertices i0, i1, i2 and appends what is left as a
-// fan: its vertices to fan, the fan's triangles to indices.
+// Clips the triangle of the three vertices corners names and appends what is
+// left as a fan: its vertices to fan, the fan's triangles to indices.
 void ClipTriangle(const ProjectedVertices& vertices, const uint32_t* corners, ProjectedVertices* fan,
                   std::vector<uint32_t>* indices) {
   ClipVertex polygon[MostClippedVertices] = {ClipVertexAt(vertices, corners[0]),
@@ -97,6 +97,7 @@ void SetUpTriangles(const std::vector<D3DXVECTOR3>& positions,
   fanIndices.clear();
   for (uint32_t k : clipped) ClipTriangle(vertices, &indices[3 * size_t(k)], &fan, &fanIndices);
   PlaceOnScreen(fan.clipX.size(), width, height, &fan);
+  // The fans' vertices lie outside no plane, so none is clipped again.
   SetUpInsideTriangles(fan, fanIndices.data(), fanIndices.size() / 3, cull, width, height, out,
                        &clipped);
 }

@@ -60,6 +60,7 @@ bool DeviceDepthCompare(DepthCompare* compare) {
 struct TreeInView {
   float distance;  // of its sphere's nearest point along the view direction
   size_t tree;
+  const BoundingGeometry* geometry;  // its bounding mesh's
 };
 
 // Where the corners of a tree's bounding box land on screen under its
@@ -117,7 +118,7 @@ void TreesInView(const D3DXMATRIX& view, std::vector<TreeInView>* inView) {
     PlacedBoundingSphere(*g, tree.World, &centre, &radius);
     if (!SphereInFrustum(frustum, centre, radius)) continue;
     D3DXVec3TransformCoord(&inViewSpace, &centre, &view);
-    trees.push_back({inViewSpace.z - radius, i});
+    trees.push_back({inViewSpace.z - radius, i, g});
   }
   std::sort(trees.begin(), trees.end(), [](const TreeInView& a, const TreeInView& b) {
     return a.distance < b.distance || (a.distance == b.distance && a.tree < b.tree);
@@ -190,7 +191,7 @@ void DrawAndTestTrees(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection, 
   clock.Charge(&phases.boxTests);
   for (const TreeInView& t : Scratch.inView) {
     const SceneObject& tree = ObjectList[t.tree];
-    const BoundingGeometry& g = ModelGeometry(tree.BoundingMesh);
+    const BoundingGeometry& g = *t.geometry;
     TreeBox box;
     D3DXMatrixMultiply(&box.transform, &tree.World, &viewProjection);
     PlaceBox(g, &box);
