@@ -1,6 +1,7 @@
 #include "app/live_keys.h"
 
 #include "app/window.h"
+#include "camera/camera_recording.h"
 #include "panel/debug_panel.h"
 #include "render/screenshot.h"
 #include "render/view_modes.h"
@@ -27,6 +28,9 @@ void PressKey(WPARAM virtualKey) {
       break;
     case 'P':
       RequestScreenshot();
+      break;
+    case 'R':
+      ToggleCameraRecording();
       break;
     case VK_ESCAPE:
       DestroyWindow(MainWindow);

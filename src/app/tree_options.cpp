@@ -48,9 +48,25 @@ void DeclareTreeOptions(CLI::App& app, TreeOptionTexts& texts) {
                      ScaleText(MaxTreeScale))
       ->type_name("S")
       ->capture_default_str();
+  app.add_option("--scene", texts.scene,
+                 "objects, occluders and groups from a scene file in place of the\n"
+                 "forest (the README describes it)")
+      ->type_name("FILE");
+  app.add_flag("--terrain-occludes", texts.terrainOccludes,
+               "draw the terrain into the occlusion buffer before the objects")
+      ->disable_flag_override();
 }
 
 std::optional<std::string> ApplyTreeOptions(const CLI::App& app, const TreeOptionTexts& texts) {
+  if (app.count("--scene")) {
+    if (texts.scene.empty()) return OptionValue("--scene", texts.scene) + ": names no file";
+    for (const char* name : {"--tree", "--tree-bounds", "--tree-scale", "--trees", "--seed"}) {
+      if (app.get_option_no_throw(name) && app.count(name))
+        return std::string("--scene and ") + name + " go one at a time: the scene file places the objects";
+    }
+    SceneSettings.File = texts.scene;
+  }
+  SceneSettings.TerrainOccludes = texts.terrainOccludes;
   if (app.count("--tree-scale") && !ReadScale(texts.scale, &ForestSettings.TreeScale))
     return OptionValue("--tree-scale", texts.scale) + ": not a number from " +
            ScaleText(MinTreeScale) + " to " + ScaleText(MaxTreeScale);
@@ -58,9 +74,14 @@ std::optional<std::string> ApplyTreeOptions(const CLI::App& app, const TreeOptio
     const std::string& text = name == std::string_view("--tree") ? texts.tree : texts.bounds;
     if (app.count(name) && text.empty()) return OptionValue(name, text) + ": names no file";
   }
-  if (app.count("--tree")) ForestSettings.TreeFile = SystemPath(texts.tree);
+  const ForestSettingsRecord defaults{};
+  if (app.count("--tree")) {
+    ForestSettings.TreeFile = SystemPath(texts.tree);
+    ForestSettings.OwnTree = ForestSettings.TreeFile != defaults.TreeFile;
+  }
   if (app.count("--tree-bounds")) {
     ForestSettings.TreeBoundsFile = SystemPath(texts.bounds);
+    ForestSettings.OwnBounds = ForestSettings.TreeBoundsFile != defaults.TreeBoundsFile;
   } else if (app.count("--tree")) {
     ForestSettings.TreeBoundsFile.clear();
   }

@@ -34,6 +34,15 @@ constexpr DWORD D3DXMESH_SYSTEMMEM = 0x110;
 
 struct PALETTEENTRY;
 
+// One subset's run of faces and the vertices they reach.
+struct D3DXATTRIBUTERANGE {
+  DWORD AttribId;
+  DWORD FaceStart;
+  DWORD FaceCount;
+  DWORD VertexStart;
+  DWORD VertexCount;
+};
+
 class ID3DXBuffer : public IUnknown {
  public:
   virtual void* GetBufferPointer() = 0;
@@ -61,6 +70,9 @@ class ID3DXMesh : public IUnknown {
   // mesh; unlock before drawing it.
   virtual HRESULT LockIndexBuffer(DWORD flags, void** data) = 0;
   virtual HRESULT UnlockIndexBuffer() = 0;
+  // With table null, sets *size to the number of subsets; otherwise fills
+  // the first *size entries (one per subset, in attribute order).
+  virtual HRESULT GetAttributeTable(D3DXATTRIBUTERANGE* table, DWORD* size) = 0;
 };
 
 class ID3DXRenderToSurface : public IUnknown {
@@ -116,6 +128,9 @@ HRESULT D3DXComputeBoundingBox(const D3DXVECTOR3* firstPosition, DWORD numVertic
 // Math. Each returns its out argument.
 D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* out);
 D3DXMATRIX* D3DXMatrixTranslation(D3DXMATRIX* out, float x, float y, float z);
+// A turn by angle radians about the y axis: +z towards +x for a positive
+// angle, seen from above (the left-handed convention).
+D3DXMATRIX* D3DXMatrixRotationY(D3DXMATRIX* out, float angle);
 D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b);
 // The inverse of m; where m is singular, out is left unchanged and the result
 // is null. determinant may be null.

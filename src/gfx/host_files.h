@@ -12,3 +12,8 @@
 // fails and is reported). Both are looked up as every path the system
 // forms: backslashes as separators, any letter case.
 std::string TexturePath(const std::string& directory, const std::string& name);
+
+// True when the path, looked up as every path the system forms, names
+// something on the host: a file that then fails to open is bad data, one
+// that is not there is missing.
+bool NamesFile(const std::string& systemPath);

@@ -20,18 +20,21 @@ const char* ResultText(HRESULT result) {
   return "unknown result";
 }
 
-void SetFailureText(const std::string& text) {
-  LastFailure.clear();
+std::string VisibleText(const std::string& text) {
+  std::string visible;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (!IsControl(byte)) {
-      LastFailure += c;
+      visible += c;
       continue;
     }
     char escaped[5];
     std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-    LastFailure += escaped;
+    visible += escaped;
   }
+  return visible;
 }
+
+void SetFailureText(const std::string& text) { LastFailure = VisibleText(text); }
 
 const std::string& FailureText() { return LastFailure; }

@@ -36,4 +36,6 @@ const char* ResultText(HRESULT result);
 // 0x7F) and bytes of 0x80 and above are kept as \xNN: the line stays one
 // line of ASCII and cannot steer a terminal.
 void SetFailureText(const std::string& text);
+// The text as SetFailureText keeps it, for other lines naming what a file says.
+std::string VisibleText(const std::string& text);
 const std::string& FailureText();

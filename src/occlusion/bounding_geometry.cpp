@@ -4,48 +4,26 @@
 #include <cmath>
 
 #include "scene/mesh_model.h"
+#include "scene/mesh_triangles.h"
 #include "scene/scene.h"
 
 std::deque<BoundingGeometry> BoundingGeometries;
 
 namespace {
 
-bool ReadPositions(ID3DXMesh* mesh, BoundingGeometry* g) {
-  void* data = nullptr;
-  if (FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, &data))) return false;
-  const DWORD count = mesh->GetNumVertices(), stride = mesh->GetNumBytesPerVertex();
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  g->Positions.resize(count);
-  for (DWORD i = 0; i < count; ++i)
-    g->Positions[i] = *reinterpret_cast<const D3DXVECTOR3*>(bytes + size_t(i) * stride);
-  const bool measured =
-      count > 0 &&
-      SUCCEEDED(D3DXComputeBoundingSphere(g->Positions.data(), count, sizeof(D3DXVECTOR3),
-                                          &g->Centre, &g->Radius)) &&
-      SUCCEEDED(D3DXComputeBoundingBox(g->Positions.data(), count, sizeof(D3DXVECTOR3), &g->Low,
-                                       &g->High));
-  mesh->UnlockVertexBuffer();
-  return measured;
-}
-
-// An index past the last vertex makes the mesh unreadable rather than read
-// outside the positions.
-bool ReadIndices(ID3DXMesh* mesh, BoundingGeometry* g) {
-  void* data = nullptr;
-  if (FAILED(mesh->LockIndexBuffer(D3DLOCK_READONLY, &data))) return false;
-  const size_t count = size_t(mesh->GetNumFaces()) * 3;
-  g->Indices.resize(count);
-  const bool wide = mesh->GetOptions() & D3DXMESH_32BIT;
-  for (size_t i = 0; i < count; ++i)
-    g->Indices[i] = wide ? static_cast<const uint32_t*>(data)[i] : static_cast<const uint16_t*>(data)[i];
-  mesh->UnlockIndexBuffer();
-  return std::all_of(g->Indices.begin(), g->Indices.end(),
-                     [&](uint32_t index) { return index < g->Positions.size(); });
+// The sphere and the box round the positions; false for none.
+bool Measure(BoundingGeometry* g) {
+  const DWORD count = DWORD(g->Positions.size());
+  return count > 0 &&
+         SUCCEEDED(D3DXComputeBoundingSphere(g->Positions.data(), count, sizeof(D3DXVECTOR3),
+                                             &g->Centre, &g->Radius)) &&
+         SUCCEEDED(D3DXComputeBoundingBox(g->Positions.data(), count, sizeof(D3DXVECTOR3), &g->Low,
+                                          &g->High));
 }
 
 BoundingGeometry Read(MeshModel* model) {
   BoundingGeometry g{model, model ? model->MeshObject : nullptr, false, {}, {}, {}, 0.0f, {}, {}};
-  g.Readable = g.Mesh && ReadPositions(g.Mesh, &g) && ReadIndices(g.Mesh, &g);
+  g.Readable = g.Mesh && ReadMeshTriangles(g.Mesh, &g.Positions, &g.Indices) && Measure(&g);
   return g;
 }
 

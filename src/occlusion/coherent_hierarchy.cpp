@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "occlusion/coherent_culling.h"
-#include "occlusion/model_bounds.h"
+#include "scene/model_bounds.h"
 #include "scene/scene.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "occlusion/frustum_culling.h"
 
-#include "occlusion/model_bounds.h"
+#include "scene/model_bounds.h"
 #include "occlusion/trees_at_eye.h"
 #include "scene/scene.h"
 

@@ -36,16 +36,32 @@ HRESULT MarkEveryTreeVisible() {
   return S_OK;
 }
 
-void DrawTreeBounds(const SceneObject& tree) { tree.BoundingMesh->Render(Device, tree.World); }
+void DrawTreeBounds(const SceneObject& tree) {
+  if (tree.Occludes) {
+    tree.BoundingMesh->Render(Device, tree.World);
+    return;
+  }
+  DWORD zWrite = TRUE;
+  Device->GetRenderState(D3DRS_ZWRITEENABLE, &zWrite);
+  Device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+  tree.BoundingMesh->Render(Device, tree.World);
+  Device->SetRenderState(D3DRS_ZWRITEENABLE, zWrite);
+}
 
 void DrawEveryTreesBounds() {
-  for (size_t i = 0; i < ObjectList.size(); ++i) DrawTreeBounds(ObjectList[i]);
+  for (size_t i = 0; i < ObjectList.size(); ++i)
+    if (ObjectList[i].Occludes) DrawTreeBounds(ObjectList[i]);
+}
+
+void DrawTerrainOccluder() {
+  if (SceneSettings.TerrainOccludes && TerrainMesh) TerrainMesh->RenderAt(Device, 0.0f, 0.0f, 0.0f);
 }
 
 bool BeginOcclusionScene() {
   if (FAILED(OcclusionTarget.RenderToSurface->BeginScene(OcclusionTarget.Surface, nullptr)))
     return false;
   Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, ClearGrey, 1.0f, 0);
+  DrawTerrainOccluder();
   return true;
 }
 

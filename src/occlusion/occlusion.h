@@ -37,12 +37,18 @@ bool OcclusionTargetComplete();
 
 // Every tree visible: culling skipped. Always S_OK.
 HRESULT MarkEveryTreeVisible();
-// The tree's bounding mesh at its World matrix.
+// The tree's bounding mesh at its World matrix; for an object that does not
+// occlude, without writing depth (and the depth writes restored after).
 void DrawTreeBounds(const SceneObject& tree);
-// Every tree's bounding mesh, in list order: the occluders of the pass.
+// Every occluding object's bounding mesh, in list order: the occluders of
+// the pass.
 void DrawEveryTreesBounds();
-// Opens the target's scene and clears it to grey and the far depth; false,
-// with nothing drawn, when the scene cannot begin. Expects a complete target.
+// The terrain, where it occludes (SceneSettings.TerrainOccludes), drawn as
+// it is at the origin; nothing otherwise.
+void DrawTerrainOccluder();
+// Opens the target's scene, clears it to grey and the far depth and draws
+// the terrain where it occludes; false, with nothing drawn, when the scene
+// cannot begin. Expects a complete target.
 bool BeginOcclusionScene();
 // Closes the scene and, while OcclusionBufferSaveAsked, writes the buffer to
 // "buffer.bmp"; a file that cannot be written is said once on stderr (until

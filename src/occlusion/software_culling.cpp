@@ -83,6 +83,7 @@ struct DrawnTree {
 struct StepScratch {
   std::vector<TreeInView> inView;
   std::vector<DrawnTree> drawn;
+  std::vector<RasterTriangle> terrain;
 };
 StepScratch Scratch;
 
@@ -209,13 +210,24 @@ void DrawAndTestTrees(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection, 
                                : PassingTriangle(t.tree, compare, NearestTriangle(t.tree));
     clock.Charge(&phases.tests);
     if (passing == s.Count[t.tree]) continue;
-    DrawTriangles(&s.Triangles[s.First[t.tree]], s.Count[t.tree], compare, &s.Buffer);
+    if (tree.Occludes) DrawTriangles(&s.Triangles[s.First[t.tree]], s.Count[t.tree], compare, &s.Buffer);
     clock.Charge(&phases.drawing);
     Scratch.drawn.push_back({t.tree, passing});
   }
   for (const DrawnTree& d : Scratch.drawn)
     ObjectList[d.tree].Visible = PassingTriangle(d.tree, compare, d.passing) < s.Count[d.tree];
   clock.Charge(&phases.tests);
+}
+
+// The terrain, where it occludes, drawn first as the device's pass draws it.
+void DrawTerrain(const D3DXMATRIX& viewProjection, FaceCull cull, DepthCompare compare) {
+  if (!SceneSettings.TerrainOccludes || !TerrainMesh) return;
+  const BoundingGeometry& g = ModelGeometry(TerrainMesh);
+  if (!g.Readable) return;
+  Scratch.terrain.clear();
+  SetUpTriangles(g.Positions, g.Indices, viewProjection, cull, int(OcclusionWidth), int(OcclusionHeight),
+                 &Scratch.terrain);
+  DrawTriangles(Scratch.terrain.data(), Scratch.terrain.size(), compare, &SoftwareCulling.Buffer);
 }
 
 // Nearer is darker; depths crowd towards 1 with distance, so the shade
@@ -270,6 +282,8 @@ HRESULT RenderSoftwareOcclusion() {
   D3DXMatrixMultiply(&viewProjection, &viewProjection, &DevicePlacement());
   DWORD cull = D3DCULL_CCW;
   Device->GetRenderState(D3DRS_CULLMODE, &cull);
+  DrawTerrain(viewProjection, CullOf(cull), compare);
+  clock.Charge(&s.Phases.drawing);
   DrawAndTestTrees(view, viewProjection, CullOf(cull), compare, clock);
   KeepTreesAtTheEye();
   return S_OK;

@@ -53,12 +53,12 @@ std::string LastComponent(const std::string& name) {
   return drive ? name.substr(2) : name;
 }
 
+}  // namespace
+
 bool NamesFile(const std::string& systemPath) {
   struct stat st;
   return ::stat(HostPath(systemPath).c_str(), &st) == 0;
 }
-
-}  // namespace
 
 std::string TexturePath(const std::string& directory, const std::string& name) {
   const std::string described = directory + name;

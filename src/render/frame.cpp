@@ -1,6 +1,7 @@
 #include "render/frame.h"
 
 #include "camera/camera.h"
+#include "camera/camera_recording.h"
 #include "gfx/device.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/visibility_strategy.h"
@@ -38,9 +39,9 @@ void DrawVisibleTrees() {
 void DrawScene() {
   Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, ClearRed, 1.0f, 0);
   SetTextureAddressing(D3DTADDRESS_CLAMP);
-  SkyboxMesh->RenderAt(Device, 0.0f, 0.0f, 0.0f);
+  if (SkyboxMesh) SkyboxMesh->RenderAt(Device, 0.0f, 0.0f, 0.0f);
   SetTextureAddressing(D3DTADDRESS_WRAP);
-  TerrainMesh->RenderAt(Device, 0.0f, 0.0f, 0.0f);
+  if (TerrainMesh) TerrainMesh->RenderAt(Device, 0.0f, 0.0f, 0.0f);
   DrawVisibleTrees();
   DrawViewModes();
   StepEnded(FrameStep::Scene);
@@ -54,6 +55,7 @@ void DrawScene() {
 HRESULT RenderFrame(const uint8_t keys[256]) {
   FrameStats = {};
   UpdateCamera(FrameSeconds(), keys);
+  RecordCameraPose();
   PlaceWorldMatrices();
   StepEnded(FrameStep::Camera);
   OcclusionBufferSaveAsked = keys[static_cast<unsigned char>('M')] != 0;

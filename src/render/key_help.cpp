@@ -13,6 +13,7 @@ const char KeyHelpText[] =
     "V: show / hide the culled trees (red: hidden by occlusion, orange: outside the frustum)\n"
     "G: show / hide the debug panel\n"
     "P: save a screenshot to screenshot-<n>.png\n"
+    "R: start / stop recording the camera path to path-<n>.txt (occlusion-bench --path)\n"
     "Right mouse button held: the mouse turns and tilts the camera\n"
     "Shift held: W / A / S / D and the mouse faster\n"
     "Escape: quit\n";

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "camera/camera.h"
+#include "camera/camera_recording.h"
 #include "gfx/device.h"
 #include "render/frame_stats.h"
 #include "render/frame_timer.h"
@@ -80,6 +81,7 @@ HRESULT DrawStats() {
   StatsStream.str("");
   WriteStats();
   if (AnyViewModeOn()) WriteViewModeLine();
+  if (CameraRecording.File) StatsStream << "Recording the camera path to " << CameraRecording.Name << "\n";
   DrawComposed(TextLeft, StatsTop, StatsColour);
 
   StatsStream.str("");

@@ -1,11 +1,37 @@
 #include "scene/mesh_model.h"
 
 #include <cassert>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "gfx/bounding_hull.h"
 #include "gfx/host_files.h"
 #include "gfx/release.h"
+#include "gfx/result.h"
+
+namespace {
+
+// Which materials have triangles: a texture no triangle shows is not loaded.
+std::vector<bool> UsedSubsets(ID3DXMesh* mesh, uint32_t materials) {
+  std::vector<bool> used(materials, false);
+  DWORD size = 0;
+  if (FAILED(mesh->GetAttributeTable(nullptr, &size))) return std::vector<bool>(materials, true);
+  std::vector<D3DXATTRIBUTERANGE> table(size);
+  mesh->GetAttributeTable(table.data(), &size);
+  for (const D3DXATTRIBUTERANGE& range : table)
+    if (range.AttribId < materials && range.FaceCount > 0) used[range.AttribId] = true;
+  return used;
+}
+
+// A path as the user writes it on this host, for messages.
+std::string HostForm(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+}  // namespace
 
 std::string GetDirectory(const std::string& path) {
   const size_t lastBackslash = path.rfind('\\');
@@ -13,14 +39,14 @@ std::string GetDirectory(const std::string& path) {
   return path.substr(0, lastBackslash + 1);
 }
 
-HRESULT MeshModel::Load(IDirect3DDevice9* device, const std::string& path) {
+HRESULT MeshModel::Load(IDirect3DDevice9* device, const std::string& path, MeshRole role) {
   Path = path;
   Directory = GetDirectory(Path);
   ID3DXBuffer* materialBuffer = nullptr;
   if (FAILED(D3DXLoadMeshFromXA(Path.c_str(), D3DXMESH_SYSTEMMEM, device, nullptr, &materialBuffer,
                                 nullptr, &MaterialCount, &MeshObject)))
     return E_FAIL;
-  return LoadTextures(device, materialBuffer);
+  return LoadTextures(device, materialBuffer, role);
 }
 
 HRESULT MeshModel::LoadBoundingHull(IDirect3DDevice9* device, const MeshModel& model) {
@@ -30,27 +56,37 @@ HRESULT MeshModel::LoadBoundingHull(IDirect3DDevice9* device, const MeshModel& m
   if (FAILED(CreateBoundingHull(device, model.MeshObject, BoundingHullTriangles, Path.c_str(),
                                 &materialBuffer, &MaterialCount, &MeshObject)))
     return E_FAIL;
-  return LoadTextures(device, materialBuffer);
+  return LoadTextures(device, materialBuffer, MeshRole::Occluder);
 }
 
-HRESULT MeshModel::LoadTextures(IDirect3DDevice9* device, ID3DXBuffer* materialBuffer) {
+HRESULT MeshModel::LoadTextures(IDirect3DDevice9* device, ID3DXBuffer* materialBuffer, MeshRole role) {
   VertexCount = MeshObject->GetNumVertices();
+  PlainColour = role == MeshRole::Drawn && !(MeshObject->GetFVF() & D3DFVF_DIFFUSE);
+  const std::vector<bool> used = UsedSubsets(MeshObject, MaterialCount);
   const auto* records = static_cast<const D3DXMATERIAL*>(materialBuffer->GetBufferPointer());
   Materials = new D3DMATERIAL9[MaterialCount];
   Textures = new IDirect3DTexture9*[MaterialCount]();
+  HRESULT result = S_OK;
   for (uint32_t i = 0; i < MaterialCount; ++i) {
     Materials[i] = records[i].MatD3D;
     Materials[i].Ambient = Materials[i].Diffuse;
     const char* name = records[i].pTextureFilename;
-    if (!name || !name[0]) continue;
-    const std::string texturePath = TexturePath(Directory, name);
-    if (FAILED(D3DXCreateTextureFromFileA(device, texturePath.c_str(), &Textures[i]))) {
-      materialBuffer->Release();
-      return E_FAIL;
-    }
+    if (role == MeshRole::Drawn && used[i] && name && name[0] && SUCCEEDED(result))
+      result = LoadTexture(device, name, i);
   }
   materialBuffer->Release();
-  return S_OK;
+  return result;
+}
+
+HRESULT MeshModel::LoadTexture(IDirect3DDevice9* device, const char* name, uint32_t material) {
+  const std::string texturePath = TexturePath(Directory, name);
+  if (!NamesFile(texturePath)) {
+    const std::string line = HostForm(Path) + ": texture " + name + " not found (looked for " +
+                             HostForm(texturePath) + "); drawn without it";
+    std::fprintf(stderr, "occlusion-culling: warning: %s\n", VisibleText(line).c_str());
+    return S_OK;
+  }
+  return D3DXCreateTextureFromFileA(device, texturePath.c_str(), &Textures[material]);
 }
 
 HRESULT MeshModel::Scale(float factor) {
@@ -74,7 +110,10 @@ HRESULT MeshModel::Render(IDirect3DDevice9* device, D3DXMATRIX world) {
   for (uint32_t i = 0; i < MaterialCount; ++i) {
     device->SetMaterial(&Materials[i]);
     device->SetTexture(0, Textures[i]);
+    const bool lit = PlainColour && !Textures[i];
+    if (lit) device->SetRenderState(D3DRS_LIGHTING, TRUE);
     MeshObject->DrawSubset(i);
+    if (lit) device->SetRenderState(D3DRS_LIGHTING, FALSE);
   }
   return S_OK;
 }

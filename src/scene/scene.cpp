@@ -3,21 +3,26 @@
 #include <ctime>
 
 #include "gfx/device.h"
+#include "gfx/result.h"
+#include "scene/ground.h"
+#include "scene/scene_file.h"
 
 std::vector<SceneObject> ObjectList;
 MeshModel* TerrainMesh = nullptr;
 MeshModel* SkyboxMesh = nullptr;
 MeshModel* TreeMesh = nullptr;
 MeshModel* TreeBoundingMesh = nullptr;
+std::vector<MeshModel*> SceneModels;
+SceneSettingsRecord SceneSettings;
 ForestSettingsRecord ForestSettings{TreeCount, false, 0};
 
 namespace {
 
 uint32_t RandomState = 0;
 
-HRESULT LoadModel(MeshModel*& model, const std::string& path) {
+HRESULT LoadModel(MeshModel*& model, const std::string& path, MeshRole role = MeshRole::Drawn) {
   model = new MeshModel();
-  return model->Load(Device, path);
+  return model->Load(Device, path, role);
 }
 
 // The tree and its occluder as ForestSettings name them, scaled.
@@ -26,7 +31,8 @@ HRESULT LoadTree() {
   if (ForestSettings.TreeBoundsFile.empty()) {
     TreeBoundingMesh = new MeshModel();
     if (FAILED(TreeBoundingMesh->LoadBoundingHull(Device, *TreeMesh))) return E_FAIL;
-  } else if (FAILED(LoadModel(TreeBoundingMesh, ForestSettings.TreeBoundsFile))) {
+  } else if (FAILED(LoadModel(TreeBoundingMesh, ForestSettings.TreeBoundsFile,
+                               ForestSettings.OwnBounds ? MeshRole::Occluder : MeshRole::Drawn))) {
     return E_FAIL;
   }
   if (ForestSettings.TreeScale == 1.0f) return S_OK;
@@ -59,6 +65,8 @@ float Spread(int draw) {
 }
 
 void PlaceTrees(int count) {
+  Footing footing{};
+  const bool onGround = ForestSettings.OwnTree && ModelFooting(TreeMesh, &footing);
   for (int i = 0; i < count; ++i) {
     const float v1 = Spread(DrawRandom());
     const float v2 = Spread(DrawRandom());
@@ -66,6 +74,7 @@ void PlaceTrees(int count) {
     tree.Mesh = TreeMesh;
     tree.BoundingMesh = TreeBoundingMesh;
     tree.Position = {150.0f * v2, 12.0f, 150.0f * v1};
+    if (onGround) tree.Position.y = StandingHeight(footing, tree.Position.x, tree.Position.z, 0.0f);
     tree.Visible = false;
     ObjectList.push_back(tree);
   }
@@ -81,15 +90,27 @@ void ReplaceForest(int trees, uint32_t seed) {
 }
 
 void PlaceWorldMatrices() {
-  for (size_t i = 0; i < ObjectList.size(); ++i) {
-    const D3DXVECTOR3& p = ObjectList[i].Position;
-    D3DXMatrixTranslation(&ObjectList[i].World, p.x, p.y, p.z);
+  for (SceneObject& object : ObjectList) {
+    const D3DXVECTOR3& p = object.Position;
+    if (object.Yaw == 0.0f) {
+      D3DXMatrixTranslation(&object.World, p.x, p.y, p.z);
+      continue;
+    }
+    D3DXMatrixRotationY(&object.World, object.Yaw);
+    object.World._41 = p.x;
+    object.World._42 = p.y;
+    object.World._43 = p.z;
   }
 }
 
 HRESULT LoadScene() {
+  if (!SceneSettings.File.empty()) return LoadSceneFile(SceneSettings.File);
   if (FAILED(LoadModel(TerrainMesh, "Materials\\terrain.x"))) return E_FAIL;
   if (FAILED(LoadModel(SkyboxMesh, "Materials\\skybox.x"))) return E_FAIL;
+  if (ForestSettings.OwnTree && !BuildGround(TerrainMesh)) {
+    SetFailureText("Materials/terrain.x: its triangles cannot be read for the ground");
+    return E_FAIL;
+  }
   if (FAILED(LoadTree())) return E_FAIL;
   if (!ForestSettings.SeedChosen) ForestSettings.Seed = static_cast<uint32_t>(std::time(nullptr));
   SeedRandom(ForestSettings.Seed);
@@ -102,4 +123,7 @@ void DestroyModels() {
   DestroyModel(TerrainMesh);
   DestroyModel(TreeMesh);
   DestroyModel(TreeBoundingMesh);
+  for (MeshModel*& model : SceneModels) DestroyModel(model);
+  SceneModels.clear();
+  ForgetGround();
 }

@@ -140,6 +140,8 @@ TRUNCATED["terrain.x"] = "larger than the rest of the data can hold"
 # (what, how to spoil a copy of Materials/, the file the line must name or
 # None when the program must start, a piece of the reason)
 CASES = []
+# The reason of a warning: the program starts all the same.
+MISSING = "not found (looked for"
 for mesh in MESHES:
     CASES += [
         (f"{mesh} missing", lambda f, m=mesh: remove(f, m), mesh, "No such file"),
@@ -154,7 +156,8 @@ for mesh in MESHES:
          lambda f, m=mesh: write(f, m, FACE_INDEX_OUT_OF_RANGE), mesh, "99"),
     ]
 CASES += [
-    ("texture missing", lambda f: remove(f, "grass.png"), "grass.png", "No such file"),
+    # A texture that is not there is a warning: the subset is drawn without it.
+    ("texture missing", lambda f: remove(f, "grass.png"), "grass.png", MISSING),
     ("texture not an image", lambda f: write(f, "grass.png", b"not an image\n"), "grass.png",
      "not an image"),
     ("texture of zero bytes", lambda f: write(f, "grass.png", b""), "grass.png", "not an image"),
@@ -165,11 +168,11 @@ CASES += [
     # The name comes out with its control characters as \xNN, still one line.
     ("texture named with control characters",
      lambda f: replace_text(f, "tree.x", b'"bark.jpg"', b'"bark\x1b[2J\rx.jpg"'),
-     "bark\\x1B[2J\\x0Dx.jpg", "No such file"),
+     "bark\\x1B[2J\\x0Dx.jpg", MISSING),
     # Bytes of 0x80 and above too: no text in any encoding the terminal may use.
     ("texture named with bytes of 0x80 and above",
      lambda f: replace_text(f, "tree.x", b'"bark.jpg"', b'"bark\xe9\xff.jpg"'),
-     "bark\\xE9\\xFF.jpg", "No such file"),
+     "bark\\xE9\\xFF.jpg", MISSING),
     # Only regular files are opened: a FIFO nobody writes to would wait for ever.
     ("tree.x a FIFO", lambda f: make_fifo(f, "tree.x"), "tree.x", "not a regular file"),
     # Cut short: libjpeg would fill the rest grey, stb the rest of a BMP black.
@@ -244,8 +247,8 @@ class BadMaterials(unittest.TestCase):
                     self.assertEqual((status, errors), (0, ""))
                     self.assertTrue(shown)
                     continue
-                self.assertEqual(status, 1, errors)
-                self.assertFalse(shown, "a window appeared")
+                self.assertEqual(status, 0 if reason == MISSING else 1, errors)
+                self.assertEqual(shown, reason == MISSING, "a window appeared, or none")
                 lines = errors.splitlines()
                 self.assertEqual(len(lines), 1, errors)
                 self.assertIn("Materials/" + file, lines[0])

@@ -4,13 +4,14 @@
 
 #include "app/option_parser.h"
 #include "app/tree_options.h"
+#include "camera/camera_pose.h"
 
 namespace {
 
 // The options as given, each starting as its default so that the help shows
 // it; checked once CLI11 has sorted them out.
 struct OptionTexts {
-  std::string frames, warmup, trees, modes, simd;
+  std::string frames, warmup, trees, modes, simd, path, camera;
   TreeOptionTexts tree;
 };
 
@@ -57,11 +58,40 @@ void DeclareOptions(CLI::App& app, OptionTexts& texts, BenchOptions& options) {
                      "ones are disabled")
       ->type_name("NAME")
       ->default_str(SimdTargetName(options.simd));
+  app.add_option("--path", texts.path,
+                 "measure along the poses of that file, one X,Y,Z,YAW,PITCH a line (as\n"
+                 "the program's R records them), in place of the scripted path")
+      ->type_name("FILE");
+  app.add_option("--camera", texts.camera, "measure at that one pose, as --camera starts the program")
+      ->type_name("X,Y,Z,YAW,PITCH");
   app.add_option("--csv", options.csvPath, "one row per frame and mode (plot_bench.py reads it)")
       ->type_name("FILE");
   app.add_option("--json", options.jsonPath, "the summary per mode, with what was measured")
       ->type_name("FILE");
   DeclareTreeOptions(app, texts.tree);
+}
+
+// --path or --camera into options->ownPath, and the frames to measure on it.
+std::optional<std::string> ApplyOwnPath(const CLI::App& app, const OptionTexts& texts,
+                                        BenchOptions* options) {
+  if (app.count("--path") && app.count("--camera"))
+    return std::string("--path and --camera go one at a time");
+  if (app.count("--camera")) {
+    Pose pose{};
+    if (!ParseCameraPose(texts.camera, &pose.position, &pose.rotation))
+      return OptionValue("--camera", texts.camera) +
+             ": not five numbers X,Y,Z,YAW,PITCH separated by commas";
+    options->ownPath = {pose};
+  }
+  if (app.count("--path")) {
+    std::string error;
+    if (!ReadCameraPath(texts.path, &options->ownPath, &error)) return "--path " + error;
+    options->pathFile = texts.path;
+  }
+  if (options->ownPath.empty()) return std::nullopt;
+  const int poses = int(options->ownPath.size());
+  if (!app.count("--frames") || options->frames > poses) options->frames = poses;
+  return std::nullopt;
 }
 
 // The reason for the first value refused.
@@ -88,6 +118,7 @@ std::optional<std::string> ApplyOptions(const CLI::App& app, const OptionTexts& 
                           SimdTargetNames();
     options->simd = *target;
   }
+  if (std::optional<std::string> refused = ApplyOwnPath(app, texts, options)) return refused;
   return ApplyTreeOptions(app, texts.tree);
 }
 

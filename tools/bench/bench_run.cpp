@@ -26,11 +26,38 @@ void PlaceCamera(const Pose& pose) {
   CameraRotation = pose.rotation;
 }
 
-Pose PathPose(int index, int count) { return OutsideTrees(PoseAt(index, count)); }
+// The line of an own path measured as pose index of count, evenly spread.
+size_t OwnLine(const BenchOptions& options, int index) {
+  return size_t(index) * options.ownPath.size() / size_t(options.frames);
+}
+
+// An own path's poses are taken as they are; the scripted path's are moved
+// clear of the forest's trees (not of a scene file's objects).
+Pose PathPose(const BenchOptions& options, int index) {
+  if (!options.ownPath.empty()) return options.ownPath[OwnLine(options, index)];
+  if (!SceneSettings.File.empty()) return PoseAt(index, options.frames);
+  return OutsideTrees(PoseAt(index, options.frames));
+}
+
+PathPhase PhaseOf(const BenchOptions& options, int index) {
+  return options.ownPath.empty() ? PhaseAlong(ShareOf(index, options.frames)) : PathPhase::Own;
+}
 
 // The strategies that carry visibility from one frame to the next.
 bool Lags(Mode mode) {
   return std::strcmp(mode->Name, "async") == 0 || std::strcmp(mode->Name, "chc") == 0;
+}
+
+// On an own path, a lagging strategy comes to the pose through the lines
+// before it, as the program recorded them a frame apart (the first line
+// repeated where there are not enough).
+void LeadInOwn(Mode mode, const BenchOptions& options, int index) {
+  const size_t line = OwnLine(options, index);
+  VisibilityStep = mode->Step;
+  for (size_t k = LeadInFrames; k >= 1; --k) {
+    PlaceCamera(options.ownPath[line >= k ? line - k : 0]);
+    RenderFrame(KeyStateTable);
+  }
 }
 
 // A lagging strategy comes to the pose as the program would: LeadInFrames
@@ -63,7 +90,7 @@ FrameRecord RenderPose(const BenchOptions& options, Mode mode, int index, const 
   VisibilityStep = mode->Step;
   FrameRecord record{mode,
                      index,
-                     PhaseAlong(ShareOf(index, options.frames)),
+                     PhaseOf(options, index),
                      pose,
                      TimeOneFrame([picture] {
                        if (picture) *picture = ReadBackBuffer();
@@ -106,12 +133,12 @@ SoftwarePhaseTimes TimeSoftwarePhases() {
 // first pose first, so that every pose's frame follows one.
 void RunLoop(const BenchOptions& options, Mode mode, std::vector<FrameRecord>& records) {
   VisibilityStep = mode->Step;
-  PlaceCamera(PathPose(0, options.frames));
+  PlaceCamera(PathPose(options, 0));
   StartLoop();
   LoopFrame();
   for (FrameRecord& record : records) {
     if (record.mode != mode) continue;
-    PlaceCamera(PathPose(record.pose, options.frames));
+    PlaceCamera(PathPose(options, record.pose));
     record.loop = LoopFrame();
   }
 }
@@ -136,6 +163,7 @@ bool StartProgram(int trees, std::string* error) {
     *error = "loading the scene failed (run where Materials/ is): " + FailureText();
     return false;
   }
+  if (!SceneSettings.File.empty()) return true;  // the scene file placed the objects
   if (!LoadTreeShape(ForestSettings.TreeFile, ForestSettings.TreeScale, error)) return false;
   ObjectList.clear();
   SeedRandom(TreeSeed);
@@ -151,6 +179,10 @@ TreeChoice ChosenTree() {
               chosen.TreeScale == defaults.TreeScale};
 }
 
+int ObjectCount() { return int(ObjectList.size()); }
+
+std::string SceneFile() { return SceneSettings.File; }
+
 void StopProgram() {
   DestroyWindow(MainWindow);
   MainWindow = nullptr;
@@ -159,19 +191,20 @@ void StopProgram() {
 std::vector<FrameRecord> RunPath(const BenchOptions& options) {
   for (Mode mode : options.modes) {
     for (int i = 0; i < options.warmup; ++i)
-      RenderPose(options, mode, 0, PathPose(0, options.frames));
+      RenderPose(options, mode, 0, PathPose(options, 0));
   }
   const ProgramStep step = MeasureProgramStep();
   const Mode all = FindVisibilityStrategy("all");
   const bool compare = Has(options.modes, all);
   std::vector<FrameRecord> records;
   for (int index = 0; index < options.frames; ++index) {
-    const Pose pose = PathPose(index, options.frames);
+    const Pose pose = PathPose(options, index);
     std::map<Mode, Picture> pictures;
     const size_t first = records.size();
     VisibilityReference reference;
     for (Mode mode : options.modes) {
-      if (Lags(mode)) LeadIn(mode, ShareOf(index, options.frames), pose, step);
+      if (Lags(mode) && options.ownPath.empty()) LeadIn(mode, ShareOf(index, options.frames), pose, step);
+      if (Lags(mode) && !options.ownPath.empty()) LeadInOwn(mode, options, index);
       Picture* picture = compare ? &pictures[mode] : nullptr;
       records.push_back(RenderPose(options, mode, index, pose, picture));
       CompareWithPose(records.back(), reference);

@@ -46,6 +46,11 @@ TreeChoice ChosenTree();
 // placed anew with a fixed seed. False with a reason when start-up fails.
 bool StartProgram(int trees, std::string* error);
 
+// The objects measured (the forest's trees or the scene file's) and the
+// scene file, empty without one.
+int ObjectCount();
+std::string SceneFile();
+
 // Closes the window as the program does at its end, whose Cleanup releases
 // every device object (the strategies' queries among them).
 void StopProgram();

@@ -1,7 +1,9 @@
 #include "camera_path.h"
 
 #include <cmath>
+#include <fstream>
 
+#include "camera/camera_pose.h"
 #include "scene/scene.h"
 #include "tree_shape.h"
 
@@ -65,6 +67,7 @@ const char* PhaseName(PathPhase phase) {
     case PathPhase::Walk: return "walk";
     case PathPhase::Climb: return "climb";
     case PathPhase::Flight: return "flight";
+    case PathPhase::Own: return "own";
   }
   return "walk";
 }
@@ -73,7 +76,8 @@ Pose PoseAlong(float t) {
   switch (PhaseAlong(t)) {
     case PathPhase::Walk: return Walk(t / WalkShare);
     case PathPhase::Climb: return Climb((t - WalkShare) / ClimbShare);
-    case PathPhase::Flight: break;
+    case PathPhase::Flight:
+    case PathPhase::Own: break;
   }
   return Flight((t - WalkShare - ClimbShare) / (1.0f - WalkShare - ClimbShare));
 }
@@ -95,4 +99,34 @@ Pose OutsideTrees(const Pose& pose) {
     }
   }
   return pose;
+}
+
+bool ReadCameraPath(const std::string& file, std::vector<Pose>* poses, std::string* error) {
+  std::ifstream in(file);
+  if (!in) {
+    *error = file + ": cannot open the path file";
+    return false;
+  }
+  std::vector<Pose> read;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    Pose pose{};
+    if (!ParseCameraPose(line, &pose.position, &pose.rotation)) {
+      *error = file + ":" + std::to_string(number) + ": not a pose X,Y,Z,YAW,PITCH: '" + line + "'";
+      return false;
+    }
+    read.push_back(pose);
+  }
+  if (in.bad()) {
+    *error = file + ": cannot read the path file";
+    return false;
+  }
+  if (read.empty()) {
+    *error = file + ": no pose in the path file";
+    return false;
+  }
+  *poses = std::move(read);
+  return true;
 }

@@ -2,6 +2,9 @@
 // and a flight above it looking down. The same poses for any frame count.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "gfx/d3dx9.h"
 
 struct Pose {
@@ -9,7 +12,8 @@ struct Pose {
   D3DXVECTOR3 rotation;  // pitch, yaw, roll as CameraRotation holds them
 };
 
-enum class PathPhase { Walk, Climb, Flight };
+// Own: a pose of a path of one's own (--path, --camera).
+enum class PathPhase { Walk, Climb, Flight, Own };
 
 // The pose at a share of the path's length in time, 0 <= share < 1.
 Pose PoseAlong(float share);
@@ -27,3 +31,9 @@ Pose PoseAt(int index, int count);
 // a tree sees its bounding mesh from within, all back faces, which the
 // occlusion pass cannot count; a walker goes round trees, not through them.
 Pose OutsideTrees(const Pose& pose);
+
+// Reads a path file: one pose a line in the --camera form (camera_pose.h),
+// blank lines and lines starting with '#' passed over. False with
+// "FILE: why" or "FILE:LINE: why" in error for a file that cannot be read,
+// a line that is not a pose, or no pose at all.
+bool ReadCameraPath(const std::string& file, std::vector<Pose>* poses, std::string* error);

@@ -117,6 +117,13 @@ std::string ModeJson(const ModeSummary& m) {
 
 std::string ThreadCount(int threads) { return threads < 0 ? "none" : std::to_string(threads); }
 
+std::string OwnPathName(const BenchOptions& options) {
+  if (!options.pathFile.empty()) return options.pathFile;
+  return options.ownPath.empty() ? std::string() : "--camera";
+}
+
+std::string JsonTextOrNull(const std::string& text) { return text.empty() ? "null" : JsonText(text); }
+
 std::string JsonThreadCount(int threads) { return threads < 0 ? "null" : std::to_string(threads); }
 
 }  // namespace
@@ -128,8 +135,9 @@ Machine DescribeMachine(const BenchOptions& options, const DisplayThreads& threa
                  TreeSeed,               UsableCpus(),
                  CpuModel(),             renderer ? renderer : "unknown",
                  SimdTargetName(DispatchedSimdTarget()),
-                 threads,                options.trees,
-                 options.frames,         options.warmup,
+                 threads,                ObjectCount(),
+                 options.frames,         SceneFile(),
+                 OwnPathName(options),   options.warmup,
                  MeasureProgramStep(),   ChosenTree()};
 }
 
@@ -175,7 +183,10 @@ void WriteTable(std::ostream& out, const Machine& machine, const std::vector<Mod
     out << "tree " << machine.tree.file << ", occluder "
         << (machine.tree.bounds.empty() ? "made from it" : machine.tree.bounds) << ", scale "
         << machine.tree.scale << "\n";
-  out << machine.trees << " trees, " << machine.frames << " poses, 1024x768; " << machine.cpus
+  if (!machine.scene.empty()) out << "scene " << machine.scene << "\n";
+  if (!machine.path.empty()) out << "path " << machine.path << "\n";
+  out << machine.trees << (machine.scene.empty() ? " trees, " : " objects, ") << machine.frames
+      << " poses, 1024x768; " << machine.cpus
       << " CPUs (" << machine.cpuModel << "); " << machine.renderer << "; SIMD target "
       << machine.simdTarget
       << "; rasterizer threads: scene display " << ThreadCount(machine.threads.scene)
@@ -266,6 +277,8 @@ void WriteJson(std::ostream& out, const Machine& machine, const std::vector<Mode
   out << "  \"tree\": {\"mesh\": " << JsonText(machine.tree.file) << ", \"occluder\": "
       << (machine.tree.bounds.empty() ? std::string("null") : JsonText(machine.tree.bounds))
       << ", \"scale\": " << machine.tree.scale << "},\n";
+  out << "  \"scene\": " << JsonTextOrNull(machine.scene) << ", \"path\": " << JsonTextOrNull(machine.path)
+      << ",\n";
   out << "  \"trees\": " << machine.trees << ", \"frames\": " << machine.frames
       << ", \"warmup\": " << machine.warmup << ", \"back_buffer\": [1024, 768],\n";
   out << "  \"lead_in\": {\"modes\": [\"async\", \"chc\"], \"frames\": " << LeadInFrames

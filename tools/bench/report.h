@@ -29,8 +29,9 @@ struct Machine {
   std::string renderer;  // GL_RENDERER
   std::string simdTarget;  // the software strategy's rasteriser's, as dispatch picked it
   DisplayThreads threads;
-  int trees;
+  int trees;  // the objects measured, the forest's trees or a scene file's
   int frames;
+  std::string scene, path;  // the files given, or empty; "--camera" for a path of one pose
   int warmup;
   ProgramStep step;  // the program's camera step at 60 FPS, for the lead-in frames
   TreeChoice tree;

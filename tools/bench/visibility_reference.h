@@ -1,6 +1,7 @@
-// What the occlusion pass ought to find, measured apart from it: every tree's
-// bounding mesh drawn into a 320 by 240 target of its own with the device's
-// current view and projection, then each tree drawn once more, alone, inside
+// What the occlusion pass ought to find, measured apart from it: the terrain
+// where it occludes and every occluding object's bounding mesh drawn into a
+// 320 by 240 target of its own with the device's current view and
+// projection, then each object drawn once more, alone, inside
 // an occlusion query with depth writes off, against that full depth pass. A
 // tree ought to be kept exactly when its count is not zero: then one of its
 // samples is frontmost (or tied) among all the bounding meshes, or when it

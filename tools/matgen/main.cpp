@@ -1,5 +1,6 @@
 // matgen <output-dir>: writes the program's run-time data (the four .x files
-// and the textures they name). The output is the same, byte for byte, on
+// and the textures they name) and the sample town (its .x files, scene and
+// camera path). The output is the same, byte for byte, on
 // every run.
 #include "models.h"
 #include "save_model.h"
@@ -21,9 +22,15 @@ int main(int argc, char** argv) {
                      code.message().c_str());
         return 1;
     }
+    std::string error;
     for (const Model& model : BuildAllModels()) {
-        std::string error;
         if (!SaveModel(directory, model, error)) {
+            std::fprintf(stderr, "matgen: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    for (const TextFile& file : BuildAllTextFiles()) {
+        if (!SaveText(directory, file, error)) {
             std::fprintf(stderr, "matgen: %s\n", error.c_str());
             return 1;
         }

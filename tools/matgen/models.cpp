@@ -2,6 +2,7 @@
 
 #include "skybox.h"
 #include "terrain.h"
+#include "town.h"
 #include "tree.h"
 
 std::vector<Model> BuildAllModels() {
@@ -10,5 +11,10 @@ std::vector<Model> BuildAllModels() {
     models.push_back(BuildSkybox());
     models.push_back(BuildTree());
     models.push_back(BuildTreeBounding());
+    models.push_back(BuildHouse());
+    models.push_back(BuildBlock());
+    models.push_back(BuildWall());
     return models;
 }
+
+std::vector<TextFile> BuildAllTextFiles() { return {BuildTownScene(), BuildTownPath()}; }

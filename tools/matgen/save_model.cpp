@@ -34,3 +34,8 @@ bool SaveModel(const std::string& directory, const Model& model, std::string& er
     }
     return true;
 }
+
+bool SaveText(const std::string& directory, const TextFile& file, std::string& error) {
+    return WriteFile(directory + "/" + file.fileName,
+                     std::vector<uint8_t>(file.text.begin(), file.text.end()), error);
+}

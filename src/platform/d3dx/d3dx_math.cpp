@@ -55,6 +55,16 @@ D3DXMATRIX* D3DXMatrixTranslation(D3DXMATRIX* out, float x, float y, float z) {
   return out;
 }
 
+D3DXMATRIX* D3DXMatrixRotationY(D3DXMATRIX* out, float angle) {
+  D3DXMatrixIdentity(out);
+  const float c = std::cos(angle), s = std::sin(angle);
+  out->_11 = c;
+  out->_13 = -s;
+  out->_31 = s;
+  out->_33 = c;
+  return out;
+}
+
 D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b) {
   D3DXMATRIX product;
   for (int row = 0; row < 4; ++row)

@@ -48,3 +48,17 @@ HRESULT MeshObject::LockIndexBuffer(DWORD flags, void** data) {
 }
 
 HRESULT MeshObject::UnlockIndexBuffer() { return buffers_.indices->Unlock(); }
+
+HRESULT MeshObject::GetAttributeTable(D3DXATTRIBUTERANGE* table, DWORD* size) {
+  if (!size) return D3DERR_INVALIDCALL;
+  const DWORD count = DWORD(buffers_.subsets.size());
+  if (!table) {
+    *size = count;
+    return S_OK;
+  }
+  for (DWORD i = 0; i < count && i < *size; ++i) {
+    const MeshSubsetRange& subset = buffers_.subsets[i];
+    table[i] = {i, subset.startIndex / 3, subset.triangleCount, subset.minIndex, subset.vertexSpan};
+  }
+  return S_OK;
+}

@@ -44,6 +44,7 @@ class MeshObject : public RefCounted<ID3DXMesh> {
   DWORD GetOptions() override;
   HRESULT LockIndexBuffer(DWORD flags, void** data) override;
   HRESULT UnlockIndexBuffer() override;
+  HRESULT GetAttributeTable(D3DXATTRIBUTERANGE* table, DWORD* size) override;
 
  private:
   IDirect3DDevice9* device_;

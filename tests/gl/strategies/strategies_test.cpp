@@ -14,7 +14,7 @@
 #include "occlusion/async_queries.h"
 #include "occlusion/blocking_queries.h"
 #include "occlusion/coherent_culling.h"
-#include "occlusion/model_bounds.h"
+#include "scene/model_bounds.h"
 #include "occlusion/bounding_geometry.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/software_culling.h"

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "occlusion/model_bounds.h"
+#include "scene/model_bounds.h"
 #include "scene/scene.h"
 #include "test_device.h"
 

@@ -1,4 +1,4 @@
-#include "occlusion/model_bounds.h"
+#include "scene/model_bounds.h"
 
 #include "scene/mesh_model.h"
 
