@@ -397,16 +397,25 @@ TEST_F(Drawings, TheCulledTreesAreTheHiddenOnesColouredByWhyTheyWereHidden) {
   EXPECT_EQ(LogContaining("Device.SetRenderState(8, 2)").size(), 2u);  // wireframe: block, draw
 
   // Turned round, the camera sees the third tree; frozen looking ahead, the
-  // census still judges by the frozen frustum.
+  // census still judges by the frozen frustum. With every tree hidden, the
+  // counts tell the two ahead from the one behind.
   ToggleCullingCamera();
   CameraRotation.y = 3.14159265f;
   UpdateCamera(FrameSeconds(), KeyStateTable);
+  VisibilityStep = [] {
+    for (SceneObject& tree : ObjectList) tree.Visible = false;
+    return S_OK;
+  };
   RunVisibilityStep();
   EXPECT_EQ(CullCensus.Fates[2], TreeFate::OutsideFrustum);
+  EXPECT_EQ(CullCensus.Occluded, 2);
+  EXPECT_EQ(CullCensus.OutsideFrustum, 1);
   ToggleCullingCamera();
   RunVisibilityStep();
   EXPECT_EQ(CullCensus.Fates[2], TreeFate::Occluded);
   EXPECT_EQ(CullCensus.Fates[1], TreeFate::OutsideFrustum);
+  EXPECT_EQ(CullCensus.Occluded, 1);
+  EXPECT_EQ(CullCensus.OutsideFrustum, 2);
 }
 
 // The panel's tree count and seed re-place the forest exactly as a start
