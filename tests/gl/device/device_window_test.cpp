@@ -269,10 +269,11 @@ INSTANTIATE_TEST_SUITE_P(
                             D3DPT_LINELIST);
                    }},
         // The back buffer with no depth buffer in the middle of the frame,
-        // then with its own again, whose contents came along.
+        // then with its own again, whose contents came along the right way
+        // up (what was drawn before lies off the middle row).
         WindowCase{"DepthPairingChangedInTheFrame", false,
                    [](WindowTest& t) {
-                     t.Draw(ClipFvf, ClipQuad(-0.5f, -0.5f, 0.5f, 0.5f, 0.3f, Blue));
+                     t.Draw(ClipFvf, ClipQuad(-0.5f, 0.1f, 0.5f, 0.8f, 0.3f, Blue));
                      IDirect3DSurface9* depth = nullptr;
                      t.Device()->GetDepthStencilSurface(&depth);
                      t.Device()->SetDepthStencilSurface(nullptr);

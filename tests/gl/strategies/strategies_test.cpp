@@ -18,6 +18,7 @@
 #include "occlusion/bounding_geometry.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/software_culling.h"
+#include "occlusion/trees_at_eye.h"
 #include "occlusion/visibility_strategy.h"
 #include "pixel_diff.h"
 #include "platform/gl/gl_diagnostics.h"
@@ -293,6 +294,54 @@ TEST_F(Strategies, EveryStrategyKeepsTheTreeWhoseBoundingMeshHoldsTheEye) {
     PlaceCamera(centre, {0.0f, 0.0f, 0.0f});
     RenderFrames(4);
     EXPECT_TRUE(ObjectList[1].Visible);
+  }
+}
+
+// Beside the eye, a tree whose sphere reaches the near plane but not the
+// part of it the view sees, and lies outside the view: no strategy but all
+// keeps it.
+TEST_F(Strategies, ATreeBesideTheEyeOutsideTheNearRectangleIsNotKept) {
+  for (int i = 0; i < VisibilityStrategyCount; ++i) {
+    const std::string name = VisibilityStrategies[i].Name;
+    SCOPED_TRACE(name);
+    VisibilityStep = VisibilityStrategies[i].Step;
+    ObjectList = {Tree(0.0f, 0.0f)};
+    RenderFrame(KeyStateTable);  // places the World matrix
+    D3DXVECTOR3 centre{};
+    float radius = 0.0f;
+    ASSERT_TRUE(TreeBoundingSphere(ObjectList[0], &centre, &radius));
+    // Looking along +z, the sphere's centre level with the eye, two radii to
+    // its right.
+    PlaceCamera({centre.x - 2.0f * radius, centre.y, centre.z}, {0.0f, 0.0f, 0.0f});
+    RenderFrames(2);
+    EXPECT_EQ(ObjectList[0].Visible, name == "all");
+  }
+}
+
+// The rectangle lies on Direct3D's near plane, clip z = 0, and spans the
+// view: its corners go to the corners of clip space under the device's own
+// view and projection.
+TEST_F(Strategies, TheNearRectangleIsTheViewsPartOfTheNearPlane) {
+  PlaceCamera({5.0f, 10.0f, -20.0f}, {0.3f, 0.8f, 0.0f});
+  RenderFrame(KeyStateTable);
+  const NearRectangle near = DeviceNearRectangle();
+  ASSERT_TRUE(near.Known);
+  D3DXMATRIX view, projection, viewProjection;
+  Device->GetTransform(D3DTS_VIEW, &view);
+  Device->GetTransform(D3DTS_PROJECTION, &projection);
+  D3DXMatrixMultiply(&viewProjection, &view, &projection);
+  const struct {
+    float across, up, x, y;
+  } corners[] = {{0, 0, -1, -1}, {1, 0, 1, -1}, {0, 1, -1, 1}, {1, 1, 1, 1}};
+  for (const auto& c : corners) {
+    const D3DXVECTOR3 world{near.Corner.x + c.across * near.Across.x + c.up * near.Up.x,
+                            near.Corner.y + c.across * near.Across.y + c.up * near.Up.y,
+                            near.Corner.z + c.across * near.Across.z + c.up * near.Up.z};
+    D3DXVECTOR3 clip{};
+    D3DXVec3TransformCoord(&clip, &world, &viewProjection);
+    EXPECT_NEAR(clip.x, c.x, 1e-3f) << c.across << "," << c.up;
+    EXPECT_NEAR(clip.y, c.y, 1e-3f) << c.across << "," << c.up;
+    EXPECT_NEAR(clip.z, 0.0f, 1e-4f) << c.across << "," << c.up;
   }
 }
 

@@ -239,12 +239,13 @@ TEST(DepthRasterPaths, TheCoarseLevelMovesWithDrawsAndPassesOverWhatLiesBehind) 
 
     // The box tests' reads of the levels: the coarse one never nearer than
     // the pixels, the exact one stopping once it has met a depth as far as
-    // asked, and only then.
+    // asked, and only then. The last box is open on its bottom row alone.
     struct Box {
       int left, right, top, bottom;
       float coarse, exact;
     };
-    const Box boxes[] = {{1, 14, 1, 6, 0.4f, 0.4f}, {9, 17, 2, 6, 1.0f, 0.6f}, {9, 17, 0, 6, 1.0f, 1.0f}};
+    const Box boxes[] = {{1, 14, 1, 6, 0.4f, 0.4f}, {9, 17, 2, 6, 1.0f, 0.6f}, {9, 17, 0, 6, 1.0f, 1.0f},
+                         {1, 14, 5, 8, 1.0f, 1.0f}};
     for (const Box& b : boxes) {
       EXPECT_EQ(CoarseFarthestDepthIn(buffer, b.left, b.right, b.top, b.bottom), b.coarse);
       EXPECT_EQ(CoarseFarthestDepthIn(buffer, b.left, b.right, b.top, b.bottom, b.coarse + 0.01f),

@@ -157,18 +157,25 @@ TEST(DepthRaster, EdgesSharedOverTheWholeBufferGiveEachCentreToExactlyOne) {
 
 // A sliver between two rows of centres covers none; one across a row covers
 // exactly that row's centres within its span. The test's reach of 1/64 of a
-// pixel does not bring in the neighbouring row.
+// pixel does not bring in the neighbouring row, but does bring in a row a
+// sliver's edge stops short of by less (3/256 of a pixel, once snapped).
 TEST(DepthRaster, ASliverThinnerThanAPixelCoversOnlyTheCentresItCrosses) {
-  Mesh between, across;
+  Mesh between, across, shortOfARow;
   between.Add(AtPixel(1, 3.1f), AtPixel(14, 3.1f), AtPixel(14, 3.5f));
   across.Add(AtPixel(1.5f, 3.75f), AtPixel(12.5f, 3.75f), AtPixel(12.5f, 4.25f));
+  shortOfARow.Add(AtPixel(1, 3.6f), AtPixel(14, 3.6f), AtPixel(14, 3.99f));
+  shortOfARow.Add(AtPixel(1, 3.6f), AtPixel(14, 3.99f), AtPixel(1, 3.99f));
   const DepthBuffer none = Drawn(Triangles(between));
   EXPECT_EQ(Picture(none), Picture(Drawn({})));
+  EXPECT_EQ(Picture(Drawn(Triangles(shortOfARow))), Picture(Drawn({})));
   DepthBuffer clear;
   ClearDepthBuffer(Width, Height, &clear);
   const std::vector<RasterTriangle> betweenTriangles = Triangles(between);
   EXPECT_FALSE(AnyTrianglePasses(betweenTriangles.data(), betweenTriangles.size(),
                                  DepthCompare::LessEqual, clear));
+  const std::vector<RasterTriangle> shortTriangles = Triangles(shortOfARow);
+  EXPECT_TRUE(AnyTrianglePasses(shortTriangles.data(), shortTriangles.size(),
+                                DepthCompare::LessEqual, clear));
   const std::string picture = Picture(Drawn(Triangles(across)));
   // The sliver's long edge, a left edge, runs from (1.5, 3.75) to
   // (12.5, 4.25): it crosses y 4 at exactly x 7, so the centres from 7 to 12

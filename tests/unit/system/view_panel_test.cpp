@@ -239,6 +239,42 @@ TEST_F(WholeProgram, EachFrameCountsTheOcclusionQueriesItsStrategyBegan) {
   }
 }
 
+// A click on the panel's seed + button places another forest of as many
+// trees. The frame after it culls the new forest as the first frame of a
+// start with that seed does, whichever the strategy: none answers from the
+// old forest's queries (the device here counts nothing for any tree, so a
+// tree is drawn only where no count for it is known yet or it is at the eye).
+TEST_F(WholeProgram, AForestChangedFromThePanelIsCulledAsAStartWithItsSeed) {
+  constexpr int Frames = 6;
+  const LPARAM seedPlus = At(1024 - 380 - 10 + 244, 166);  // the panel at its first place
+  for (int s = 0; s < VisibilityStrategyCount; ++s) {
+    SCOPED_TRACE(VisibilityStrategies[s].Name);
+    const auto run = [this, s](unsigned seed, std::vector<Input> inputs) {
+      ForgetProgramState();
+      null_platform::SetOcclusionCount(0);
+      Script = {};
+      ViewModes = {};
+      ForestSettings = {40, true, seed};
+      VisibilityStep = VisibilityStrategies[s].Step;
+      std::vector<std::pair<unsigned, int>> frames;  // the seed and the trees drawn
+      Script.atFrame.assign(Frames, [&] { frames.emplace_back(ForestSettings.Seed, FrameStats.ObjectsRendered); });
+      EXPECT_EQ(Run(Frames, std::move(inputs)), 0);
+      return frames;
+    };
+    std::vector<Input> inputs = Press(1, 'G');
+    inputs.push_back({2, WM_MOUSEMOVE, 0, seedPlus});
+    inputs.push_back({3, WM_LBUTTONDOWN, MK_LBUTTON, seedPlus});
+    inputs.push_back({4, WM_LBUTTONUP, 0, seedPlus});
+    const std::vector<std::pair<unsigned, int>> changed = run(7, inputs);
+    const std::vector<std::pair<unsigned, int>> fresh = run(8, {});
+    size_t after = 0;
+    while (after < changed.size() && changed[after].first == 7) ++after;
+    ASSERT_LT(after + 1, changed.size()) << "the click placed no new forest";
+    EXPECT_EQ(changed[after].first, 8u);
+    EXPECT_EQ(changed[after + 1].second, fresh[0].second) << "the first frame of the new forest";
+  }
+}
+
 // M held: each frame of it writes the occlusion buffer at the point where
 // the strategy drawing into the buffer ends its scene, after the target's
 // surfaces are put back and before the frozen culling camera's view is; no
@@ -397,16 +433,25 @@ TEST_F(Drawings, TheCulledTreesAreTheHiddenOnesColouredByWhyTheyWereHidden) {
   EXPECT_EQ(LogContaining("Device.SetRenderState(8, 2)").size(), 2u);  // wireframe: block, draw
 
   // Turned round, the camera sees the third tree; frozen looking ahead, the
-  // census still judges by the frozen frustum.
+  // census still judges by the frozen frustum. With every tree hidden, the
+  // counts tell the two ahead from the one behind.
   ToggleCullingCamera();
   CameraRotation.y = 3.14159265f;
   UpdateCamera(FrameSeconds(), KeyStateTable);
+  VisibilityStep = [] {
+    for (SceneObject& tree : ObjectList) tree.Visible = false;
+    return S_OK;
+  };
   RunVisibilityStep();
   EXPECT_EQ(CullCensus.Fates[2], TreeFate::OutsideFrustum);
+  EXPECT_EQ(CullCensus.Occluded, 2);
+  EXPECT_EQ(CullCensus.OutsideFrustum, 1);
   ToggleCullingCamera();
   RunVisibilityStep();
   EXPECT_EQ(CullCensus.Fates[2], TreeFate::Occluded);
   EXPECT_EQ(CullCensus.Fates[1], TreeFate::OutsideFrustum);
+  EXPECT_EQ(CullCensus.Occluded, 1);
+  EXPECT_EQ(CullCensus.OutsideFrustum, 2);
 }
 
 // The panel's tree count and seed re-place the forest exactly as a start
