@@ -63,7 +63,12 @@ void StrategyControls() {
 }
 
 // Typed values take effect on Enter, the step buttons at once.
+// The forest's size and seed; a scene file's objects stay as the file placed them.
 void ForestControls() {
+  if (!SceneSettings.File.empty()) {
+    ImGui::TextUnformatted(("Scene " + SceneSettings.File + " (its objects are as it places them)").c_str());
+    return;
+  }
   int trees = ForestSettings.Trees;
   unsigned seed = ForestSettings.Seed;
   const unsigned seedStep = 1, seedFastStep = 100;

@@ -90,8 +90,8 @@ void AddBlock(std::string& scene, double cx, double cz, Random& random) {
         scene += "object wall.x at " + Number(x) + " " + Number(z) + " yaw " +
                  Number(std::round(yaw * 180 / Pi + 45)) + "\n";
     }
-    scene += "group tree.x count 4 area " + Number(cx - 8) + " " + Number(cz - 8) + " " + Number(cx + 8) +
-             " " + Number(cz + 8) + " seed " + std::to_string(random.Next() % 100000) +
+    scene += "group tree.x count 8 area " + Number(cx - 9) + " " + Number(cz - 9) + " " + Number(cx + 9) +
+             " " + Number(cz + 9) + " seed " + std::to_string(random.Next() % 100000) +
              " scale 0.6 occluder tree_bounding.x\n";
 }
 
@@ -105,7 +105,7 @@ std::string Pose(double x, double y, double z, double yaw, double pitch) {
 
 Model BuildHouse() {
     Model model = PlainModel("house.x", "House");
-    AddWalls(model.mesh, 6.0, 5.0, 9.0, 14.0, {0.86, 0.78, 0.62, 1});
+    AddWalls(model.mesh, 6.0, 5.0, 9.0, 14.0, {0.80, 0.66, 0.46, 1});
     const Color roof{0.62, 0.24, 0.18, 1};
     // Eaves a little past the walls.
     AddFace(model.mesh, {{-6.5, 8.6, -5.6}, {-6.5, 14.0, 0}, {6.5, 14.0, 0}, {6.5, 8.6, -5.6}}, roof);
@@ -115,15 +115,15 @@ Model BuildHouse() {
 
 Model BuildBlock() {
     Model model = PlainModel("block.x", "Block");
-    AddWalls(model.mesh, 6.0, 5.0, 22.0, 0.0, {0.70, 0.72, 0.76, 1});
-    AddFace(model.mesh, {{-6, 22, -5}, {-6, 22, 5}, {6, 22, 5}, {6, 22, -5}}, {0.45, 0.45, 0.48, 1});
+    AddWalls(model.mesh, 6.0, 5.0, 22.0, 0.0, {0.56, 0.46, 0.40, 1});
+    AddFace(model.mesh, {{-6, 22, -5}, {-6, 22, 5}, {6, 22, 5}, {6, 22, -5}}, {0.36, 0.34, 0.34, 1});
     return model;
 }
 
 Model BuildWall() {
     Model model = PlainModel("wall.x", "Wall");
-    AddWalls(model.mesh, 7.0, 0.6, 7.0, 0.0, {0.64, 0.60, 0.56, 1});
-    AddFace(model.mesh, {{-7, 7, -0.6}, {-7, 7, 0.6}, {7, 7, 0.6}, {7, 7, -0.6}}, {0.55, 0.52, 0.5, 1});
+    AddWalls(model.mesh, 7.0, 0.6, 7.0, 0.0, {0.52, 0.50, 0.46, 1});
+    AddFace(model.mesh, {{-7, 7, -0.6}, {-7, 7, 0.6}, {7, 7, 0.6}, {7, 7, -0.6}}, {0.44, 0.42, 0.40, 1});
     return model;
 }
 
@@ -143,7 +143,7 @@ TextFile BuildTownScene() {
     const double strips[4][4] = {{-edge, town, edge, edge}, {-edge, -edge, edge, -town},
                                  {-edge, -town, -town, town}, {town, -town, edge, town}};
     for (int i = 0; i < 4; ++i)
-        scene += "group tree.x count 30 area " + Number(strips[i][0]) + " " + Number(strips[i][1]) + " " +
+        scene += "group tree.x count 80 area " + Number(strips[i][0]) + " " + Number(strips[i][1]) + " " +
                  Number(strips[i][2]) + " " + Number(strips[i][3]) + " seed " + std::to_string(i + 1) +
                  " occluder tree_bounding.x\n";
     return {"town.scene", scene};

@@ -4,6 +4,7 @@
 // hierarchy of the coherent culling, and their device objects across resets.
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,59 @@ TEST_F(Strategies, ATreeComingIntoViewIsDrawnWithinThePromisedFrames) {
     } while (!ObjectList[1].Visible && frames < promise.drawnWithin);
     EXPECT_TRUE(ObjectList[1].Visible) << "not within " << frames << " frames";
     EXPECT_TRUE(ObjectList[0].Visible);
+  }
+}
+
+// A ridge across the view, 24 high at z = 60 from the ground at 0 at z = 0
+// and 120: an .X of two slopes, their faces up, for the terrain.
+MeshModel* LoadRidge() {
+  std::ofstream("ridge.x") << "xof 0303txt 0032\nMesh {\n 6;\n"
+                              " -300;0;0;,\n 300;0;0;,\n -300;24;60;,\n 300;24;60;,\n -300;0;120;,\n 300;0;120;;\n"
+                              " 4;\n 3;0,2,1;,\n 3;1,2,3;,\n 3;2,4,3;,\n 3;3,4,5;;\n}\n";
+  auto* ridge = new MeshModel();
+  EXPECT_EQ(ridge->Load(Device, "ridge.x"), S_OK) << FailureText();
+  return ridge;
+}
+
+// The terrain, where it occludes, is drawn into every strategy's buffer
+// before the trees: a tree standing behind the ridge is hidden, one on its
+// crest is not; where the terrain does not occlude, both are kept.
+TEST_F(Strategies, TheTerrainWhereItOccludesHidesWhatStandsBehindAHill) {
+  MeshModel* const terrain = TerrainMesh;
+  TerrainMesh = LoadRidge();
+  // From the eye 2 above the ground the line to the top of the tree behind
+  // (30 above its foot, 4 up the far slope) passes the crest 4.5 below it.
+  SceneObject behind = Tree(0.0f, 110.0f), crest = Tree(0.0f, 60.0f);
+  behind.Position.y += 4.0f;
+  crest.Position.y += 24.0f;
+  for (bool occludes : {true, false}) {
+    SceneSettings.TerrainOccludes = occludes;
+    for (const Promise& promise : Promises) {
+      SCOPED_TRACE(std::string(promise.strategy) + (occludes ? ", the terrain occludes" : ""));
+      UseStrategy(promise.strategy);
+      ObjectList = {behind, crest};
+      PlaceCamera({0.0f, 2.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+      RenderFrames(promise.drawnWithin + promise.hiddenWithin + 2);
+      EXPECT_EQ(VisibleFlags(), (std::vector<bool>{!occludes, true}));
+    }
+  }
+  SceneSettings.TerrainOccludes = false;
+  TerrainMesh->Destroy();
+  delete TerrainMesh;
+  TerrainMesh = terrain;
+}
+
+// An object that does not occlude is tested but hides nothing: the tree
+// behind it is kept by every strategy, and it is kept itself.
+TEST_F(Strategies, AnObjectThatDoesNotOccludeHidesNothing) {
+  for (const Promise& promise : Promises) {
+    SCOPED_TRACE(promise.strategy);
+    UseStrategy(promise.strategy);
+    ObjectList = {Tree(0.0f, 30.0f), Tree(0.0f, 60.0f)};
+    ObjectList[0].Occludes = false;
+    PlaceCamera({0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    RenderFrames(promise.drawnWithin + 2);
+    EXPECT_EQ(VisibleFlags(), (std::vector<bool>{true, true}));
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "scene/ground.h"
 #include "scene/model_bounds.h"
 #include "scene/scene.h"
 #include "test_device.h"
@@ -49,6 +50,7 @@ class OwnTree : public ::testing::Test {
     Cleanup();
     ObjectList.clear();
     ForestSettings = {TreeCount, false, 0};
+    SceneSettings = {};
   }
   fs::path here_;
 };
@@ -95,6 +97,26 @@ TEST_F(OwnTree, TheScaleMultipliesTreeAndOccluderAlike) {
   EXPECT_EQ(halfTree.high.x, 0.5f * tree.high.x);
   EXPECT_EQ(halfBounds.low.z, 0.5f * bounds.low.z);
   EXPECT_EQ(halfBounds.high.y, 0.5f * bounds.high.y);
+}
+
+// A model's origin is rarely where the default tree's is (12 units above its
+// foot): an own tree is put down with its lowest point on the terrain.
+TEST_F(OwnTree, AnOwnTreeStandsWithItsLowestPointOnTheGround) {
+  ForestSettings.TreeFile = Source("docs/broadleaf/broadleaf.x");
+  ForestSettings.TreeBoundsFile.clear();
+  ForestSettings.OwnTree = true;
+  ForestSettings.TreeScale = 0.3f;
+  ForestSettings.Trees = 20;
+  ASSERT_EQ(LoadScene(), S_OK) << FailureText();
+  const Box tree = BoxOf(TreeMesh);
+  ASSERT_EQ(ObjectList.size(), 20u);
+  for (const SceneObject& t : ObjectList) {
+    SCOPED_TRACE(std::to_string(t.Position.x) + ", " + std::to_string(t.Position.z));
+    // The forest's square lies on the flat middle of the terrain: ripples of
+    // under half a unit, so the foot's lowest ground is within a tenth of
+    // the height under the trunk.
+    EXPECT_NEAR(t.Position.y + tree.low.y, GroundHeight(t.Position.x, t.Position.z), 0.1f);
+  }
 }
 
 TEST_F(OwnTree, DefaultsAreTheMaterialsTreeAndItsBoundingMesh) {

@@ -27,6 +27,8 @@ inline void ForgetProgramState() {
   Device = nullptr;
   OcclusionTarget = {};
   TerrainMesh = SkyboxMesh = TreeMesh = TreeBoundingMesh = nullptr;
+  SceneModels.clear();
+  SceneSettings = {};
   OverlayFont = nullptr;
   ObjectList.clear();
   CameraPosition = CameraRotation = {};
