@@ -250,6 +250,28 @@ TEST_F(Strategies, AnObjectThatDoesNotOccludeHidesNothing) {
   }
 }
 
+// A mesh of one's own with neither texture nor vertex colours shows its
+// material's colour, not white.
+TEST_F(Strategies, AnObjectWithoutTexturesOrVertexColoursShowsItsMaterialsColour) {
+  std::ofstream("plain.x") << "xof 0303txt 0032\nMesh {\n 4;\n -30;-10;0;,\n -30;30;0;,\n 30;30;0;,\n 30;-10;0;;\n"
+                              " 2;\n 3;0,1,2;,\n 3;0,2,3;;\n MeshMaterialList {\n  1;\n  2;\n  0,\n  0;;\n"
+                              "  Material { 0.2;0.4;0.8;1;; 0; 0;0;0;; 0;0;0;; }\n }\n}\n";
+  MeshModel plain;
+  ASSERT_EQ(plain.Load(Device, "plain.x"), S_OK) << FailureText();
+  SceneObject wall = Tree(0.0f, 20.0f);
+  wall.Mesh = &plain;
+  wall.Position.y = 0.0f;
+  ObjectList = {wall};
+  UseStrategy("all");
+  RenderFrame(KeyStateTable);
+  const Picture picture = ReadBackBuffer();
+  const uint32_t centre = picture.pixels[size_t(picture.height / 2) * picture.width + picture.width / 2];
+  EXPECT_NEAR(double((centre >> 16) & 0xFF), 0.2 * 255, 2.0);
+  EXPECT_NEAR(double((centre >> 8) & 0xFF), 0.4 * 255, 2.0);
+  EXPECT_NEAR(double(centre & 0xFF), 0.8 * 255, 2.0);
+  plain.Destroy();
+}
+
 // The reverse: once the far tree is behind the near one again, each strategy
 // stops drawing it within the frames it promises (chc queries a visible leaf
 // only now and then, so it may draw it a few frames more).

@@ -1,11 +1,19 @@
 """occlusion-bench's command line, ended before any frame: --help with the
 defaults, --version, and the one line of every refused command line."""
 
+import os
 import subprocess
 import sys
+import tempfile
 import unittest
 
 BENCH = sys.argv.pop(1)
+FOLDER = tempfile.mkdtemp(prefix="occlusion-bench-options-")
+PATHS = {"bad": os.path.join(FOLDER, "bad.txt"), "empty": os.path.join(FOLDER, "empty.txt")}
+with open(PATHS["bad"], "w") as f:
+    f.write("# a walk\n0,3,0,0,0\n1,2,3\n")
+with open(PATHS["empty"], "w") as f:
+    f.write("# nothing\n\n")
 
 
 def run(*arguments):
@@ -43,7 +51,16 @@ class CommandLine(unittest.TestCase):
                 (["--modes", "queries,"], '--modes "queries,": not a list'),
                 (["--modes="], "--modes needs a value"),
                 (["--simd", "nonsense"], '--simd "nonsense": not one of the SIMD targets here, '),
-                (["--simd"], "--simd needs a value")):
+                (["--simd"], "--simd needs a value"),
+                (["--camera", "1,2"], '--camera "1,2": not five numbers X,Y,Z,YAW,PITCH'),
+                (["--path", "p.txt", "--camera", "0,0,0,0,0"], "--path and --camera go one at a time"),
+                (["--path", "nowhere.txt"], "--path nowhere.txt: cannot open the path file"),
+                (["--path", PATHS["bad"]], "--path " + PATHS["bad"] + ":3: not a pose X,Y,Z,YAW,PITCH: '1,2,3'"),
+                (["--path", PATHS["empty"]], "--path " + PATHS["empty"] + ": no pose in the path file"),
+                (["--scene", "a.scene", "--trees", "5"],
+                 "--scene and --trees go one at a time: the scene file places the objects"),
+                (["--scene", "a.scene", "--tree", "t.x"], "--scene and --tree go one at a time"),
+                (["--scene="], "--scene needs a value")):
             with self.subTest(arguments=arguments):
                 result = run(*arguments)
                 self.assertEqual(result.returncode, 2, result.stderr)
@@ -55,4 +72,9 @@ class CommandLine(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    try:
+        unittest.main(verbosity=2)
+    finally:
+        for path in PATHS.values():
+            os.remove(path)
+        os.rmdir(FOLDER)

@@ -43,6 +43,7 @@ class CommandLine : public ::testing::Test {
     CameraStart = {false, {}, {}};
     WindowSettings = {0, 0};
     DisplaySettings = {false, false};
+    SceneSettings = {};
   }
   static Outcome Read(std::vector<const char*> arguments) {
     arguments.insert(arguments.begin(), "occlusion-culling");
@@ -201,8 +202,28 @@ TEST_F(CommandLine, TreeOptionsNameTheTreeItsOccluderAndTheScale) {
     EXPECT_EQ(ForestSettings.TreeScale, c.scale);
   }
   const Outcome help = Read({"--help"});
-  for (const char* option : {"--tree FILE.x ", "--tree-bounds FILE.x ", "--tree-scale S=1 "})
+  for (const char* option : {"--tree FILE.x ", "--tree-bounds FILE.x ", "--tree-scale S=1 ",
+                             "--scene FILE ", "--terrain-occludes "})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+// A scene file in place of the forest, and the terrain as an occluder; an own
+// tree is one named otherwise than the default, which alone stands on the ground.
+TEST_F(CommandLine, SceneOptionsNameTheFileAndTheTerrainsPart) {
+  Restore();
+  EXPECT_FALSE(Read({"--scene", "town/a.scene", "--terrain-occludes"}).status);
+  EXPECT_EQ(SceneSettings.File, "town/a.scene");
+  EXPECT_TRUE(SceneSettings.TerrainOccludes);
+  Restore();
+  EXPECT_FALSE(Read({"--tree", "Materials/tree.x", "--tree-bounds", "Materials/tree_bounding.x"}).status);
+  EXPECT_EQ(SceneSettings.File, "");
+  EXPECT_FALSE(SceneSettings.TerrainOccludes);
+  EXPECT_FALSE(ForestSettings.OwnTree);
+  EXPECT_FALSE(ForestSettings.OwnBounds);
+  Restore();
+  EXPECT_FALSE(Read({"--tree", "oak.x", "--tree-bounds", "box.x"}).status);
+  EXPECT_TRUE(ForestSettings.OwnTree);
+  EXPECT_TRUE(ForestSettings.OwnBounds);
 }
 
 TEST_F(CommandLine, ABadTreeOptionGetsOneLineAndStatus2) {
@@ -223,6 +244,11 @@ TEST_F(CommandLine, ABadTreeOptionGetsOneLineAndStatus2) {
       {{"--tree-scale", "1,5"}, "--tree-scale \"1,5\""},
       {{"--tree-scale="}, "--tree-scale needs a value"},
       {{"--tree", "a.x", "b.x"}, "unexpected argument \"b.x\""},
+      {{"--scene"}, "--scene needs a value"},
+      {{"--scene", ""}, "--scene \"\": names no file"},
+      {{"--scene", "a.scene", "--seed", "3"}, "--scene and --seed go one at a time"},
+      {{"--tree-scale", "2", "--scene", "a.scene"}, "--scene and --tree-scale go one at a time"},
+      {{"--terrain-occludes=yes"}, "--terrain-occludes takes no value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
