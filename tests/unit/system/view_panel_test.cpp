@@ -3,6 +3,8 @@
 // messages a user's input makes, and the drawings checked call by call.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -173,11 +175,25 @@ TEST_F(WholeProgram, EscapeClosesTheWindowAndTheProgramEndsWith0) {
 TEST_F(WholeProgram, PSavesTheBackBufferToTheFirstFreeScreenshotName) {
   const auto folder = MakeScratchFolder("occlusion-shots-");
   std::ofstream(folder / "screenshot-1.png") << "an earlier screenshot";
-  std::filesystem::create_directory(folder / "screenshot-3.png.tmp");  // blocks the third
+  // The third cannot be written: as on a full disk, no file may grow past a
+  // kilobyte (room for the captured line, not the PNG) from the end of frame
+  // 3, when P goes down again.
+  rlimit previous{};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+  Script.atFrame.resize(3);
+  Script.atFrame[2] = [&] {
+    rlimit small = previous;
+    small.rlim_cur = 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+  };
   testing::internal::CaptureStderr();
   std::vector<Input> inputs = Press(1, 'P');
   for (const Input& i : Press(3, 'P')) inputs.push_back(i);
-  ASSERT_EQ(Run(5, inputs, folder), 0);
+  const int status = Run(5, inputs, folder);
+  setrlimit(RLIMIT_FSIZE, &previous);
+  signal(SIGXFSZ, previousHandler);
+  ASSERT_EQ(status, 0);
   const std::string errors = testing::internal::GetCapturedStderr();
 
   std::ifstream first(folder / "screenshot-1.png");
@@ -193,6 +209,8 @@ TEST_F(WholeProgram, PSavesTheBackBufferToTheFirstFreeScreenshotName) {
   EXPECT_EQ(be32(16), PresentParams.BackBufferWidth);  // IHDR's width and height
   EXPECT_EQ(be32(20), PresentParams.BackBufferHeight);
   EXPECT_FALSE(std::filesystem::exists(folder / "screenshot-3.png"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 3)
+      << "a file left beside Materials and the two screenshots";
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
   EXPECT_NE(errors.find("screenshot not saved: screenshot-3.png"), std::string::npos) << errors;
   // Read outside any scene, before the frame's Present.
