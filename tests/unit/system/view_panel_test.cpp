@@ -161,6 +161,45 @@ TEST_F(WholeProgram, ThePanelDrawsThroughTheDeviceAndItsObjectsGoAtResetAndAtThe
   EXPECT_EQ(NullLiveObjectCount(), 0);
 }
 
+// The texture each of the panel's draws samples (the one set last before
+// it); the panel's draws follow the frame's first scissor rectangle, which
+// only the panel sets.
+std::vector<std::string> PanelDrawTextures(const std::vector<std::string>& entries) {
+  std::vector<std::string> sampled;
+  std::string texture = "none";
+  bool panel = false;
+  for (const std::string& entry : entries) {
+    panel = panel || entry.rfind("Device.SetScissorRect(", 0) == 0;
+    if (entry.rfind("Device.SetTexture(0, ", 0) == 0) texture = entry.substr(21, entry.size() - 22);
+    if (panel && entry.rfind("Device.DrawIndexedPrimitive(4,", 0) == 0) sampled.push_back(texture);
+  }
+  return sampled;
+}
+
+// The panel's text samples the font texture from its first frame on, and
+// from the first frame after a reset, which makes the texture anew: no frame
+// draws it with no texture (white boxes where the letters go).
+TEST_F(WholeProgram, ThePanelsFirstFramesSampleTheFontTexture) {
+  std::vector<Input> inputs = Press(1, 'G');
+  Script.atFrame.resize(3);
+  Script.atFrame[2] = [] { null_platform::PostSize(SIZE_RESTORED, 800, 600); };
+  ASSERT_EQ(Run(5, inputs), 0);
+  // The panel's window shows from its second ImGui frame (frame 3); the
+  // reset comes at the end of frame 3.
+  std::string font = "none";  // the font texture made last
+  for (int frame = 2; frame <= 5; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    const std::vector<std::string> entries = LogOfFrame(frame);
+    for (const std::string& entry : entries)
+      if (entry.rfind("Device.CreateTexture(", 0) == 0 && entry.find(", 21, 1) -> ") != std::string::npos)
+        font = entry.substr(entry.rfind(' ') + 1);
+    const std::vector<std::string> sampled = PanelDrawTextures(entries);
+    EXPECT_EQ(sampled.empty(), frame == 2);
+    for (const std::string& texture : sampled) EXPECT_EQ(texture, font);
+  }
+  EXPECT_EQ(LogContaining(", 21, 1) -> Texture").size(), 2u) << "made again after the reset";
+}
+
 // Escape ends the program as closing the window does.
 TEST_F(WholeProgram, EscapeClosesTheWindowAndTheProgramEndsWith0) {
   ASSERT_EQ(Run(50, {{2, WM_KEYDOWN, VK_ESCAPE, 0}}), 0);
