@@ -25,7 +25,10 @@ HRESULT LoadTree() {
   if (FAILED(LoadModel(TreeMesh, ForestSettings.TreeFile))) return E_FAIL;
   if (ForestSettings.TreeBoundsFile.empty()) {
     TreeBoundingMesh = new MeshModel();
-    if (FAILED(TreeBoundingMesh->LoadBoundingHull(Device, *TreeMesh))) return E_FAIL;
+    if (FAILED(TreeBoundingMesh->LoadBoundingHull(Device, *TreeMesh))) {
+      SetFailureText(FailureText() + ": give --tree-bounds");  // an occluder of the user's own
+      return E_FAIL;
+    }
   } else if (FAILED(LoadModel(TreeBoundingMesh, ForestSettings.TreeBoundsFile))) {
     return E_FAIL;
   }

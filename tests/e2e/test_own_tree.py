@@ -28,6 +28,10 @@ BROADLEAF = os.path.join(ROOT, "docs", "broadleaf", "broadleaf.x")
 START_UP_SECONDS = 60
 FLAT = ("xof 0303txt 0032\nMesh flat {\n 4;\n 0;0;0;,\n 1;0;0;,\n 1;1;0;,\n 0;1;0;;\n"
         " 1;\n 4;0,1,2,3;;\n}\n")
+# Every vertex at one point, where qhull's own words would name its internals.
+ONE_POINT = ("xof 0303txt 0032\nMesh point {\n 5;\n 1;2;3;,\n 1;2;3;,\n 1;2;3;,\n 1;2;3;,\n"
+             " 1;2;3;;\n 1;\n 5;0,1,2,3,4;;\n}\n")
+NO_HULL = "no bounding hull: all vertices lie in one plane or one point: give --tree-bounds"
 
 
 def is_bark(r, g, b):
@@ -41,8 +45,9 @@ class OwnTree(unittest.TestCase):
         cls.session = XSession()
         cls.folder = tempfile.mkdtemp(prefix="occlusion-own-tree-")
         os.symlink(os.path.join(ROOT, "Materials"), os.path.join(cls.folder, "Materials"))
-        with open(os.path.join(cls.folder, "flat.x"), "w") as file:
-            file.write(FLAT)
+        for name, text in (("flat.x", FLAT), ("point.x", ONE_POINT)):
+            with open(os.path.join(cls.folder, name), "w") as file:
+                file.write(text)
         cls.hull = os.path.join(cls.folder, "broadleaf_hull.x")
         subprocess.run([XMESH_INFO, "--hull", cls.hull, BROADLEAF], check=True)
 
@@ -104,9 +109,11 @@ class OwnTree(unittest.TestCase):
         self.assertFalse(scene_differs(plain, chosen))
 
     def test_what_cannot_make_a_forest_ends_start_up_with_one_line(self):
+        point = os.path.join(self.folder, "point.x")  # named as the user wrote it, with '/'
         cases = [
             (["--tree", "missing.x"], 1, "missing.x: cannot open: No such file"),
-            (["--tree", "flat.x"], 1, "flat.x: no bounding hull: the 4 vertices span no solid"),
+            (["--tree", "flat.x"], 1, "loading the scene failed: flat.x: " + NO_HULL + "\n"),
+            (["--tree", point], 1, f"loading the scene failed: {point}: {NO_HULL}\n"),
             (["--tree", BROADLEAF, "--tree-bounds", "nowhere/bounds.x"], 1, "bounds.x: cannot open"),
             (["--tree-scale", "0"], 2, '--tree-scale "0": not a number from 0.001 to 1000'),
             (["--tree-scale", "huge"], 2, '--tree-scale "huge"'),

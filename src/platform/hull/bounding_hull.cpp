@@ -182,10 +182,9 @@ bool BoundingHull(const std::vector<Point>& input, uint32_t maxTriangles, Mesh& 
   std::vector<Vector> points;
   for (const Point& p : input) points.push_back({p[0], p[1], p[2]});
   std::vector<Facet> facets;
+  // qhull fails on points that span no solid; its own words for that name its internals.
   if (points.size() < 4 || !RunQhull(points, "", facets, error)) {
-    error = "the " + std::to_string(points.size()) +
-            " vertices span no solid (all on one plane, line or point)" +
-            (points.size() < 4 ? std::string() : ": qhull: " + error);
+    error = "all vertices lie in one plane or one point";
     return false;
   }
   const double margin = Margin(points);

@@ -30,7 +30,8 @@ struct Mesh {
 // in area times how far its normal turns from those already kept; P planes
 // give at most 4P - 12 triangles, so (maxTriangles + 12) / 4 are kept.
 // False with the reason when the points span no solid (fewer than four, or
-// all in one plane or line) or maxTriangles is below 12 (a box).
+// all in one plane, on one line or at one point: "all vertices lie in one
+// plane or one point") or maxTriangles is below 12 (a box).
 bool BoundingHull(const std::vector<Point>& points, uint32_t maxTriangles, Mesh& out,
                   std::string& error);
 

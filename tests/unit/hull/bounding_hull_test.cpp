@@ -266,13 +266,14 @@ TEST(BoundingHull, RefusesWhatSpansNoSolid) {
       {"three points", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
       {"a flat quad", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0.5f, 0.5f, 0}}},
       {"a line", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}}},
+      {"one point", {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}}},
   };
   for (const auto& [name, points] : cases) {
     SCOPED_TRACE(name);
     hull::Mesh mesh;
     std::string error;
     EXPECT_FALSE(hull::BoundingHull(points, 128, mesh, error));
-    EXPECT_NE(error.find("span no solid"), std::string::npos) << error;
+    EXPECT_EQ(error, "all vertices lie in one plane or one point");
   }
   hull::Mesh mesh;
   std::string error;

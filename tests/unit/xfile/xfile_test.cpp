@@ -490,7 +490,7 @@ TEST(XFileStructure, TemplatesUnknownObjectsCommentsAndQuirks) {
       "// another }\r\n"
       "ObjectMatrixComment { Nested { 1; } { Ref } }\r\n"
       "Mesh Box01-mesh {\r\n"
-      "\t3;\t-0.000000;0;0;,\t1.5e-005 0 0,\r\n .5;5.;1.#QNAN0;;;\r\n"
+      "\t3;\t-0.000000;0;0;,\t1.5e-005 0 0,\r\n .5;5.;0.;;;\r\n"
       "  1;\r\n  3;0,1,2;;;\r\n"
       "  VertexDuplicationIndices { 3; 3; 0, 1, 2; }\r\n"
       "  SkinWeights { \"Bone{\"; 0; ; ; 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; }\r\n"
@@ -507,7 +507,7 @@ TEST(XFileStructure, TemplatesUnknownObjectsCommentsAndQuirks) {
   xfile::Mesh m = MustReadText(text);
   ASSERT_EQ(m.vertices.size(), 3u);
   ExpectVec3(m.vertices[1].position, 1.5e-5f, 0, 0);
-  ExpectVec3(m.vertices[2].position, 0.5f, 5, 0);  // NaN position component read as 0
+  ExpectVec3(m.vertices[2].position, 0.5f, 5, 0);
   EXPECT_EQ(m.materials[0].textureFilename, ".\\tex\\Wood.BMP");
 }
 
@@ -598,6 +598,14 @@ std::vector<BadCase> BadCases() {
        "test.x: line 7: expected a vertex index, found 'x'");
   text("bad float", "xof 0303txt 0032\nMesh {\n 3;\n 0;0;0;, 1;0;0;, 0;1e;0;;\n 1;\n 3;0,1,2;;\n}\n",
        "test.x: line 4: expected a number, found '1e'");
+  // A vertex at NaN or infinity (a float's range passed counts too) is refused at its line.
+  const std::pair<const char*, const char*> nonFinite[] = {
+      {"1.#QNAN0", "NaN"}, {"-1.#IND00", "NaN"}, {"1.#INF00", "infinite"}, {"-inf", "infinite"}, {"1e39", "infinite"}};
+  for (const auto& [value, reads] : nonFinite) {
+    std::string body = Triangle();
+    body.replace(body.find("0;1;0;;"), 1, value);
+    text(value, body, std::string("test.x: line 4: vertex 2 is not finite (a coordinate reads as ") + reads + ")");
+  }
   text("negative count", "xof 0303txt 0032\nMesh {\n -3;\n}\n", "line 3: expected the vertex count of the mesh");
   text("integer overflow", "xof 0303txt 0032\nMesh {\n 99999999999;\n}\n", "line 3: the vertex count of the mesh out of range");
   text("text count too large", "xof 0303txt 0032\nMesh {\n 1000000000;\n 0;0;0;;\n}\n",
@@ -655,6 +663,11 @@ std::vector<BadCase> BadCases() {
     BinWriter w;
     w.Name("Mesh").Open().Ints({3}).Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}).Ints({1, 3, 0, 1, 7}).Close();
     cases.push_back({"binary face index out of range", w.bytes(), "faces: face 0: index 7 out of range (3 entries)"});
+  }
+  {
+    BinWriter w;
+    w.Name("Mesh").Open().Ints({3}).Floats({0, 0, 0, 1, 0, 0, 0, NAN, 0}).Ints({1, 3, 0, 1, 2}).Close();
+    cases.push_back({"binary NaN vertex", w.bytes(), "vertex 2 is not finite (a coordinate reads as NaN)"});
   }
   {
     BinWriter w;

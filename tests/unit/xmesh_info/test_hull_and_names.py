@@ -63,7 +63,7 @@ class Hull(unittest.TestCase):
                 file.write("old")
             tree = os.path.join(MATERIALS, "tree.x")
             cases = [
-                ("a flat mesh", [out, flat], "flat.x: no bounding hull: the 4 vertices span no solid"),
+                ("a flat mesh", [out, flat], "flat.x: no bounding hull: all vertices lie in one plane or one point"),
                 ("a missing mesh", [out, os.path.join(folder, "none.x")], "none.x: cannot open"),
                 ("an output folder that does not exist",
                  [os.path.join(folder, "no", "hull.x"), tree], "hull.x: cannot create a temporary file beside it"),
