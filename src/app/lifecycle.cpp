@@ -15,6 +15,7 @@
 #include "render/stats_overlay.h"
 #include "render/view_modes.h"
 #include "scene/scene.h"
+#include "scene/start_step.h"
 #include "text/texture_font.h"
 
 DisplaySettingsRecord DisplaySettings{false, false};
@@ -120,6 +121,7 @@ HRESULT InitDevice() {
 HRESULT PrepareScene() {
   if (FAILED(LoadScene())) return E_FAIL;
   PlaceCameraAtStart();
+  NoteStartStep("building the overlay's font");
   OverlayFont = new TextureFont("Verdana", 8, 0);
   if (FAILED(OverlayFont->BuildAtlas(Device))) return E_FAIL;
   return S_OK;

@@ -1,8 +1,10 @@
 #include "scene/scene.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "gfx/device.h"
+#include "scene/start_step.h"
 
 std::vector<SceneObject> ObjectList;
 MeshModel* TerrainMesh = nullptr;
@@ -15,7 +17,14 @@ namespace {
 
 uint32_t RandomState = 0;
 
+// A system path as the user writes it, with '/'.
+std::string Shown(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
 HRESULT LoadModel(MeshModel*& model, const std::string& path) {
+  NoteStartStep("loading " + Shown(path));
   model = new MeshModel();
   return model->Load(Device, path);
 }
@@ -24,6 +33,8 @@ HRESULT LoadModel(MeshModel*& model, const std::string& path) {
 HRESULT LoadTree() {
   if (FAILED(LoadModel(TreeMesh, ForestSettings.TreeFile))) return E_FAIL;
   if (ForestSettings.TreeBoundsFile.empty()) {
+    NoteStartStep("making the occluder of " + Shown(TreeMesh->Path) + " from " +
+                  std::to_string(TreeMesh->VertexCount) + " vertices");
     TreeBoundingMesh = new MeshModel();
     if (FAILED(TreeBoundingMesh->LoadBoundingHull(Device, *TreeMesh))) {
       SetFailureText(FailureText() + ": give --tree-bounds");  // an occluder of the user's own

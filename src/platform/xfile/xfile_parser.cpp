@@ -170,11 +170,20 @@ class Parser {
     }
   }
 
+  // A count past the mesh's limit (xfile_mesh.h) is refused before anything of it is read.
+  void CheckLimit(uint32_t count, uint32_t limit, const char* what) {
+    if (count > limit)
+      s_.FailAtLast("the mesh has " + std::to_string(count) + " " + what + ", more than the " +
+                    std::to_string(limit) + " a mesh may have");
+  }
+
   size_t ParseMesh(const Header& h) {
     MeshData m;
     m.nVertices = s_.ReadUInt("the vertex count of the mesh");
+    CheckLimit(m.nVertices, kMaxVertices, "vertices");
     ReadVectors(m.nVertices, 3, "vertices", m.positions, NonFinite::Refuse);
     const uint32_t nFaces = s_.ReadUInt("the face count of the mesh");
+    CheckLimit(nFaces, kMaxTriangles, "faces");
     ReadFaces(nFaces, m.nVertices, "a vertex index", "faces", m.faceStart, m.corners);
 
     Children(
