@@ -91,6 +91,12 @@ TEST_F(SaveSurface, WritesAnImageOfTheSurfaceTopRowFirst) {
     stbi_image_free(rgb);
   }
   EXPECT_EQ(Listing(), (std::set<std::string>{"buffer.bmp", "shot.png"})) << "a temporary file left";
+  // With the permissions of a file the program creates, not a temporary one's.
+  const mode_t mask = umask(022);
+  umask(mask);
+  struct stat saved {};
+  ASSERT_EQ(stat("buffer.bmp", &saved), 0);
+  EXPECT_EQ(saved.st_mode & 0777, 0666 & ~mask);
 }
 
 // Two programs saving the same name while a third reads it: the reader

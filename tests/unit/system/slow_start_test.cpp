@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "app/slow_start.h"
 #include "scene/start_step.h"
@@ -59,7 +61,10 @@ TEST(SlowStart, ALongStartSaysWhatItIsDoingOnce) {
 
 TEST(SlowStart, AShortStartSaysNothingAndIsNotKeptWaiting) {
   NoticePipe pipe;
-  { const SlowStartNotice notice(3600.0, pipe.Writer()); }
+  {
+    const SlowStartNotice notice(3600.0, pipe.Writer());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the watch is waiting by then
+  }
   EXPECT_EQ(pipe.All(), "");
 }
 
