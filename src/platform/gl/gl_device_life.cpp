@@ -219,6 +219,9 @@ bool GlDevice::OwnSurfacesHeldOutside() const {
 HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   if (!params) return D3DERR_INVALIDCALL;
   CompleteFrame();
+  // A lost device lets go of a target set since, as it has no back buffer to
+  // set back in its place.
+  if (Lost()) ReleaseTargets();
   if (resetBlockers_ > 0 || OwnSurfacesHeldOutside()) {
     return Fail(D3DERR_INVALIDCALL,
                 "Reset: " + std::to_string(resetBlockers_) +

@@ -182,6 +182,17 @@ TEST_F(LifecycleTest, AResetPastTheLargestBackBufferLosesTheDeviceUntilAValidOne
     IDirect3DSurface9* target = nullptr;
     EXPECT_EQ(device_->GetRenderTarget(0, &target), D3DERR_INVALIDCALL);
     EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    // A target of its own set meanwhile draws no more than the back buffer.
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                                     D3DPOOL_DEFAULT, &texture, nullptr),
+              S_OK);
+    texture->GetSurfaceLevel(0, &target);
+    EXPECT_EQ(device_->SetRenderTarget(0, target), S_OK);
+    EXPECT_EQ(Draw(ClipFvf, quad), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    target->Release();
+    texture->Release();
     params_ = valid;
     ASSERT_EQ(device_->Reset(&params_), S_OK) << FailureText();
     device_->SetRenderState(D3DRS_LIGHTING, FALSE);
