@@ -1,8 +1,10 @@
 #include <cstdio>
 
 #include "app/lifecycle.h"
+#include "app/slow_start.h"
 #include "app/window.h"
 #include "render/frame.h"
+#include "scene/start_step.h"
 
 namespace {
 
@@ -52,6 +54,17 @@ void FitClientArea(int width, int height) {
                SWP_NOMOVE | SWP_NOZORDER);
 }
 
+// The device, then the scene, watched for a slow start: what failed, or
+// null.
+const char* StartUp() {
+  const SlowStartNotice notice(SlowStartSeconds, stderr);
+  NoteStartStep("creating the device");
+  if (FAILED(InitDevice())) return "creating the device";
+  NoteStartStep("loading the scene");
+  if (FAILED(PrepareScene())) return "loading the scene";
+  return nullptr;
+}
+
 }  // namespace
 
 int WinMain(HINSTANCE, HINSTANCE, char*, int) {
@@ -60,10 +73,8 @@ int WinMain(HINSTANCE, HINSTANCE, char*, int) {
   MainWindow = CreateWindowExA(0, WindowClassName, "Occlusion Culling", WS_OVERLAPPEDWINDOW, 0, 0,
                                1024, 768, GetDesktopWindow(), nullptr, module, nullptr);
   int status = 0;
-  if (FAILED(InitDevice())) {
-    status = StartupFailed("creating the device");
-  } else if (FAILED(PrepareScene())) {
-    status = StartupFailed("loading the scene");
+  if (const char* failed = StartUp()) {
+    status = StartupFailed(failed);
   } else {
     ShowWindow(MainWindow, SW_SHOWDEFAULT);
     UpdateWindow(MainWindow);

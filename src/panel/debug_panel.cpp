@@ -155,6 +155,7 @@ void DrawDebugPanel() {
   io.DisplaySize = ImVec2(static_cast<float>(PresentParams.BackBufferWidth),
                           static_cast<float>(PresentParams.BackBufferHeight));
   io.DeltaTime = seconds;
+  MakeImGuiFontTexture();
   ImGui::NewFrame();
   ApplyWaitingReleases();
   BuildPanel(now);

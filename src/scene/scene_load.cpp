@@ -11,10 +11,12 @@
 #include "scene/ground.h"
 #include "scene/scene.h"
 #include "scene/scene_file.h"
+#include "scene/start_step.h"
 
 namespace {
 
 constexpr float Pi = 3.14159265358979f;
+
 
 // A model as the scene uses it: a file drawn or loaded as an occluder, or the
 // hull of a drawn model, at a scale.
@@ -45,6 +47,7 @@ class SceneLoader {
 
   HRESULT LoadBackdrop(const std::string& file, int line, MeshModel** model) {
     if (file.empty()) return S_OK;
+    NoteStartStep("loading " + ShownPath(file));
     *model = new MeshModel();
     if (FAILED((*model)->Load(Device, file))) return Fail(line, FailureText());
     return S_OK;
@@ -59,8 +62,12 @@ class SceneLoader {
     const auto [use, file, scale] = key;
     HRESULT result = S_OK;
     if (use == ModelUse::HullOf) {
+      NoteStartStep("making the occluder of " + ShownPath(file) + " from " +
+                    std::to_string(drawn->VertexCount) + " vertices");
       result = model->LoadBoundingHull(Device, *drawn);  // of the scaled mesh
+      if (FAILED(result)) SetFailureText(FailureText() + ": give it an occluder file");
     } else {
+      NoteStartStep("loading " + ShownPath(file));
       result = model->Load(Device, file, use == ModelUse::Drawn ? MeshRole::Drawn : MeshRole::Occluder);
       if (SUCCEEDED(result) && scale != 1.0f) result = model->Scale(scale);
     }

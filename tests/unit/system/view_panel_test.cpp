@@ -3,6 +3,8 @@
 // messages a user's input makes, and the drawings checked call by call.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -159,6 +161,45 @@ TEST_F(WholeProgram, ThePanelDrawsThroughTheDeviceAndItsObjectsGoAtResetAndAtThe
   EXPECT_EQ(NullLiveObjectCount(), 0);
 }
 
+// The texture each of the panel's draws samples (the one set last before
+// it); the panel's draws follow the frame's first scissor rectangle, which
+// only the panel sets.
+std::vector<std::string> PanelDrawTextures(const std::vector<std::string>& entries) {
+  std::vector<std::string> sampled;
+  std::string texture = "none";
+  bool panel = false;
+  for (const std::string& entry : entries) {
+    panel = panel || entry.rfind("Device.SetScissorRect(", 0) == 0;
+    if (entry.rfind("Device.SetTexture(0, ", 0) == 0) texture = entry.substr(21, entry.size() - 22);
+    if (panel && entry.rfind("Device.DrawIndexedPrimitive(4,", 0) == 0) sampled.push_back(texture);
+  }
+  return sampled;
+}
+
+// The panel's text samples the font texture from its first frame on, and
+// from the first frame after a reset, which makes the texture anew: no frame
+// draws it with no texture (white boxes where the letters go).
+TEST_F(WholeProgram, ThePanelsFirstFramesSampleTheFontTexture) {
+  std::vector<Input> inputs = Press(1, 'G');
+  Script.atFrame.resize(3);
+  Script.atFrame[2] = [] { null_platform::PostSize(SIZE_RESTORED, 800, 600); };
+  ASSERT_EQ(Run(5, inputs), 0);
+  // The panel's window shows from its second ImGui frame (frame 3); the
+  // reset comes at the end of frame 3.
+  std::string font = "none";  // the font texture made last
+  for (int frame = 2; frame <= 5; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    const std::vector<std::string> entries = LogOfFrame(frame);
+    for (const std::string& entry : entries)
+      if (entry.rfind("Device.CreateTexture(", 0) == 0 && entry.find(", 21, 1) -> ") != std::string::npos)
+        font = entry.substr(entry.rfind(' ') + 1);
+    const std::vector<std::string> sampled = PanelDrawTextures(entries);
+    EXPECT_EQ(sampled.empty(), frame == 2);
+    for (const std::string& texture : sampled) EXPECT_EQ(texture, font);
+  }
+  EXPECT_EQ(LogContaining(", 21, 1) -> Texture").size(), 2u) << "made again after the reset";
+}
+
 // Escape ends the program as closing the window does.
 TEST_F(WholeProgram, EscapeClosesTheWindowAndTheProgramEndsWith0) {
   ASSERT_EQ(Run(50, {{2, WM_KEYDOWN, VK_ESCAPE, 0}}), 0);
@@ -173,11 +214,25 @@ TEST_F(WholeProgram, EscapeClosesTheWindowAndTheProgramEndsWith0) {
 TEST_F(WholeProgram, PSavesTheBackBufferToTheFirstFreeScreenshotName) {
   const auto folder = MakeScratchFolder("occlusion-shots-");
   std::ofstream(folder / "screenshot-1.png") << "an earlier screenshot";
-  std::filesystem::create_directory(folder / "screenshot-3.png.tmp");  // blocks the third
+  // The third cannot be written: as on a full disk, no file may grow past a
+  // kilobyte (room for the captured line, not the PNG) from the end of frame
+  // 3, when P goes down again.
+  rlimit previous{};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+  Script.atFrame.resize(3);
+  Script.atFrame[2] = [&] {
+    rlimit small = previous;
+    small.rlim_cur = 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+  };
   testing::internal::CaptureStderr();
   std::vector<Input> inputs = Press(1, 'P');
   for (const Input& i : Press(3, 'P')) inputs.push_back(i);
-  ASSERT_EQ(Run(5, inputs, folder), 0);
+  const int status = Run(5, inputs, folder);
+  setrlimit(RLIMIT_FSIZE, &previous);
+  signal(SIGXFSZ, previousHandler);
+  ASSERT_EQ(status, 0);
   const std::string errors = testing::internal::GetCapturedStderr();
 
   std::ifstream first(folder / "screenshot-1.png");
@@ -193,6 +248,8 @@ TEST_F(WholeProgram, PSavesTheBackBufferToTheFirstFreeScreenshotName) {
   EXPECT_EQ(be32(16), PresentParams.BackBufferWidth);  // IHDR's width and height
   EXPECT_EQ(be32(20), PresentParams.BackBufferHeight);
   EXPECT_FALSE(std::filesystem::exists(folder / "screenshot-3.png"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 3)
+      << "a file left beside Materials and the two screenshots";
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
   EXPECT_NE(errors.find("screenshot not saved: screenshot-3.png"), std::string::npos) << errors;
   // Read outside any scene, before the frame's Present.
