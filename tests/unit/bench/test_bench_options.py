@@ -55,6 +55,7 @@ class CommandLine(unittest.TestCase):
                 (["--camera", "1,2"], '--camera "1,2": not five numbers X,Y,Z,YAW,PITCH'),
                 (["--path", "p.txt", "--camera", "0,0,0,0,0"], "--path and --camera go one at a time"),
                 (["--path", "nowhere.txt"], "--path nowhere.txt: cannot open the path file"),
+                (["--path", FOLDER], "--path " + FOLDER + ": cannot open the path file: not a regular file"),
                 (["--path", PATHS["bad"]], "--path " + PATHS["bad"] + ":3: not a pose X,Y,Z,YAW,PITCH: '1,2,3'"),
                 (["--path", PATHS["empty"]], "--path " + PATHS["empty"] + ": no pose in the path file"),
                 (["--scene", "a.scene", "--trees", "5"],
