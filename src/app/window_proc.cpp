@@ -1,7 +1,7 @@
 #include "app/window.h"
 
+#include "app/held_input.h"
 #include "app/lifecycle.h"
-#include "app/live_keys.h"
 #include "camera/camera.h"
 #include "panel/panel_input.h"
 
@@ -41,6 +41,7 @@ void MouseLookMessage(UINT message, LPARAM lParam) {
 LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY:
+      DropHeldInput();
       Cleanup();
       PostQuitMessage(0);
       return 0;
@@ -48,29 +49,29 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) CheckResize();
       break;
     case WM_KEYDOWN:
-      PanelMessage(message, wParam, lParam);
-      // A key already held is repeating; a text field of the panel takes the
-      // keys it types.
-      if (wParam < sizeof KeyStateTable && !KeyStateTable[wParam] && !PanelTakesKeys()) {
-        PressKey(wParam);
-        if (wParam == VK_ESCAPE) return 0;  // the window is gone
-      }
+      // A key already held is repeating.
+      if (wParam < sizeof KeyStateTable && !KeyStateTable[wParam]) HoldInput(message, wParam, lParam);
       SetKeyState(wParam, 1);
       break;
     case WM_KEYUP:
-      PanelMessage(message, wParam, lParam);
+      HoldInput(message, wParam, lParam);
       SetKeyState(wParam, 0);
       break;
     case WM_MOUSEMOVE:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
       MouseLookMessage(message, lParam);
       PanelMessage(message, wParam, lParam);
       break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      MouseLookMessage(message, lParam);
+      HoldInput(message, wParam, lParam);
+      break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
-    case WM_MOUSEWHEEL:
     case WM_CHAR:
+      HoldInput(message, wParam, lParam);
+      break;
+    case WM_MOUSEWHEEL:
       PanelMessage(message, wParam, lParam);
       break;
     case WM_EXITSIZEMOVE:

@@ -18,12 +18,14 @@
 #include "render/frame.h"
 #include "render/frame_timer.h"
 #include "render/pass_timer.h"
+#include "render/view_drawing.h"
 #include "render/view_modes.h"
 #include "scene/scene.h"
 
 namespace {
 
-constexpr float PanelWidth = 380.0f;
+constexpr float PanelWidth = 380.0f;     // at most; less in a narrow window
+constexpr float PanelWidthShare = 0.4f;  // of the window's width, at most
 constexpr float PanelMargin = 10.0f;
 constexpr float FirstFrameSeconds = 1.0f / 60.0f;
 
@@ -108,12 +110,22 @@ void PoseLine() {
   if (ImGui::Button("Copy")) ImGui::SetClipboardText(pose.c_str());
 }
 
+// Top right, as wide as the window's share allows, as tall as its contents
+// down to the window's bottom, or to the inset's top while the inset shows;
+// what does not fit scrolls. Set every frame, so it follows the window.
+void PlacePanel() {
+  const UINT width = PresentParams.BackBufferWidth, height = PresentParams.BackBufferHeight;
+  const float panelWidth = std::min(PanelWidth, PanelWidthShare * static_cast<float>(width));
+  const float bottom = ViewModes.BufferInset ? InsetPlacement(width, height).Top
+                                             : static_cast<float>(height);
+  const float tallest = std::max(0.0f, bottom - 2.0f * PanelMargin);
+  ImGui::SetNextWindowPos(ImVec2(static_cast<float>(width) - panelWidth - PanelMargin, PanelMargin));
+  ImGui::SetNextWindowSize(ImVec2(panelWidth, 0.0f));  // a height of 0 fits the contents
+  ImGui::SetNextWindowSizeConstraints(ImVec2(panelWidth, 0.0f), ImVec2(panelWidth, tallest));
+}
+
 void BuildPanel(double now) {
-  ImGui::SetNextWindowPos(
-      ImVec2(static_cast<float>(PresentParams.BackBufferWidth) - PanelWidth - PanelMargin,
-             PanelMargin),
-      ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(PanelWidth, 0.0f), ImGuiCond_FirstUseEver);
+  PlacePanel();
   if (ImGui::Begin("Debug panel (G)")) {
     StrategyControls();
     ImGui::Separator();
@@ -151,7 +163,6 @@ void DrawDebugPanel() {
                           static_cast<float>(PresentParams.BackBufferHeight));
   io.DeltaTime = seconds;
   ImGui::NewFrame();
-  ApplyWaitingReleases();
   BuildPanel(now);
   ImGui::Render();
   DrawImGuiData(ImGui::GetDrawData());

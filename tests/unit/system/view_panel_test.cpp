@@ -3,6 +3,7 @@
 // messages a user's input makes, and the drawings checked call by call.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,7 @@
 #include "render/frame.h"
 #include "render/frame_timer.h"
 #include "render/pass_timer.h"
+#include "render/view_drawing.h"
 #include "render/view_modes.h"
 #include "scratch_folder.h"
 #include "test_device.h"
@@ -47,6 +49,7 @@ struct ScriptRecord {
   int done;
   std::vector<size_t> frameEnds;  // the log's length after each Present
   std::vector<std::function<void()>> atFrame;  // run at the end of frame i + 1, if set
+  bool tenFramesASecond;  // the clock advanced by 0.1 s at each Present; else it stands
 };
 ScriptRecord Script{};
 
@@ -60,6 +63,11 @@ void ScriptStep(FrameStep step) {
     if (input.frame == Script.done)
       null_platform::PostWindowMessage(input.message, input.wParam, input.lParam);
   if (Script.done == Script.frames) null_platform::PostWindowMessage(WM_CLOSE);
+}
+
+void TenFramesASecond(FrameStep step) {
+  if (step == FrameStep::Present) null_platform::AdvanceTime(0.1);
+  ScriptStep(step);
 }
 
 LPARAM At(int x, int y) { return LPARAM((x & 0xFFFF) | ((y & 0xFFFF) << 16)); }
@@ -95,7 +103,7 @@ class WholeProgram : public ::testing::Test {
   int Run(int frames, std::vector<Input> inputs, const std::filesystem::path& folder = OCC_SOURCE_DIR) {
     Script.frames = frames;
     Script.inputs = std::move(inputs);
-    FrameStepEnded = ScriptStep;
+    FrameStepEnded = Script.tenFramesASecond ? TenFramesASecond : ScriptStep;
     std::filesystem::current_path(folder);
     return WinMain(nullptr, nullptr, nullptr, 0);
   }
@@ -166,6 +174,129 @@ TEST_F(WholeProgram, EscapeClosesTheWindowAndTheProgramEndsWith0) {
   EXPECT_TRUE(null_platform::WindowDestroyed());
   EXPECT_EQ(LogContaining("Direct3D.Release").size(), 1u);
   EXPECT_EQ(NullLiveObjectCount(), 0);
+}
+
+// Taps quicker than a frame: press and release both between two frames of
+// a 10 FPS clock, in the order the user made them.
+std::vector<Input> Tap(int frame, WPARAM key) {
+  return {{frame, WM_KEYDOWN, key, 0}, {frame, WM_KEYUP, key, 0}};
+}
+std::vector<Input> Typed(int frame, char digit) {
+  return {{frame, WM_KEYDOWN, WPARAM(digit), 0},
+          {frame, WM_CHAR, WPARAM(digit), 0},
+          {frame, WM_KEYUP, WPARAM(digit), 0}};
+}
+void Append(std::vector<Input>& to, const std::vector<Input>& inputs) {
+  to.insert(to.end(), inputs.begin(), inputs.end());
+}
+// The panel shown (G at frame 1), then a quick click into its trees field at
+// frame 3's end, where the panel's first frame laid it out; 10 frames a
+// second.
+std::vector<Input> ClickIntoTheTreesField() {
+  Script.tenFramesASecond = true;
+  Script.atFrame.resize(3);
+  Script.atFrame[2] = [] {
+    const LPARAM field = At(int(PresentParams.BackBufferWidth) - 380 - 10 + 150, 143);
+    for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP})
+      null_platform::PostWindowMessage(message, 0, field);
+  };
+  return Tap(1, 'G');
+}
+
+TEST_F(WholeProgram, EachOnePressKeyTappedWithinAFrameActsOnce) {
+  const struct {
+    std::vector<WPARAM> taps;  // all between frames 1 and 2
+    std::function<bool()> acted;
+  } cases[] = {
+      {{'C'}, [] { return VisibilityStep == VisibilityStrategies[1].Step; }},
+      {{'C', 'C'}, [] { return VisibilityStep == VisibilityStrategies[2].Step; }},
+      {{'F'}, [] { return ViewModes.CullingCameraFrozen; }},
+      {{'B'}, [] { return ViewModes.BufferInset; }},
+      {{'H'}, [] { return ViewModes.Help; }},
+      {{'V'}, [] { return ViewModes.CulledTrees; }},
+      {{'G'}, [] { return ViewModes.Panel; }},
+      {{'P'}, [] { return std::filesystem::exists("screenshot-1.png"); }},
+  };
+  const auto folder = MakeScratchFolder("occlusion-taps-");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.taps.begin(), c.taps.end()));
+    ForgetProgramState();
+    Script = {};
+    ViewModes = {};
+    VisibilityStep = RenderOcclusion;
+    std::filesystem::remove(folder / "screenshot-1.png");
+    std::vector<Input> inputs;
+    for (WPARAM key : c.taps) Append(inputs, Tap(1, key));
+    Script.tenFramesASecond = true;
+    ASSERT_EQ(Run(6, inputs, folder), 0);
+    std::filesystem::current_path(folder);
+    EXPECT_TRUE(c.acted());
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// Backspace twice, "25" and Enter, all between two frames: the forest has 25
+// trees.
+TEST_F(WholeProgram, QuickTapsInAFieldReachThePanelInOrder) {
+  std::vector<Input> inputs = ClickIntoTheTreesField();
+  Append(inputs, Tap(5, VK_BACK));
+  Append(inputs, Tap(5, VK_BACK));
+  Append(inputs, Typed(5, '2'));
+  Append(inputs, Typed(5, '5'));
+  Append(inputs, Tap(5, VK_RETURN));
+  ASSERT_EQ(Run(30, inputs), 0);
+  EXPECT_EQ(ForestSettings.Trees, 25);
+  EXPECT_EQ(ObjectList.size(), 25u);
+}
+
+// In the field, "9" and three quick Escapes, C tapped while the first is
+// held: the first Escape leaves the field unchanged, C then cycles the
+// strategy, the second Escape quits.
+TEST_F(WholeProgram, QuickEscapesLeaveTheFieldThenQuit) {
+  std::vector<Input> inputs = ClickIntoTheTreesField();
+  Append(inputs, Typed(5, '9'));
+  Append(inputs, {{5, WM_KEYDOWN, VK_ESCAPE, 0}});
+  Append(inputs, Tap(5, 'C'));
+  Append(inputs, {{5, WM_KEYUP, VK_ESCAPE, 0}});
+  Append(inputs, Tap(5, VK_ESCAPE));
+  Append(inputs, Tap(5, VK_ESCAPE));
+  ASSERT_EQ(Run(40, inputs), 0);
+  EXPECT_LT(Script.done, 40) << "Escape never quit";
+  EXPECT_TRUE(null_platform::WindowDestroyed());
+  EXPECT_EQ(ForestSettings.Trees, 40);
+  EXPECT_EQ(VisibilityStep, VisibilityStrategies[1].Step);
+}
+
+// The panel after a resize, with the inset shown and without: top right,
+// at most 380 wide and 0.4 of the window, never over the inset.
+TEST_F(WholeProgram, ThePanelFollowsTheWindowAndLeavesTheInsetFree) {
+  const struct {
+    int width, height;
+    float panelWidth;
+  } sizes[] = {{640, 360, 256.0f}, {1008, 729, 380.0f}, {1600, 1200, 380.0f}};
+  for (const auto& size : sizes) {
+    for (const bool inset : {true, false}) {
+      SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) +
+                   (inset ? " with the inset" : ""));
+      ForgetProgramState();
+      Script = {};
+      ViewModes = {};
+      std::vector<Input> inputs = Tap(1, 'G');
+      if (inset) Append(inputs, Tap(1, 'B'));
+      ImRect panel;
+      Script.atFrame.resize(5);
+      Script.atFrame[1] = [&] { null_platform::PostSize(SIZE_RESTORED, size.width, size.height); };
+      Script.atFrame[4] = [&] { panel = ImGui::FindWindowByName("Debug panel (G)")->Rect(); };
+      ASSERT_EQ(Run(5, inputs), 0);
+      ASSERT_EQ(PresentParams.BackBufferWidth, UINT(size.width));
+      EXPECT_EQ(panel.Min.y, 10.0f);
+      EXPECT_EQ(panel.Max.x, float(size.width - 10));
+      EXPECT_EQ(panel.GetWidth(), size.panelWidth);
+      const InsetRect placed = InsetPlacement(UINT(size.width), UINT(size.height));
+      EXPECT_LE(panel.Max.y, inset ? placed.Top - 10.0f : float(size.height - 10));
+      EXPECT_GT(panel.GetHeight(), 100.0f);
+    }
+  }
 }
 
 // P: the next frame's back buffer as a PNG of its size, under the first
