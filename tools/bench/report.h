@@ -57,5 +57,8 @@ std::vector<ModeSummary> Summarize(const std::vector<Mode>& modes,
                                    const std::vector<FrameRecord>& records);
 
 void WriteTable(std::ostream& out, const Machine& machine, const std::vector<ModeSummary>& modes);
-void WriteCsv(std::ostream& out, const std::vector<FrameRecord>& records);
+// A first line "# " and the run as one JSON object (trees, poses, cpus, commit,
+// version, date, seed, renderer), then the columns' names, then a row per
+// frame; loop_ms before frame_ms.
+void WriteCsv(std::ostream& out, const Machine& machine, const std::vector<FrameRecord>& records);
 void WriteJson(std::ostream& out, const Machine& machine, const std::vector<ModeSummary>& modes);
