@@ -28,6 +28,9 @@ void PressKey(WPARAM virtualKey) {
     case 'P':
       RequestScreenshot();
       break;
+    case 'T':
+      ToggleMouseLook();
+      break;
     case VK_ESCAPE:
       DestroyWindow(MainWindow);
       break;

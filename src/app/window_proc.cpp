@@ -16,9 +16,11 @@ void SetKeyState(WPARAM virtualKey, uint8_t state) {
   if (virtualKey < sizeof KeyStateTable) KeyStateTable[virtualKey] = state;
 }
 
-// The right-button drag: where the pointer was at the last message of it.
+// The right-button drag and the mouse-look (T): where the pointer was at
+// the last message of either.
 struct MouseLookRecord {
   bool Dragging;
+  bool On;  // T: every move turns, without a button
   int X, Y;
 };
 MouseLookRecord MouseLook{};
@@ -30,13 +32,15 @@ void MouseLookMessage(UINT message, LPARAM lParam) {
   const int x = PointerX(lParam), y = PointerY(lParam);
   if (message == WM_RBUTTONDOWN) MouseLook.Dragging = true;
   if (message == WM_RBUTTONUP) MouseLook.Dragging = false;
-  if (message == WM_MOUSEMOVE && MouseLook.Dragging)
+  if (message == WM_MOUSEMOVE && (MouseLook.Dragging || MouseLook.On))
     TurnCameraByMouse(x - MouseLook.X, y - MouseLook.Y, KeyStateTable);
   MouseLook.X = x;
   MouseLook.Y = y;
 }
 
 }  // namespace
+
+void ToggleMouseLook() { MouseLook.On = !MouseLook.On; }
 
 LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

@@ -5,6 +5,7 @@ const char KeyHelpText[] =
     "A / D: slide left / right\n"
     "J / L: turn left / right\n"
     "I / K: tilt up / down\n"
+    "E / Q: rise / sink, straight up / down\n"
     "M: write the occlusion buffer to buffer.bmp while held\n"
     "C: next visibility strategy\n"
     "F: freeze / thaw the culling camera\n"
@@ -14,5 +15,6 @@ const char KeyHelpText[] =
     "G: show / hide the debug panel\n"
     "P: save a screenshot to screenshot-<n>.png\n"
     "Right mouse button held: the mouse turns and tilts the camera\n"
-    "Shift held: W / A / S / D and the mouse faster\n"
+    "T: mouse-look on / off: the mouse turns and tilts the camera without a button\n"
+    "Shift held: W / A / S / D, E / Q and the mouse faster\n"
     "Escape: quit\n";

@@ -115,7 +115,8 @@ TEST_F(CommandLine, HelpAndVersionPrintAndEndWith0) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   for (int i = 0; i < VisibilityStrategyCount; ++i)
     EXPECT_NE(help.out.find(VisibilityStrategies[i].Name), std::string::npos);
-  for (const char* key : {"W / S:", "A / D:", "J / L:", "I / K:", "M:", "C:", "F:", "B:", "H:"})
+  for (const char* key :
+       {"W / S:", "A / D:", "J / L:", "I / K:", "E / Q:", "M:", "C:", "F:", "B:", "H:", "T:"})
     EXPECT_NE(help.out.find(std::string("\n  ") + key), std::string::npos) << key;
 
   const Outcome version = Read({"--version"});

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/held_input.h"
 #include "app/window.h"
 #include "camera/camera.h"
 #include "occlusion/blocking_queries.h"
@@ -598,6 +599,26 @@ TEST_F(Mouse, RightDragTurnsAndTiltsAndShiftMakesItFaster) {
     EXPECT_NEAR(CameraRotation.x, c.pitch * MouseTurnPerPixel, 1e-6f);
     WndProc(nullptr, WM_RBUTTONUP, 0, At(0, 0));
   }
+}
+
+// T: every move turns and tilts as a right-button drag does, until T again.
+TEST_F(Mouse, TTurnsMouseLookOnAndOff) {
+  const auto tap = [] {
+    WndProc(nullptr, WM_KEYDOWN, 'T', 0);
+    WndProc(nullptr, WM_KEYUP, 'T', 0);
+    DeliverHeldInput();
+    DeliverHeldInput();
+  };
+  WndProc(nullptr, WM_MOUSEMOVE, 0, At(10, 10));
+  tap();
+  WndProc(nullptr, WM_MOUSEMOVE, 0, At(30, 5));
+  WndProc(nullptr, WM_MOUSEMOVE, 0, At(25, 15));
+  EXPECT_NEAR(CameraRotation.y, 15 * MouseTurnPerPixel, 1e-6f);
+  EXPECT_NEAR(CameraRotation.x, 5 * MouseTurnPerPixel, 1e-6f);
+  tap();
+  WndProc(nullptr, WM_MOUSEMOVE, 0, At(90, 90));
+  EXPECT_NEAR(CameraRotation.y, 15 * MouseTurnPerPixel, 1e-6f);
+  EXPECT_NEAR(CameraRotation.x, 5 * MouseTurnPerPixel, 1e-6f);
 }
 
 // The same frame time, W held: Shift slides FastFactor times as far.
