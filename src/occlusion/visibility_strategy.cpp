@@ -1,6 +1,8 @@
 #include "occlusion/visibility_strategy.h"
 
+#include <cassert>
 #include <cstring>
+#include <string>
 
 #include "occlusion/async_queries.h"
 #include "occlusion/blocking_queries.h"
@@ -24,6 +26,24 @@ HRESULT (*VisibilityStep)() = RenderOcclusion;
 void ReleaseStrategyQueries() {
   for (const VisibilityStrategyRecord& strategy : VisibilityStrategies)
     if (strategy.Release) strategy.Release();
+}
+
+HRESULT ChangeOcclusionSize(uint32_t width, uint32_t height) {
+  assert(width >= 1 && height >= 1 && width <= LargestOcclusionSide &&
+         height <= LargestOcclusionSide);
+  const OcclusionSizeRecord before = OcclusionSize;
+  if (width == before.Width && height == before.Height) return S_OK;
+  ReleaseOcclusionTarget();
+  ReleaseStrategyQueries();
+  OcclusionSize = {width, height};
+  if (SUCCEEDED(CreateOcclusionTarget())) return S_OK;
+  const std::string why = FailureText();
+  ReleaseOcclusionTarget();
+  OcclusionSize = before;
+  CreateOcclusionTarget();
+  SetFailureText("cannot make the occlusion buffer at " + std::to_string(width) + "x" +
+                 std::to_string(height) + (why.empty() ? "" : ": " + why));
+  return E_FAIL;
 }
 
 const VisibilityStrategyRecord* FindVisibilityStrategy(const char* name) {

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -124,6 +125,28 @@ void PlacePanel() {
   ImGui::SetNextWindowSizeConstraints(ImVec2(panelWidth, 0.0f), ImVec2(panelWidth, tallest));
 }
 
+// The sizes offered, the program's among them; a size chosen on the command
+// line is shown as it is until another is picked.
+constexpr OcclusionSizeRecord OfferedOcclusionSizes[] = {
+    {80, 60}, {160, 120}, {320, 240}, {640, 480}, {1280, 960}};
+
+std::string SizeText(const OcclusionSizeRecord& size) {
+  return std::to_string(size.Width) + "x" + std::to_string(size.Height);
+}
+
+// A pick makes the target and the software strategy's buffer anew at once;
+// one that cannot be made says why on stderr and keeps the size it had.
+void OcclusionSizeControl() {
+  if (!ImGui::BeginCombo("Occlusion buffer", SizeText(OcclusionSize).c_str())) return;
+  for (const OcclusionSizeRecord& size : OfferedOcclusionSizes) {
+    const bool current = size.Width == OcclusionSize.Width && size.Height == OcclusionSize.Height;
+    if (ImGui::Selectable(SizeText(size).c_str(), current) &&
+        FAILED(ChangeOcclusionSize(size.Width, size.Height)))
+      std::fprintf(stderr, "occlusion-culling: %s\n", FailureText().c_str());
+  }
+  ImGui::EndCombo();
+}
+
 void BuildPanel(double now) {
   PlacePanel();
   if (ImGui::Begin("Debug panel (G)")) {
@@ -135,6 +158,7 @@ void BuildPanel(double now) {
     ImGui::Separator();
     FrameTable();
     PoseLine();
+    OcclusionSizeControl();
   }
   ImGui::End();
 }

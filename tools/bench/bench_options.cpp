@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "app/occlusion_size_option.h"
 #include "app/option_parser.h"
 #include "app/tree_options.h"
 
@@ -12,6 +13,7 @@ namespace {
 struct OptionTexts {
   std::string frames, warmup, trees, modes, simd;
   TreeOptionTexts tree;
+  std::string occlusionSize;
 };
 
 std::string ModeNames() {
@@ -62,6 +64,7 @@ void DeclareOptions(CLI::App& app, OptionTexts& texts, BenchOptions& options) {
   app.add_option("--json", options.jsonPath, "the summary per mode, with what was measured")
       ->type_name("FILE");
   DeclareTreeOptions(app, texts.tree);
+  DeclareOcclusionSizeOption(app, texts.occlusionSize);
 }
 
 // The reason for the first value refused.
@@ -88,6 +91,8 @@ std::optional<std::string> ApplyOptions(const CLI::App& app, const OptionTexts& 
                           SimdTargetNames();
     options->simd = *target;
   }
+  if (std::optional<std::string> refused = ApplyOcclusionSizeOption(app, texts.occlusionSize))
+    return refused;
   return ApplyTreeOptions(app, texts.tree);
 }
 

@@ -27,6 +27,7 @@ struct BenchOptions {
 // exit status: 0 after --help (every option with its default) or --version,
 // on out; 2 with one line on err for an unknown option, a stray argument, a
 // missing or bad value, a SIMD target dispatch cannot pick. The tree
-// options (as the program's) go into ForestSettings.
+// options (as the program's) go into ForestSettings, --occlusion-size into
+// OcclusionSize.
 std::optional<int> ReadBenchOptions(int argc, const char* const* argv, BenchOptions* options,
                                     FILE* out, FILE* err);

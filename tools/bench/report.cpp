@@ -123,7 +123,8 @@ std::string RunHeaderJson(const Machine& machine) {
        << ", \"cpus\": " << machine.cpus << ", \"commit\": " << JsonText(machine.build.commit)
        << ", \"version\": " << JsonText(machine.build.version) << ", \"date\": "
        << JsonText(machine.date) << ", \"seed\": " << machine.seed
-       << ", \"renderer\": " << JsonText(machine.renderer) << "}";
+       << ", \"renderer\": " << JsonText(machine.renderer) << ", \"occlusion_size\": ["
+       << machine.occlusionSize.Width << ", " << machine.occlusionSize.Height << "]}";
   return text.str();
 }
 
@@ -142,7 +143,8 @@ Machine DescribeMachine(const BenchOptions& options, const DisplayThreads& threa
                  SimdTargetName(DispatchedSimdTarget()),
                  threads,                options.trees,
                  options.frames,         options.warmup,
-                 MeasureProgramStep(),   ChosenTree()};
+                 MeasureProgramStep(),   ChosenTree(),
+                 OcclusionSize};
 }
 
 std::vector<ModeSummary> Summarize(const std::vector<Mode>& modes,
@@ -187,7 +189,8 @@ void WriteTable(std::ostream& out, const Machine& machine, const std::vector<Mod
     out << "tree " << machine.tree.file << ", occluder "
         << (machine.tree.bounds.empty() ? "made from it" : machine.tree.bounds) << ", scale "
         << machine.tree.scale << "\n";
-  out << machine.trees << " trees, " << machine.frames << " poses, 1024x768; " << machine.cpus
+  out << machine.trees << " trees, " << machine.frames << " poses, 1024x768, occlusion buffer "
+      << machine.occlusionSize.Width << "x" << machine.occlusionSize.Height << "; " << machine.cpus
       << " CPUs (" << machine.cpuModel << "); " << machine.renderer << "; SIMD target "
       << machine.simdTarget
       << "; rasterizer threads: scene display " << ThreadCount(machine.threads.scene)
@@ -280,7 +283,8 @@ void WriteJson(std::ostream& out, const Machine& machine, const std::vector<Mode
       << (machine.tree.bounds.empty() ? std::string("null") : JsonText(machine.tree.bounds))
       << ", \"scale\": " << machine.tree.scale << "},\n";
   out << "  \"trees\": " << machine.trees << ", \"frames\": " << machine.frames
-      << ", \"warmup\": " << machine.warmup << ", \"back_buffer\": [1024, 768],\n";
+      << ", \"warmup\": " << machine.warmup << ", \"back_buffer\": [1024, 768], \"occlusion_size\": ["
+      << machine.occlusionSize.Width << ", " << machine.occlusionSize.Height << "],\n";
   out << "  \"lead_in\": {\"modes\": [\"async\", \"chc\"], \"frames\": " << LeadInFrames
       << ", \"fps\": " << ProgramFps << ", \"units_per_frame\": " << machine.step.distance
       << ", \"radians_per_frame\": " << machine.step.turn << "},\n";

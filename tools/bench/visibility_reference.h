@@ -1,5 +1,6 @@
 // What the occlusion pass ought to find, measured apart from it: every tree's
-// bounding mesh drawn into a 320 by 240 target of its own with the device's
+// bounding mesh drawn into a target of its own, of the occlusion target's
+// size (OcclusionSize), with the device's
 // current view and projection, then each tree drawn once more, alone, inside
 // an occlusion query with depth writes off, against that full depth pass. A
 // tree ought to be kept exactly when its count is not zero: then one of its

@@ -19,6 +19,7 @@
 #include "camera/camera.h"
 #include "occlusion/blocking_queries.h"
 #include "occlusion/occlusion.h"
+#include "occlusion/software_culling.h"
 #include "occlusion/visibility_strategy.h"
 #include "panel/debug_panel.h"
 #include "render/culled_trees.h"
@@ -300,6 +301,45 @@ TEST_F(WholeProgram, ThePanelFollowsTheWindowAndLeavesTheInsetFree) {
   }
 }
 
+// The occlusion buffer's size changed between frames, as the panel's control
+// changes it, with the software strategy and its inset on: the target, its
+// depth buffer and the software image made anew at each size, the old ones
+// released first; a reset keeps the size; nothing outlives the program.
+TEST_F(WholeProgram, TheOcclusionBufferIsMadeAnewAtEachSize) {
+  const OcclusionSizeRecord sizes[] = {{160, 120}, {640, 480}, {1280, 960}};
+  VisibilityStep = RenderSoftwareOcclusion;
+  ViewModes.BufferInset = true;
+  std::vector<size_t> changed;  // the log's length at each change
+  Script.atFrame.resize(5);
+  Script.atFrame[3] = [] { null_platform::PostSize(SIZE_RESTORED, 800, 600); };
+  for (int i = 0; i < 3; ++i) {
+    Script.atFrame[i] = [&, i] {
+      changed.push_back(null_platform::Log().size());
+      EXPECT_EQ(ChangeOcclusionSize(sizes[i].Width, sizes[i].Height), S_OK);
+    };
+  }
+  ASSERT_EQ(Run(5, {}), 0);
+  EXPECT_EQ(NullLiveObjectCount(), 0);
+  const auto& log = null_platform::Log();
+  const int reset = FindCall(LogContaining("Device.Reset(")[0]);
+  EXPECT_EQ(Count({log.begin() + reset, log.end()}, "Device.CreateTexture(1280, 960, 1, 0x1,"), 1);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const std::string size = std::to_string(sizes[i].Width) + ", " + std::to_string(sizes[i].Height);
+    const std::vector<std::string> after(log.begin() + long(changed[i]),
+                                         i < 2 ? log.begin() + long(changed[i + 1])
+                                               : log.begin() + reset);
+    EXPECT_EQ(Count(after, "Device.CreateTexture(" + size + ", 1, 0x1,"), 1);  // the target
+    EXPECT_EQ(Count(after, "Device.CreateDepthStencilSurface(" + size + ","), 1);
+    EXPECT_EQ(Count(after, "Device.CreateTexture(" + size + ", 1, 0x0, 22, 1)"), 1);  // the image
+    // The previous size's objects go before the new ones are made.
+    const int made = FindCall(LogContaining("Device.CreateTexture(" + size)[0]);
+    EXPECT_GT(Count({log.begin() + long(changed[i]), log.begin() + made}, ".Release"), 0);
+  }
+  EXPECT_EQ(OcclusionSize.Width, 1280u);
+  OcclusionSize = {OcclusionWidth, OcclusionHeight};
+}
+
 // P: the next frame's back buffer as a PNG of its size, under the first
 // free number; a file that cannot be written is one line on stderr.
 TEST_F(WholeProgram, PSavesTheBackBufferToTheFirstFreeScreenshotName) {
@@ -369,6 +409,25 @@ TEST_F(WholeProgram, EachFrameCountsTheOcclusionQueriesItsStrategyBegan) {
       EXPECT_EQ(counted, std::vector<int>(Frames, ForestSettings.Trees));
     }
   }
+}
+
+// A size whose target cannot be made: the target is made again at the size
+// before, and the frames go on culling with it.
+TEST_F(WholeProgram, ASizeThatCannotBeMadeKeepsTheSizeBefore) {
+  HRESULT result = S_OK;
+  std::string why;
+  Script.atFrame.resize(1);
+  Script.atFrame[0] = [&] {
+    null_platform::FailCall("CreateTexture", 1, E_OUTOFMEMORY);
+    result = ChangeOcclusionSize(640, 480);
+    why = FailureText();
+  };
+  ASSERT_EQ(Run(3, {}), 0);
+  EXPECT_EQ(result, E_FAIL);
+  EXPECT_NE(why.find("cannot make the occlusion buffer at 640x480"), std::string::npos) << why;
+  EXPECT_EQ(OcclusionSize.Width, 320u);
+  EXPECT_EQ(Count(LogOfFrame(2), "Device.CreateTexture(320, 240, 1, 0x1,"), 1);
+  EXPECT_EQ(OcclusionQueriesBegun(LogOfFrame(3)), ForestSettings.Trees);
 }
 
 // M held: each frame of it writes the occlusion buffer at the point where
