@@ -2,6 +2,7 @@
 
 #include "app/window.h"
 #include "panel/debug_panel.h"
+#include "render/comparison.h"
 #include "render/screenshot.h"
 #include "render/view_modes.h"
 
@@ -30,6 +31,10 @@ void PressKey(WPARAM virtualKey) {
       break;
     case 'T':
       ToggleMouseLook();
+      break;
+    case 'X':
+      RequestComparison();
+      if (!ViewModes.Panel) ToggleDebugPanel();
       break;
     case VK_ESCAPE:
       DestroyWindow(MainWindow);

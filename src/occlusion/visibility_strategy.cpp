@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "occlusion/async_queries.h"
 #include "occlusion/blocking_queries.h"
@@ -22,6 +23,16 @@ const VisibilityStrategyRecord VisibilityStrategies[] = {
 const int VisibilityStrategyCount = sizeof VisibilityStrategies / sizeof VisibilityStrategies[0];
 
 HRESULT (*VisibilityStep)() = RenderOcclusion;
+
+namespace {
+
+struct CarriedVisibilityRecord {
+  AsyncOcclusionRecord Async;
+  CoherentCullingRecord Coherent;
+};
+CarriedVisibilityRecord SetAside{};
+
+}  // namespace
 
 void ReleaseStrategyQueries() {
   for (const VisibilityStrategyRecord& strategy : VisibilityStrategies)
@@ -44,6 +55,24 @@ HRESULT ChangeOcclusionSize(uint32_t width, uint32_t height) {
   SetFailureText("cannot make the occlusion buffer at " + std::to_string(width) + "x" +
                  std::to_string(height) + (why.empty() ? "" : ": " + why));
   return E_FAIL;
+}
+
+bool CarriesVisibilityOver(const VisibilityStrategyRecord& strategy) {
+  return strategy.Step == RenderAsyncOcclusion || strategy.Step == RenderCoherentOcclusion;
+}
+
+void SetCarriedVisibilityAside() {
+  SetAside.Async = std::exchange(AsyncOcclusion, AsyncOcclusionRecord{});
+  SetAside.Coherent = std::exchange(CoherentCulling, CoherentCullingRecord{});
+  CoherentCulling.RandomState = CoherentRandomStart;
+}
+
+void PutCarriedVisibilityBack() {
+  ReleaseAsyncQueries();
+  ReleaseCoherentQueries();
+  AsyncOcclusion = std::move(SetAside.Async);
+  CoherentCulling = std::move(SetAside.Coherent);
+  SetAside = {};
 }
 
 const VisibilityStrategyRecord* FindVisibilityStrategy(const char* name) {

@@ -15,6 +15,7 @@
 #include "panel/imgui_drawing.h"
 #include "panel/panel_input.h"
 #include "panel/panel_plots.h"
+#include "render/comparison.h"
 #include "render/culled_trees.h"
 #include "render/frame.h"
 #include "render/frame_timer.h"
@@ -147,6 +148,45 @@ void OcclusionSizeControl() {
   ImGui::EndCombo();
 }
 
+void ComparisonTableRow(const ComparisonRow& row) {
+  ImGui::TableNextRow();
+  ImGui::TableNextColumn();
+  ImGui::TextUnformatted(row.Strategy);
+  for (const int count : {row.Kept, row.Needless, row.Missing}) {
+    ImGui::TableNextColumn();
+    ImGui::Text("%d", count);
+  }
+  ImGui::TableNextColumn();
+  ImGui::Text("%.2f", row.Milliseconds);
+  ImGui::TableNextColumn();
+  ImGui::Text("%u", row.Queries);
+}
+
+// The button, then the last comparison's table, or why it has none.
+void ComparisonSection() {
+  if (ImGui::Button("Compare here (X)")) RequestComparison();
+  if (!Comparison.Failure.empty()) {
+    ImGui::TextWrapped("No comparison: %s", Comparison.Failure.c_str());
+    return;
+  }
+  if (Comparison.Rows.empty()) return;
+  ImGui::SameLine();
+  ImGui::TextWrapped("%s", Comparison.Frozen ? "at the frozen culling camera"
+                                             : ("at " + Comparison.Pose).c_str());
+  const ImGuiTableFlags flags =
+      ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit;
+  if (ImGui::BeginTable("comparison", 6, flags)) {
+    for (const char* heading : {"strategy", "kept", "needless", "missing", "ms", "queries"})
+      ImGui::TableSetupColumn(heading);
+    ImGui::TableHeadersRow();
+    for (const ComparisonRow& row : Comparison.Rows) ComparisonTableRow(row);
+    ImGui::EndTable();
+  }
+  ImGui::TextWrapped("Against every bounding mesh drawn, each counted alone; async and chc "
+                     "after %d steps here; ms by the processor's counter.",
+                     ComparisonLeadInSteps);
+}
+
 void BuildPanel(double now) {
   PlacePanel();
   if (ImGui::Begin("Debug panel (G)")) {
@@ -159,6 +199,8 @@ void BuildPanel(double now) {
     FrameTable();
     PoseLine();
     OcclusionSizeControl();
+    ImGui::Separator();
+    ComparisonSection();
   }
   ImGui::End();
 }

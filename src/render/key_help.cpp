@@ -13,6 +13,7 @@ const char KeyHelpText[] =
     "H: show / hide this help\n"
     "V: show / hide the culled trees (red: hidden by occlusion, orange: outside the frustum)\n"
     "G: show / hide the debug panel\n"
+    "X: compare every strategy at this view, in the debug panel\n"
     "P: save a screenshot to screenshot-<n>.png\n"
     "Right mouse button held: the mouse turns and tilts the camera\n"
     "T: mouse-look on / off: the mouse turns and tilts the camera without a button\n"

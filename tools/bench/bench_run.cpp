@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 
 #include "app/lifecycle.h"
@@ -10,13 +9,13 @@
 #include "camera/camera.h"
 #include "gfx/device.h"
 #include "gfx/win32.h"
+#include "occlusion/visibility_reference.h"
 #include "occlusion/visibility_strategy.h"
 #include "pixel_diff.h"
 #include "program_step.h"
 #include "render/frame.h"
 #include "scene/scene.h"
 #include "tree_shape.h"
-#include "visibility_reference.h"
 
 namespace {
 
@@ -27,11 +26,6 @@ void PlaceCamera(const Pose& pose) {
 }
 
 Pose PathPose(int index, int count) { return OutsideTrees(PoseAt(index, count)); }
-
-// The strategies that carry visibility from one frame to the next.
-bool Lags(Mode mode) {
-  return std::strcmp(mode->Name, "async") == 0 || std::strcmp(mode->Name, "chc") == 0;
-}
 
 // A lagging strategy comes to the pose as the program would: LeadInFrames
 // frames along the path at the program's 60 FPS step, the last one step
@@ -171,7 +165,7 @@ std::vector<FrameRecord> RunPath(const BenchOptions& options) {
     const size_t first = records.size();
     VisibilityReference reference;
     for (Mode mode : options.modes) {
-      if (Lags(mode)) LeadIn(mode, ShareOf(index, options.frames), pose, step);
+      if (CarriesVisibilityOver(*mode)) LeadIn(mode, ShareOf(index, options.frames), pose, step);
       Picture* picture = compare ? &pictures[mode] : nullptr;
       records.push_back(RenderPose(options, mode, index, pose, picture));
       CompareWithPose(records.back(), reference);

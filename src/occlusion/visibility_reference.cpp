@@ -1,4 +1,4 @@
-#include "visibility_reference.h"
+#include "occlusion/visibility_reference.h"
 
 #include <cstring>
 
@@ -41,11 +41,9 @@ HRESULT MakeTarget(Target& target) {
   return S_OK;
 }
 
-void DrawBoundingMesh(const SceneObject& tree) { tree.BoundingMesh->Render(Device, tree.World); }
-
 HRESULT CountSamples(IDirect3DQuery9* query, const SceneObject& tree, DWORD* samples) {
   query->Issue(D3DISSUE_BEGIN);
-  DrawBoundingMesh(tree);
+  DrawTreeBounds(tree);
   query->Issue(D3DISSUE_END);
   HRESULT result;
   while ((result = query->GetData(samples, sizeof *samples, D3DGETDATA_FLUSH)) == S_FALSE) {
@@ -57,7 +55,7 @@ HRESULT CountSamples(IDirect3DQuery9* query, const SceneObject& tree, DWORD* sam
 HRESULT DrawAndCount(Target& target, VisibilityReference* reference) {
   if (FAILED(target.renderToSurface->BeginScene(target.surface, nullptr))) return E_FAIL;
   Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, ClearGrey, 1.0f, 0);
-  for (const SceneObject& tree : ObjectList) DrawBoundingMesh(tree);
+  DrawEveryTreesBounds();
   DWORD zWrite = TRUE;
   Device->GetRenderState(D3DRS_ZWRITEENABLE, &zWrite);
   Device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);

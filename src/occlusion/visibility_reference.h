@@ -1,8 +1,9 @@
 // What the occlusion pass ought to find, measured apart from it: every tree's
 // bounding mesh drawn into a target of its own, of the occlusion target's
-// size (OcclusionSize), with the device's
-// current view and projection, then each tree drawn once more, alone, inside
-// an occlusion query with depth writes off, against that full depth pass. A
+// size (OcclusionSize), with the device's current view and projection, then
+// each tree drawn once more, alone, inside an occlusion query with depth
+// writes off, against that full depth pass. The benchmark and compare-here
+// (render/comparison.h) judge the strategies by it. A
 // tree ought to be kept exactly when its count is not zero: then one of its
 // samples is frontmost (or tied) among all the bounding meshes, or when it
 // stands at the eye (occlusion/trees_at_eye.h), where its count means nothing.
