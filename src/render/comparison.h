@@ -36,7 +36,7 @@ constexpr int ComparisonLeadInSteps = 3;
 
 // Asks for a comparison at the next frame's visibility step.
 void RequestComparison();
-// In the frame's visibility step, before the step itself: the comparison
-// asked for, if one was, with the device's view and projection standing for
-// the culling camera's meanwhile.
+// In the frame, before its visibility step: the comparison asked for, if one
+// was, with the culling camera's view and projection on the device
+// meanwhile.
 void CompareWhenAsked();

@@ -4,7 +4,6 @@
 #include "occlusion/occlusion.h"
 #include "occlusion/software_culling.h"
 #include "occlusion/visibility_strategy.h"
-#include "render/comparison.h"
 #include "render/culled_trees.h"
 #include "render/pass_timer.h"
 #include "render/view_drawing.h"
@@ -55,7 +54,6 @@ bool AnyViewModeOn() {
 }
 
 void RunVisibilityStep() {
-  CompareWhenAsked();
   if (!AnyViewModeOn()) {
     VisibilityStep();
     return;

@@ -35,8 +35,7 @@ void ToggleCullingCamera();
 // record's.
 bool AnyViewModeOn();
 
-// The frame's visibility step, after a comparison asked for
-// (CompareWhenAsked): as it stands while no mode is on; otherwise
+// The frame's visibility step: as it stands while no mode is on; otherwise
 // timed, and under the frozen camera while that is frozen, with the live
 // transforms back on the device afterwards; followed by the census of the
 // hidden trees while the culled trees or the panel are shown.
