@@ -7,7 +7,7 @@
 
 #include "app/window.h"
 #include "gfx/device.h"
-#include "occlusion/async_queries.h"
+#include "occlusion/coherent_culling.h"
 #include "occlusion/blocking_queries.h"
 #include "occlusion/visibility_reference.h"
 #include "occlusion/visibility_strategy.h"
@@ -18,7 +18,8 @@
 
 namespace {
 
-using Comparing = ProgramScene;
+// The suite of culling_test.cpp: the program is started once for all of it.
+using Culling = ProgramScene;
 
 // The benchmark's figures for the strategy at the pose: its frame there
 // (after the lead-in steps for async and chc, here at the pose itself, from
@@ -42,7 +43,7 @@ ComparisonRow BenchmarkFigures(const VisibilityStrategyRecord& strategy, const F
           queries};
 }
 
-TEST_F(Comparing, EachStrategyCountsAsTheBenchmarkCountsItAtThePose) {
+TEST_F(Culling, CompareHereCountsEachStrategyAsTheBenchmarkDoesAtThePose) {
   PlantForest();
   for (const ForestPose& pose : ForestPoses) {
     SCOPED_TRACE(std::to_string(pose.position.x) + ", " + std::to_string(pose.position.z));
@@ -70,7 +71,7 @@ TEST_F(Comparing, EachStrategyCountsAsTheBenchmarkCountsItAtThePose) {
 
 // Frozen among the trees and flown up above the forest: the comparison is
 // the one made among the trees.
-TEST_F(Comparing, WithTheCullingCameraFrozenItComparesThere) {
+TEST_F(Culling, CompareHereWithTheCullingCameraFrozenComparesThere) {
   PlantForest();
   VisibilityStep = RenderOcclusion;
   PlaceCamera(AmongTheTrees.position, AmongTheTrees.rotation);
@@ -93,15 +94,16 @@ TEST_F(Comparing, WithTheCullingCameraFrozenItComparesThere) {
   ToggleCullingCamera();
 }
 
-// async in force, flown from pose to pose: the frames with a comparison
-// among them keep the trees, count the queries and leave the step in force
-// as the frames without one do.
-TEST_F(Comparing, TheFrameGoesOnAsWithoutTheComparison) {
+// chc in force, flown from pose to pose: the frames with a comparison among
+// them keep the trees, count the queries and leave the step in force as the
+// frames without one do. (Not async: on a device that answers late, as zink
+// does, which of its counts have come depends on the device's pace.)
+TEST_F(Culling, AfterCompareHereTheFrameGoesOnAsWithout) {
   PlantForest();
   const auto run = [](bool compare) {
-    ReleaseStrategyQueries();
+    SetCarriedVisibilityAside();  // both runs from the same start, afresh
     ViewModes = {};
-    VisibilityStep = RenderAsyncOcclusion;
+    VisibilityStep = RenderCoherentOcclusion;
     std::vector<std::vector<bool>> flags;
     std::vector<uint32_t> queries;
     for (int frame = 0; frame < 6; ++frame) {
@@ -112,7 +114,8 @@ TEST_F(Comparing, TheFrameGoesOnAsWithoutTheComparison) {
       flags.push_back(VisibleFlags());
       queries.push_back(FrameStats.QueriesIssued);
     }
-    EXPECT_EQ(VisibilityStep, RenderAsyncOcclusion);
+    EXPECT_EQ(VisibilityStep, RenderCoherentOcclusion);
+    PutCarriedVisibilityBack();
     ViewModes = {};
     return std::make_pair(flags, queries);
   };
