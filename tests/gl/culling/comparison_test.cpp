@@ -7,6 +7,7 @@
 
 #include "app/window.h"
 #include "gfx/device.h"
+#include "occlusion/async_queries.h"
 #include "occlusion/coherent_culling.h"
 #include "occlusion/blocking_queries.h"
 #include "occlusion/visibility_reference.h"
@@ -21,11 +22,15 @@ namespace {
 // The suite of culling_test.cpp: the program is started once for all of it.
 using Culling = ProgramScene;
 
-// async's figures depend on which counts the device has answered by the
-// step that reads them, which a loaded machine or a late device (zink, a
-// GPU's path) changes from run to run; its rows are compared only where the
-// pace cannot show.
-bool PacedByTheDevice(const ComparisonRow& row) { return std::string(row.Strategy) == "async"; }
+// The figures of async and chc depend on which counts the device has
+// answered by the time they are read, which a loaded machine or a late
+// device (zink, a GPU's path) changes from run to run; their rows are left
+// out of the exact comparisons here (the recording device's test checks
+// their lead-in).
+bool PacedByTheDevice(const ComparisonRow& row) {
+  const VisibilityStrategyRecord* strategy = FindVisibilityStrategy(row.Strategy);
+  return strategy && CarriesVisibilityOver(*strategy);
+}
 
 // The benchmark's figures for the strategy at the pose: its frame there
 // (after the lead-in steps for async and chc, here at the pose itself, from
@@ -102,30 +107,31 @@ TEST_F(Culling, CompareHereWithTheCullingCameraFrozenComparesThere) {
   ToggleCullingCamera();
 }
 
-// chc in force, flown from pose to pose: the frames with a comparison among
-// them keep the trees, count the queries and leave the step in force as the
-// frames without one do. (Not async: on a device that answers late, as zink
-// does, which of its counts have come depends on the device's pace.)
+// The blocking pass in force, flown from pose to pose: the frames with a
+// comparison among them keep the same trees and issue the same queries as
+// the frames without one, the step in force stays, and what async and chc
+// carry from frame to frame (here their step counts) is as it was.
 TEST_F(Culling, AfterCompareHereTheFrameGoesOnAsWithout) {
   PlantForest();
   const auto run = [](bool compare) {
     SetCarriedVisibilityAside();  // both runs from the same start, afresh
     ViewModes = {};
-    VisibilityStep = RenderCoherentOcclusion;
+    VisibilityStep = RenderOcclusion;
     std::vector<std::vector<bool>> flags;
-    std::vector<uint32_t> queries;
+    std::vector<uint32_t> counts;
     for (int frame = 0; frame < 6; ++frame) {
       const ForestPose& pose = ForestPoses[size_t(frame) % 3];
       PlaceCamera(pose.position, pose.rotation);
       if (compare && frame == 3) RequestComparison();
       RenderFrame(KeyStateTable);
       flags.push_back(VisibleFlags());
-      queries.push_back(FrameStats.QueriesIssued);
+      counts.push_back(FrameStats.QueriesIssued);
     }
-    EXPECT_EQ(VisibilityStep, RenderCoherentOcclusion);
+    EXPECT_EQ(VisibilityStep, RenderOcclusion);
+    counts.push_back(AsyncOcclusion.Frame);
+    counts.push_back(CoherentCulling.Frame);
     PutCarriedVisibilityBack();
-    ViewModes = {};
-    return std::make_pair(flags, queries);
+    return std::make_pair(flags, counts);
   };
   const auto without = run(false);
   const auto with = run(true);

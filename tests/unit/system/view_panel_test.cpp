@@ -22,6 +22,7 @@
 #include "occlusion/software_culling.h"
 #include "occlusion/visibility_strategy.h"
 #include "panel/debug_panel.h"
+#include "render/comparison.h"
 #include "render/culled_trees.h"
 #include "render/frame.h"
 #include "render/frame_timer.h"
@@ -338,6 +339,32 @@ TEST_F(WholeProgram, TheOcclusionBufferIsMadeAnewAtEachSize) {
   }
   EXPECT_EQ(OcclusionSize.Width, 1280u);
   OcclusionSize = {OcclusionWidth, OcclusionHeight};
+}
+
+// X with every count 0: the panel shows and the comparison is made at the
+// next frame; async and chc, led in at the view, hide what the blocking pass
+// hides (from a cold start async would keep every tree).
+TEST_F(WholeProgram, XComparesEveryStrategyWithAsyncAndChcLedIn) {
+  null_platform::SetOcclusionCount(0);
+  Comparison = {};
+  ASSERT_EQ(Run(3, Tap(1, 'X')), 0);
+  EXPECT_TRUE(ViewModes.Panel);
+  ASSERT_EQ(Comparison.Failure, "");
+  ASSERT_EQ(int(Comparison.Rows.size()), VisibilityStrategyCount);
+  const auto row = [](const char* name) {
+    for (const ComparisonRow& r : Comparison.Rows)
+      if (std::string(r.Strategy) == name) return r;
+    return ComparisonRow{};
+  };
+  EXPECT_LT(row("queries").Kept, ForestSettings.Trees);
+  EXPECT_EQ(row("all").Kept, ForestSettings.Trees);
+  EXPECT_EQ(row("all").Needless, ForestSettings.Trees - row("queries").Kept);
+  for (const char* carried : {"async", "chc"}) {
+    SCOPED_TRACE(carried);
+    EXPECT_EQ(row(carried).Kept, row("queries").Kept);
+    EXPECT_EQ(row(carried).Missing, 0);
+  }
+  EXPECT_EQ(VisibilityStep, RenderOcclusion);
 }
 
 // P: the next frame's back buffer as a PNG of its size, under the first
