@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/lifecycle.h"
+#include "app/occlusion_size_option.h"
 #include "app/option_parser.h"
 #include "app/tree_options.h"
 #include "app/window.h"
@@ -23,6 +24,7 @@ struct OptionTexts {
   std::string camera = FormatCameraPose({0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}), window;
   bool fullscreen = false, vsync = false;
   TreeOptionTexts tree;
+  std::string occlusionSize;
 };
 
 std::string StrategyNames() {
@@ -67,18 +69,7 @@ void DeclareOptions(CLI::App& app, OptionTexts& texts) {
   app.add_flag("--vsync", texts.vsync, "present at the vertical retrace (off by default)")
       ->disable_flag_override();
   DeclareTreeOptions(app, texts.tree);
-}
-
-// "WxH", each side a whole number from 1 to LargestWindowSide.
-bool ReadWindowSize(std::string_view text, WindowSettingsRecord* size) {
-  const size_t cross = text.find('x');
-  if (cross == std::string_view::npos) return false;
-  WindowSettingsRecord read{};
-  if (!ReadWholeNumber(text.substr(0, cross), 1, LargestWindowSide, &read.ClientWidth) ||
-      !ReadWholeNumber(text.substr(cross + 1), 1, LargestWindowSide, &read.ClientHeight))
-    return false;
-  *size = read;
-  return true;
+  DeclareOcclusionSizeOption(app, texts.occlusionSize);
 }
 
 // Applies the checked options; the reason for the first that is refused.
@@ -103,12 +94,16 @@ std::optional<std::string> ApplyOptions(const CLI::App& app, const OptionTexts& 
              ": not five numbers X,Y,Z,YAW,PITCH separated by commas";
     CameraStart.Chosen = true;
   }
-  if (app.count("--window") && !ReadWindowSize(texts.window, &WindowSettings))
+  if (app.count("--window") && !ReadSize(texts.window, LargestWindowSide,
+                                         &WindowSettings.ClientWidth,
+                                         &WindowSettings.ClientHeight))
     return OptionValue("--window", texts.window) + ": not WxH, each from 1 to " +
            std::to_string(LargestWindowSide);
   if (app.count("--window") && texts.fullscreen)
     return std::string("--window and --fullscreen go one at a time");
   DisplaySettings = {texts.fullscreen, texts.vsync};
+  if (std::optional<std::string> refused = ApplyOcclusionSizeOption(app, texts.occlusionSize))
+    return refused;
   return ApplyTreeOptions(app, texts.tree);
 }
 

@@ -3,6 +3,7 @@
 #include "app/window.h"
 #include "camera/camera_recording.h"
 #include "panel/debug_panel.h"
+#include "render/comparison.h"
 #include "render/screenshot.h"
 #include "render/view_modes.h"
 
@@ -28,6 +29,13 @@ void PressKey(WPARAM virtualKey) {
       break;
     case 'P':
       RequestScreenshot();
+      break;
+    case 'T':
+      ToggleMouseLook();
+      break;
+    case 'X':
+      RequestComparison();
+      if (!ViewModes.Panel) ToggleDebugPanel();
       break;
     case 'R':
       ToggleCameraRecording();

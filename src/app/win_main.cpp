@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "app/held_input.h"
 #include "app/lifecycle.h"
 #include "app/slow_start.h"
 #include "app/window.h"
@@ -27,16 +28,17 @@ int StartupFailed(const char* what) {
   return 1;
 }
 
-// One message handled per turn; a turn that finds the queue empty renders a
-// frame. The loop ends on the turn that removed the quit message, so no frame
-// follows Cleanup.
+// One message handled per turn; a turn that finds the queue empty delivers
+// the input held for the frame and renders it, unless that input closed the
+// window. The loop ends on the turn that removed the quit message, so no
+// frame follows Cleanup.
 void RunMessageLoop() {
   MSG msg{};
   while (msg.message != WM_QUIT) {
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
-    } else {
+    } else if (DeliverHeldInput()) {
       RenderFrame(KeyStateTable);
     }
   }

@@ -5,6 +5,7 @@
 #include "gfx/device.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/visibility_strategy.h"
+#include "render/comparison.h"
 #include "render/frame_timer.h"
 #include "render/screenshot.h"
 #include "render/stats_overlay.h"
@@ -58,6 +59,7 @@ HRESULT RenderFrame(const uint8_t keys[256]) {
   RecordCameraPose();
   PlaceWorldMatrices();
   StepEnded(FrameStep::Camera);
+  CompareWhenAsked();
   OcclusionBufferSaveAsked = keys[static_cast<unsigned char>('M')] != 0;
   RunVisibilityStep();
   OcclusionBufferSaveAsked = false;

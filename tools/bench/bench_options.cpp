@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "app/occlusion_size_option.h"
 #include "app/option_parser.h"
 #include "app/tree_options.h"
 #include "camera/camera_pose.h"
@@ -13,6 +14,7 @@ namespace {
 struct OptionTexts {
   std::string frames, warmup, trees, modes, simd, path, camera;
   TreeOptionTexts tree;
+  std::string occlusionSize;
 };
 
 std::string ModeNames() {
@@ -69,6 +71,7 @@ void DeclareOptions(CLI::App& app, OptionTexts& texts, BenchOptions& options) {
   app.add_option("--json", options.jsonPath, "the summary per mode, with what was measured")
       ->type_name("FILE");
   DeclareTreeOptions(app, texts.tree);
+  DeclareOcclusionSizeOption(app, texts.occlusionSize);
 }
 
 // --path or --camera into options->ownPath, and the frames to measure on it.
@@ -118,6 +121,8 @@ std::optional<std::string> ApplyOptions(const CLI::App& app, const OptionTexts& 
                           SimdTargetNames();
     options->simd = *target;
   }
+  if (std::optional<std::string> refused = ApplyOcclusionSizeOption(app, texts.occlusionSize))
+    return refused;
   if (std::optional<std::string> refused = ApplyOwnPath(app, texts, options)) return refused;
   return ApplyTreeOptions(app, texts.tree);
 }
