@@ -1,6 +1,7 @@
 // LoadSceneFile: the models a scene file names, each loaded once for every
 // scale it is used at, and its objects placed on the ground.
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -122,6 +123,12 @@ class SceneLoader {
 
 HRESULT LoadSceneFile(const std::string& fileName) {
   ObjectList.clear();
+  // Only a regular file is opened: a folder reads as nothing, a FIFO would wait.
+  std::error_code error;
+  if (std::filesystem::exists(fileName, error) && !std::filesystem::is_regular_file(fileName, error)) {
+    SetFailureText(fileName + ": cannot open the scene file: not a regular file");
+    return E_FAIL;
+  }
   std::ifstream file(fileName, std::ios::binary);
   if (!file) {
     SetFailureText(fileName + ": cannot open the scene file");
