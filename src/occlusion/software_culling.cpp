@@ -226,8 +226,8 @@ void DrawTerrain(const D3DXMATRIX& viewProjection, FaceCull cull, DepthCompare c
   const BoundingGeometry& g = ModelGeometry(TerrainMesh);
   if (!g.Readable) return;
   Scratch.terrain.clear();
-  SetUpTriangles(g.Positions, g.Indices, viewProjection, cull, int(OcclusionSize.Width), int(OcclusionSize.Height),
-                 &Scratch.terrain);
+  SetUpTriangles(g.Positions, g.Indices, viewProjection, cull, int(OcclusionSize.Width),
+                 int(OcclusionSize.Height), &Scratch.terrain);
   DrawTriangles(Scratch.terrain.data(), Scratch.terrain.size(), compare, &SoftwareCulling.Buffer);
 }
 

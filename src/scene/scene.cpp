@@ -1,6 +1,5 @@
 #include "scene/scene.h"
 
-#include <algorithm>
 #include <ctime>
 
 #include "gfx/device.h"

@@ -18,7 +18,6 @@ namespace {
 
 constexpr float Pi = 3.14159265358979f;
 
-
 // A model as the scene uses it: a file drawn or loaded as an occluder, or the
 // hull of a drawn model, at a scale.
 enum class ModelUse { Drawn, Occluder, HullOf };
