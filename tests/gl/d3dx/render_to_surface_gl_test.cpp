@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "scratch_folder.h"
 #include "test_window.h"
 #include "gfx/win32.h"
 #include "gfx/d3dx9.h"
@@ -30,10 +30,8 @@ class OffscreenSurface : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    namespace fs = std::filesystem;
-    Folder = fs::temp_directory_path() / ("gl-d3dx-tests-" + std::to_string(getpid()));
-    fs::create_directories(Folder);
-    fs::current_path(Folder);
+    Start = std::filesystem::current_path();
+    Folder = EnterScratchFolder("gl-d3dx-tests-", ScratchMaterials::None);
     Window = OpenTestWindow("gl-d3dx-test");
     D3DPRESENT_PARAMETERS params = WindowedParams(1024, 768);
     ASSERT_EQ(CreateTestDevice(Window, &params, &Direct3D, &Device), S_OK) << FailureText();
@@ -43,8 +41,7 @@ class OffscreenSurface : public ::testing::Test {
     if (Device) Device->Release();
     if (Direct3D) Direct3D->Release();
     CloseTestWindow(Window, "gl-d3dx-test");
-    std::filesystem::current_path("/");
-    std::filesystem::remove_all(Folder);
+    LeaveScratchFolder(Folder, Start);
   }
 
   void SetUp() override {
@@ -98,7 +95,7 @@ class OffscreenSurface : public ::testing::Test {
     ASSERT_EQ(renderToSurface_->EndScene(0), S_OK);
   }
 
-  static std::filesystem::path Folder;
+  static std::filesystem::path Folder, Start;
   static HWND Window;
   static IDirect3D9* Direct3D;
   static IDirect3DDevice9* Device;
@@ -109,7 +106,7 @@ class OffscreenSurface : public ::testing::Test {
   IDirect3DVertexBuffer9* quad_ = nullptr;
 };
 
-std::filesystem::path OffscreenSurface::Folder;
+std::filesystem::path OffscreenSurface::Folder, OffscreenSurface::Start;
 HWND OffscreenSurface::Window = nullptr;
 IDirect3D9* OffscreenSurface::Direct3D = nullptr;
 IDirect3DDevice9* OffscreenSurface::Device = nullptr;

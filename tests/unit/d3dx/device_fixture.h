@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -14,20 +13,18 @@
 #include "gfx/d3dx9.h"
 #include "gfx/win32.h"
 #include "platform/null/null_platform.h"
+#include "scratch_folder.h"
 #include "test_window.h"
 
 class D3DXDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     null_platform::Reset();
-    namespace fs = std::filesystem;
-    folder_ = fs::temp_directory_path() /
-              ("d3dx-tests-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    previous_ = fs::current_path();
-    fs::current_path(folder_);
+    previous_ = std::filesystem::current_path();
+    folder_ = EnterScratchFolder(
+        std::string("d3dx-tests-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+            "-",
+        ScratchMaterials::None);
     OpenDevice();
     null_platform::ClearLog();
   }
@@ -37,8 +34,7 @@ class D3DXDeviceTest : public ::testing::Test {
     if (direct3D) direct3D->Release();
     CloseTestWindow(window_, "d3dx-test");
     EXPECT_EQ(NullLiveObjectCount(), 0) << "a device object was not released";
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
+    LeaveScratchFolder(folder_, previous_);
   }
 
   // A file below the working directory, with the folders it needs.

@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "occlusion/blocking_queries.h"
 #include "occlusion/occlusion.h"
 #include "platform/null/null_platform.h"
 #include "scene/scene.h"
+#include "scratch_folder.h"
 #include "test_device.h"
 #include "text/texture_font.h"
 
@@ -221,10 +220,10 @@ TEST_F(Lifecycle, AFailedResetLeavesFramesWithoutTheMissingResources) {
 
 TEST_F(Lifecycle, CleanupReleasesMeshesThenFontThenOcclusionThenDeviceThenDirect3D) {
   const auto here = std::filesystem::current_path();
-  std::filesystem::current_path(OCC_SOURCE_DIR);
+  const auto folder = EnterScratchFolder("occlusion-lifecycle-");
   ASSERT_EQ(InitDevice(), S_OK);
   ASSERT_EQ(PrepareScene(), S_OK) << FailureText();
-  std::filesystem::current_path(here);
+  LeaveScratchFolder(folder, here);
   // Vertex buffers are made in load order: terrain, sky box, tree, bounding
   // mesh, then the font's.
   null_platform::ClearLog();
@@ -251,16 +250,14 @@ TEST_F(Lifecycle, CleanupReleasesMeshesThenFontThenOcclusionThenDeviceThenDirect
 
 TEST_F(Lifecycle, AMissingSkyBoxLeavesTheTerrainLoadedAndNothingAfterIt) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::temp_directory_path() / ("occlusion-no-skybox-" + std::to_string(getpid()));
-  fs::remove_all(folder);
+  const auto here = fs::current_path();
+  const fs::path folder = EnterScratchFolder("occlusion-no-skybox-", ScratchMaterials::None);
   fs::create_directories(folder / "Materials");
   for (const auto& entry : fs::directory_iterator(fs::path(OCC_SOURCE_DIR) / "Materials"))
     if (entry.path().filename() != "skybox.x") fs::copy(entry.path(), folder / "Materials");
-  const auto here = fs::current_path();
-  fs::current_path(folder);
   ASSERT_EQ(InitDevice(), S_OK);
   EXPECT_EQ(PrepareScene(), E_FAIL);
-  fs::current_path(here);
+  LeaveScratchFolder(folder, here);
   EXPECT_NE(FailureText().find("Materials/skybox.x"), std::string::npos) << FailureText();
   ASSERT_NE(TerrainMesh, nullptr);
   EXPECT_NE(TerrainMesh->MeshObject, nullptr);
@@ -270,7 +267,6 @@ TEST_F(Lifecycle, AMissingSkyBoxLeavesTheTerrainLoadedAndNothingAfterIt) {
   EXPECT_EQ(TreeBoundingMesh, nullptr);
   EXPECT_TRUE(ObjectList.empty());
   EXPECT_EQ(OverlayFont, nullptr);
-  fs::remove_all(folder);
 }
 
 }  // namespace

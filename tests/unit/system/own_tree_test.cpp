@@ -8,11 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "scene/ground.h"
 #include "scene/model_bounds.h"
 #include "scene/scene.h"
+#include "scratch_folder.h"
 #include "test_device.h"
 
 namespace {
@@ -43,17 +42,17 @@ class OwnTree : public ::testing::Test {
     ForgetProgramState();
     MainWindow = OpenTestWindow(WindowClassName, WndProc);
     here_ = fs::current_path();
-    fs::current_path(OCC_SOURCE_DIR);
+    folder_ = EnterScratchFolder("occlusion-own-tree-");
     ASSERT_EQ(InitDevice(), S_OK);
   }
   void TearDown() override {
-    fs::current_path(here_);
+    LeaveScratchFolder(folder_, here_);
     Cleanup();
     ObjectList.clear();
     ForestSettings = {TreeCount, false, 0};
     SceneSettings = {};
   }
-  fs::path here_;
+  fs::path here_, folder_;
 };
 
 TEST_F(OwnTree, WithoutABoundsFileTheOccluderIsTheTreesBoundingHull) {
@@ -135,8 +134,7 @@ std::string Backslashed(const fs::path& path) {
 
 // What cannot make a forest ends LoadScene with the file named and why.
 TEST_F(OwnTree, AFlatOrMissingTreeFailsNamingTheFile) {
-  const fs::path folder = fs::temp_directory_path() / ("occlusion-own-tree-" + std::to_string(getpid()));
-  fs::create_directories(folder);
+  const fs::path folder = folder_;
   std::ofstream(folder / "flat.x") << "xof 0303txt 0032\nMesh flat {\n  4;\n  0;0;0;,\n  1;0;0;,\n"
                                       "  1;1;0;,\n  0;1;0;;\n  1;\n  4;0,1,2,3;;\n}\n";
   const struct {
@@ -159,7 +157,6 @@ TEST_F(OwnTree, AFlatOrMissingTreeFailsNamingTheFile) {
     Cleanup();
     ASSERT_EQ(InitDevice(), S_OK);
   }
-  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -94,22 +94,22 @@ class WholeProgram : public ::testing::Test {
     CameraRotation = {};
     Script = {};
     here_ = std::filesystem::current_path();
+    folder_ = EnterScratchFolder("occlusion-whole-program-");
   }
   void TearDown() override {
-    std::filesystem::current_path(here_);
+    LeaveScratchFolder(folder_, here_);
     FrameStepEnded = nullptr;
     ForestSettings = {TreeCount, false, 0};
     ViewModes = {};
     ObjectList.clear();
     std::memset(KeyStateTable, 0, sizeof KeyStateTable);
   }
-  // Runs the program in folder (the source tree by default) until the
-  // script closes it; the exit status.
-  int Run(int frames, std::vector<Input> inputs, const std::filesystem::path& folder = OCC_SOURCE_DIR) {
+  // Runs the program in the test's scratch folder until the script closes
+  // it; the exit status.
+  int Run(int frames, std::vector<Input> inputs) {
     Script.frames = frames;
     Script.inputs = std::move(inputs);
     FrameStepEnded = Script.tenFramesASecond ? TenFramesASecond : ScriptStep;
-    std::filesystem::current_path(folder);
     return WinMain(nullptr, nullptr, nullptr, 0);
   }
   // Where frame `first` (counted from 1) begins in the log.
@@ -131,7 +131,7 @@ class WholeProgram : public ::testing::Test {
                              [&](const std::string& e) { return e.find(text) != std::string::npos; }));
   }
 
-  std::filesystem::path here_;
+  std::filesystem::path here_, folder_;
 };
 
 // What the panel and the culled trees call for, none of it while unused.
@@ -261,7 +261,7 @@ TEST_F(WholeProgram, EachOnePressKeyTappedWithinAFrameActsOnce) {
       {{'G'}, [] { return ViewModes.Panel; }},
       {{'P'}, [] { return std::filesystem::exists("screenshot-1.png"); }},
   };
-  const auto folder = MakeScratchFolder("occlusion-taps-");
+  const std::filesystem::path& folder = folder_;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.taps.begin(), c.taps.end()));
     ForgetProgramState();
@@ -272,11 +272,9 @@ TEST_F(WholeProgram, EachOnePressKeyTappedWithinAFrameActsOnce) {
     std::vector<Input> inputs;
     for (WPARAM key : c.taps) Append(inputs, Tap(1, key));
     Script.tenFramesASecond = true;
-    ASSERT_EQ(Run(6, inputs, folder), 0);
-    std::filesystem::current_path(folder);
+    ASSERT_EQ(Run(6, inputs), 0);
     EXPECT_TRUE(c.acted());
   }
-  std::filesystem::remove_all(folder);
 }
 
 // Backspace twice, "25" and Enter, all between two frames: the forest has 25
@@ -411,7 +409,7 @@ TEST_F(WholeProgram, XComparesEveryStrategyWithAsyncAndChcLedIn) {
 // P: the next frame's back buffer as a PNG of its size, under the first
 // free number; a file that cannot be written is one line on stderr.
 TEST_F(WholeProgram, PSavesTheBackBufferToTheFirstFreeScreenshotName) {
-  const auto folder = MakeScratchFolder("occlusion-shots-");
+  const std::filesystem::path& folder = folder_;
   std::ofstream(folder / "screenshot-1.png") << "an earlier screenshot";
   // The third cannot be written: as on a full disk, no file may grow past a
   // kilobyte (room for the captured line, not the PNG) from the end of frame
@@ -428,7 +426,7 @@ TEST_F(WholeProgram, PSavesTheBackBufferToTheFirstFreeScreenshotName) {
   testing::internal::CaptureStderr();
   std::vector<Input> inputs = Press(1, 'P');
   for (const Input& i : Press(3, 'P')) inputs.push_back(i);
-  const int status = Run(5, inputs, folder);
+  const int status = Run(5, inputs);
   setrlimit(RLIMIT_FSIZE, &previous);
   signal(SIGXFSZ, previousHandler);
   ASSERT_EQ(status, 0);
@@ -460,7 +458,6 @@ TEST_F(WholeProgram, PSavesTheBackBufferToTheFirstFreeScreenshotName) {
     --last;
   EXPECT_EQ(log[size_t(last)], "Device.EndScene");
   EXPECT_GT(FindCall("Device.Present(null, null, null, null)", size_t(read)), read);
-  std::filesystem::remove_all(folder);
 }
 
 // The occlusion queries (not the pass timer's query) begun in those entries.
@@ -555,7 +552,7 @@ TEST_F(WholeProgram, AForestChangedFromThePanelIsCulledAsAStartWithItsSeed) {
 // surfaces are put back and before the frozen culling camera's view is; no
 // other frame writes it.
 TEST_F(WholeProgram, HoldingMSavesTheOcclusionBufferAsTheStrategyEndsItsScene) {
-  const auto folder = MakeScratchFolder("occlusion-buffer-");
+  const std::filesystem::path& folder = folder_;
   // What the render-to-surface object does after its EndScene: the back
   // buffer and its depth put back.
   const std::string restores[] = {"Device.SetRenderTarget(", "Device.SetDepthStencilSurface(",
@@ -571,7 +568,7 @@ TEST_F(WholeProgram, HoldingMSavesTheOcclusionBufferAsTheStrategyEndsItsScene) {
     std::vector<Input> inputs = Press(1, 'F');  // frozen from frame 2
     inputs.push_back({2, WM_KEYDOWN, 'M', 0});  // held through frames 3 and 4
     inputs.push_back({4, WM_KEYUP, 'M', 0});
-    ASSERT_EQ(Run(5, inputs, folder), 0);
+    ASSERT_EQ(Run(5, inputs), 0);
     EXPECT_TRUE(std::filesystem::exists(folder / "buffer.bmp"));
     std::vector<int> saves;
     for (int frame = 1; frame <= 5; ++frame)
@@ -591,7 +588,6 @@ TEST_F(WholeProgram, HoldingMSavesTheOcclusionBufferAsTheStrategyEndsItsScene) {
       EXPECT_EQ(log[end], "Device.EndScene");
     }
   }
-  std::filesystem::remove_all(folder);
 }
 
 class Drawings : public ::testing::Test {
@@ -599,7 +595,7 @@ class Drawings : public ::testing::Test {
   void SetUp() override {
     OpenTestDevice();
     here_ = std::filesystem::current_path();
-    std::filesystem::current_path(OCC_SOURCE_DIR);
+    folder_ = EnterScratchFolder("occlusion-drawings-");
     ForestSettings = {60, true, 7};
     ASSERT_EQ(PrepareScene(), S_OK) << FailureText();
     ViewModes = {};
@@ -611,14 +607,14 @@ class Drawings : public ::testing::Test {
     PlaceWorldMatrices();
   }
   void TearDown() override {
-    std::filesystem::current_path(here_);
+    LeaveScratchFolder(folder_, here_);
     Cleanup();
     ForestSettings = {TreeCount, false, 0};
     ViewModes = {};
     ObjectList.clear();
     CloseTestDevice();
   }
-  std::filesystem::path here_;
+  std::filesystem::path here_, folder_;
 };
 
 // A caller's states away from the defaults, so that a restore cannot pass by

@@ -12,6 +12,7 @@
 #include "render/frame.h"
 #include "occlusion/occlusion.h"
 #include "scene/scene.h"
+#include "scratch_folder.h"
 #include "test_device.h"
 
 namespace {
@@ -66,11 +67,11 @@ TEST_F(Window, OnlyRestoredAndMaximisedSizesAndTheEndOfADragCheckTheSize) {
 
 TEST_F(Window, WithoutMaterialsStartUpFailsWithStatus1AndNoWindow) {
   const auto here = std::filesystem::current_path();
-  std::filesystem::current_path(std::filesystem::temp_directory_path());
+  const auto folder = EnterScratchFolder("occlusion-no-materials-", ScratchMaterials::None);
   testing::internal::CaptureStderr();
   const int status = WinMain(nullptr, nullptr, nullptr, 0);
   const std::string errors = testing::internal::GetCapturedStderr();
-  std::filesystem::current_path(here);
+  LeaveScratchFolder(folder, here);
   EXPECT_EQ(status, 1);
   EXPECT_FALSE(null_platform::WindowShown());
   EXPECT_NE(errors.find("Materials/terrain.x"), std::string::npos) << errors;
@@ -98,10 +99,10 @@ HRESULT FirstFrameQueuesClose() {
 
 TEST_F(Window, ClosingRunsCleanupOnceAndNoFrameFollows) {
   const auto here = std::filesystem::current_path();
-  std::filesystem::current_path(OCC_SOURCE_DIR);
+  const auto folder = EnterScratchFolder("occlusion-window-");
   VisibilityStep = FirstFrameQueuesClose;
   const int status = WinMain(nullptr, nullptr, nullptr, 0);
-  std::filesystem::current_path(here);
+  LeaveScratchFolder(folder, here);
   VisibilityStep = RenderOcclusion;
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(null_platform::WindowDestroyed());
@@ -122,13 +123,13 @@ TEST_F(Window, ClosingRunsCleanupOnceAndNoFrameFollows) {
 // with the frame), the device told to wait for the retrace.
 TEST_F(Window, TheStartOptionsPlaceTheCameraSizeTheClientAreaAndSetThePresentation) {
   const auto here = std::filesystem::current_path();
-  std::filesystem::current_path(OCC_SOURCE_DIR);
+  const auto folder = EnterScratchFolder("occlusion-window-");
   CameraStart = {true, {-20.0f, 4.0f, 30.0f}, {0.25f, 1.5f, 0.0f}};
   WindowSettings = {800, 600};
   DisplaySettings = {false, true};
   VisibilityStep = FirstFrameQueuesClose;
   const int status = WinMain(nullptr, nullptr, nullptr, 0);
-  std::filesystem::current_path(here);
+  LeaveScratchFolder(folder, here);
   VisibilityStep = RenderOcclusion;
   ObjectList.clear();
   EXPECT_EQ(status, 0);

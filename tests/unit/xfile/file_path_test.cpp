@@ -3,26 +3,21 @@
 #include "gfx/host_files.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "scratch_folder.h"
+
 namespace {
 
+// An empty scratch folder for one test, removed with it.
 class TempDir {
  public:
-  TempDir() {
-    char tmpl[] = "/tmp/xfile-path-test-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    if (d) path_ = d;
-  }
-  ~TempDir() {
-    if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
-  }
+  TempDir() : path_(MakeScratchFolder("xfile-path-test-", ScratchMaterials::None).string()) {}
+  ~TempDir() { std::filesystem::remove_all(path_); }
   const std::string& path() const { return path_; }
   void File(const std::string& rel, const std::string& content = "x") const {
     std::ofstream(path_ + "/" + rel, std::ios::binary) << content;
@@ -46,7 +41,6 @@ TEST(HostPath, SeparatorsBecomeSlashesAndCollapse) {
 
 TEST(HostPath, CaseInsensitiveComponentMatch) {
   TempDir t;
-  ASSERT_FALSE(t.path().empty());
   t.Dir("Materials");
   t.Dir("Materials/Sub");
   t.File("Materials/Sub/wood.bmp");
@@ -67,7 +61,6 @@ TEST(HostPath, CaseInsensitiveComponentMatch) {
 
 TEST(HostPath, SeveralCaseMatchesTakeTheFirstInSortedOrder) {
   TempDir t;
-  ASSERT_FALSE(t.path().empty());
   t.File("tex.png", "lower");
   t.File("Tex.PNG", "mixed");
   t.File("TEX.png", "upper");
@@ -77,22 +70,20 @@ TEST(HostPath, SeveralCaseMatchesTakeTheFirstInSortedOrder) {
 
 TEST(HostPath, RelativeToTheWorkingDirectory) {
   TempDir t;
-  ASSERT_FALSE(t.path().empty());
   t.Dir("Materials");
   t.File("Materials/Skybox.x");
-  char old[4096];
-  ASSERT_NE(getcwd(old, sizeof old), nullptr);
-  ASSERT_EQ(chdir(t.path().c_str()), 0);
-  const std::string mapped = HostPath("materials\\skybox.x");
-  const std::string dotted = HostPath(".\\materials\\skybox.x");
-  ASSERT_EQ(chdir(old), 0);
+  std::string mapped, dotted;
+  {
+    const WorkingFolder in(t.path());
+    mapped = HostPath("materials\\skybox.x");
+    dotted = HostPath(".\\materials\\skybox.x");
+  }
   EXPECT_EQ(mapped, "Materials/Skybox.x");
   EXPECT_EQ(dotted, "./Materials/Skybox.x");
 }
 
 TEST(ReadWholeFile, ReadsAndReportsErrors) {
   TempDir t;
-  ASSERT_FALSE(t.path().empty());
   t.File("a.bin", std::string("ab\0c", 4));
   std::vector<uint8_t> bytes;
   std::string error;
