@@ -4,20 +4,16 @@ key and mouse events: what each shows on the screen or writes to disk."""
 
 import contextlib
 import os
-import shutil
-import subprocess
 import sys
-import time
 import unittest
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools", "scripts"))
 
-from xsession import ProgramRun, XSession, read_image  # noqa: E402
+from xsession import ProgramRun, XSession, read_image, region  # noqa: E402
 
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(ROOT, "build", "bin",
                                                                  "occlusion-culling")
-SETTLE_SECONDS = 1.5
 # The overlay's objects line (13 pixels a line from y 10), the number after
 # its label.
 OBJECTS_NUMBER = (100, 49, 200, 62)
@@ -58,12 +54,6 @@ def fraction(image, test, box=None):
     return hits / ((x1 - x0) * (y1 - y0))
 
 
-def region(image, box):
-    width, _, data = image
-    x0, y0, x1, y1 = box
-    return b"".join(data[3 * (y * width + x0):3 * (y * width + x1)] for y in range(y0, y1))
-
-
 def mask(image, box):
     """The white text pixels of box, relative to its corner."""
     width, _, data = image
@@ -98,18 +88,16 @@ def panel_box(image, box):
 
 
 class Program(ProgramRun):
-    """A run of the program with the mouse and held keys as well."""
+    """A run of the program with right-button drags as well."""
 
     def __init__(self, session, arguments):
-        super().__init__(session, PROGRAM, ROOT, arguments, "occlusion-panel-", SETTLE_SECONDS)
-
-    def hold(self, keys, seconds):
-        """Holds the keys (xdotool names, e.g. "shift+w") down together."""
-        self.session.hold_key(self.window, keys, seconds)
-        time.sleep(SETTLE_SECONDS)
+        super().__init__(session, PROGRAM, ROOT, arguments, "occlusion-panel-")
 
     def drag(self, dx, dy, shift=False):
-        """A right-button drag from the middle of the window, dx, dy pixels."""
+        """A right-button drag from the middle of the window, dx, dy pixels;
+        returns once the program has handled it. The pauses between the
+        events are xdotool's: each move must reach the program as a move of
+        its own, with the button down."""
         width, height = self.session.geometry(self.window)
         x, y = width // 2, height // 2
         steps = [["mousemove", "--window", self.window, str(x), str(y)]]
@@ -123,7 +111,7 @@ class Program(ProgramRun):
         if shift:
             steps.append(["keyup", "shift"])
         self.session.mouse(self.window, *steps)
-        time.sleep(SETTLE_SECONDS)
+        self.sync()
 
 
 class DebugPanel(unittest.TestCase):
@@ -142,6 +130,7 @@ class DebugPanel(unittest.TestCase):
         from the pose field's start: its text is known."""
         program = Program(cls.session, ["--trees", "0", "--seed", CALIBRATION_SEED])
         try:
+            program.show()
             program.press("g", "g", "g")  # shown; its first frame only lays it out
             image = program.shot("font")
         finally:
@@ -165,7 +154,7 @@ class DebugPanel(unittest.TestCase):
     def running(self, *arguments):
         program = Program(self.session, list(arguments))
         try:
-            yield program
+            yield program.show()
         finally:
             status, errors = program.close()
         self.assertEqual(status, 0, errors)
@@ -207,11 +196,12 @@ class DebugPanel(unittest.TestCase):
         self.assertEqual(fraction(hidden, is_red), 0.0, "the red bounds stay after V again")
 
     def click(self, program, image, point):
-        """A left click at a point given from the panel's left edge."""
+        """A left click at a point given from the panel's left edge; returns
+        once the program has handled it."""
         x = image[0] - PANEL_WIDTH - PANEL_MARGIN + point[0]
         self.session.mouse(program.window, ["mousemove", "--window", program.window, str(x),
                                             str(point[1])], ["click", "1"])
-        time.sleep(SETTLE_SECONDS)
+        program.sync()
 
     def test_the_panels_controls_take_clicks(self):
         with self.running("--seed", "7") as program:
@@ -236,7 +226,7 @@ class DebugPanel(unittest.TestCase):
             self.session.mouse(program.window,
                                ["mousemove", "--window", program.window, "100", "500"],
                                ["mousemove", "--window", program.window, "300", "600"])
-            time.sleep(SETTLE_SECONDS)
+            program.sync()
             unmoved = program.shot("pose-plain-move")
             program.drag(100, 50)
             turned = self.read(program.shot("pose-turned"), POSE_FIELD)
@@ -279,6 +269,7 @@ class DebugPanel(unittest.TestCase):
     def test_p_saves_the_window_as_a_png_and_escape_quits(self):
         program = Program(self.session, ["--seed", "7"])
         try:
+            program.show()
             with open(os.path.join(program.folder, "screenshot-1.png"), "w") as earlier:
                 earlier.write("an earlier screenshot")
             program.press("p")
@@ -293,9 +284,7 @@ class DebugPanel(unittest.TestCase):
             self.session.press_key(program.window, "Escape")
             status, errors = program.wait()
         finally:
-            if program.process.poll() is None:
-                program.process.kill()
-            shutil.rmtree(program.folder)
+            program.close()
         self.assertEqual(status, 0, errors)
         self.assertEqual(errors, "")
         width, height, _ = screen
