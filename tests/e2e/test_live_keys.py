@@ -14,7 +14,7 @@ import unittest
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools", "scripts"))
 
-from xsession import (ProgramRun, XSession, help_shown, read_image, region,  # noqa: E402
+from xsession import (EFFECT_SECONDS, ProgramRun, XSession, help_shown, read_image, region,  # noqa: E402
                       wait_until)
 
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(ROOT, "build", "bin",
@@ -192,12 +192,12 @@ class LiveKeys(unittest.TestCase):
 
     def test_m_saves_the_occlusion_buffer_at_the_size_chosen(self):
         for size in ((160, 120), (640, 480)):
-            with self.subTest(size=size), self.running(*SEED, "--occlusion-size",
-                                                       "%dx%d" % size) as program:
-                saved = self.saved_buffer(program)
-            self.assertEqual(saved[:2], size)
-            grey = saved[2].count(bytes((200, 200, 200)))
-            self.assertGreater(grey, 0, "no grey clear colour where no bounding mesh is")
+            with self.subTest(size=size):
+                with self.running(*SEED, "--occlusion-size", "%dx%d" % size) as program:
+                    saved = self.saved_buffer(program)
+                self.assertEqual(saved[:2], size)
+                grey = saved[2].count(bytes((200, 200, 200)))
+                self.assertGreater(grey, 0, "no grey clear colour where no bounding mesh is")
 
     def test_f_holds_the_culling_while_the_view_moves_and_draws_the_frustum(self):
         with self.running(*SEED) as program:
@@ -229,7 +229,7 @@ class LiveKeys(unittest.TestCase):
 
     def wait_for_size(self, program, size):
         """Waits for the window to reach size and for frames drawn at it."""
-        wait_until(lambda: self.session.geometry(program.window) == size, 30,
+        wait_until(lambda: self.session.geometry(program.window) == size, EFFECT_SECONDS,
                    f"the window at {size[0]} by {size[1]}")
         program.sync()
 

@@ -11,7 +11,7 @@ import unittest
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools", "scripts"))
 
-from xsession import ProgramRun, XSession, read_image, wait_until  # noqa: E402
+from xsession import EFFECT_SECONDS, ProgramRun, XSession, read_image, wait_until  # noqa: E402
 
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(ROOT, "build", "bin",
                                                                  "occlusion-culling")
@@ -186,7 +186,7 @@ class RunningProgram(unittest.TestCase):
         for maximised in (True, False):
             before = self.session.geometry(self.window)
             self.session.maximize(self.window, maximised)
-            wait_until(lambda: self.session.geometry(self.window) != before, 30,
+            wait_until(lambda: self.session.geometry(self.window) != before, EFFECT_SECONDS,
                        "the window maximised" if maximised else "the window restored")
             self.program.sync()
             image = self.shot("maximised" if maximised else "restored")
@@ -234,6 +234,10 @@ class WindowPastTheLargestBackBuffer(unittest.TestCase):
             window = run.show().window
             session.resize(window, 16385, 600)
             self.assertEqual(session.geometry(window), (16385, 600))
+            # The line says the first size past the largest: the program must
+            # have handled it before the next size change.
+            wait_until(lambda: "16385 by 600" in run.errors(), EFFECT_SECONDS,
+                       "a line on the window's 16385 by 600 pixels")
             session.resize(window, 16385, 700)
             # Frames go on: holding M writes the occlusion buffer every frame.
             buffer = os.path.join(run.folder, "buffer.bmp")
