@@ -82,6 +82,10 @@ def glyphs(image, box):
     return found
 
 
+def panel_shown(image):
+    return fraction(image, is_panel_title) > 0.002
+
+
 def panel_box(image, box):
     left = image[0] - PANEL_WIDTH - PANEL_MARGIN
     return (left + box[0], box[1], left + box[2], box[3])
@@ -92,6 +96,12 @@ class Program(ProgramRun):
 
     def __init__(self, session, arguments):
         super().__init__(session, PROGRAM, ROOT, arguments, "occlusion-panel-")
+
+    def show_panel(self, *keys):
+        """G three times (shown, hidden, shown again: its first frame only
+        lays it out), then the keys; the screen once the panel shows."""
+        self.press("g", "g", "g", *keys)
+        return self.shot_until("panel", panel_shown, "the debug panel shown by G")
 
     def drag(self, dx, dy, shift=False):
         """A right-button drag from the middle of the window, dx, dy pixels;
@@ -131,8 +141,7 @@ class DebugPanel(unittest.TestCase):
         program = Program(cls.session, ["--trees", "0", "--seed", CALIBRATION_SEED])
         try:
             program.show()
-            program.press("g", "g", "g")  # shown; its first frame only lays it out
-            image = program.shot("font")
+            image = program.show_panel()
         finally:
             program.close()
         font = {}
@@ -164,14 +173,11 @@ class DebugPanel(unittest.TestCase):
         with self.running("--seed", "7") as program:
             before = program.shot("no-panel")
             program.hold("k", 1.2)  # looking down: terrain behind the overlay's numbers
-            program.press("g")
-            shown = program.shot("panel")
+            shown = program.press_until("g", "panel", panel_shown, "the debug panel shown by G")
             drawn = self.read(shown, DRAWN_VALUE)
-            program.press("g")
-            hidden = program.shot("panel-hidden")
+            program.press_until("g", "panel-hidden", lambda image: not panel_shown(image),
+                                "the debug panel hidden by G again")
         self.assertEqual(fraction(before, is_panel_title), 0.0)
-        self.assertGreater(fraction(shown, is_panel_title), 0.002, "no panel")
-        self.assertEqual(fraction(hidden, is_panel_title), 0.0, "the panel stays after G again")
         self.assertTrue(drawn.isdigit(), drawn)
         self.assertTrue(0 < int(drawn) < 300, drawn)
         # A start with that many trees, every one drawn: its overlay shows the
@@ -205,7 +211,7 @@ class DebugPanel(unittest.TestCase):
 
     def test_the_panels_controls_take_clicks(self):
         with self.running("--seed", "7") as program:
-            program.press("g", "g", "g", "f")
+            program.show_panel("f")
             program.hold("s", 2.0)
             before = program.shot("controls")
             self.click(program, before, CULLED_TREES_BOX)
@@ -219,8 +225,7 @@ class DebugPanel(unittest.TestCase):
 
     def test_a_right_drag_turns_and_tilts_the_camera_and_shift_speeds_it_up(self):
         with self.running("--seed", "7") as program:
-            program.press("g", "g", "g")
-            start = program.shot("pose-start")
+            start = program.show_panel()
             self.assertEqual(self.read(start, POSE_FIELD), START_POSE)
             width, height = self.session.geometry(program.window)
             self.session.mouse(program.window,
@@ -247,7 +252,7 @@ class DebugPanel(unittest.TestCase):
 
     def test_copy_puts_the_pose_on_the_clipboard(self):
         with self.running("--seed", "7") as program:
-            program.press("g", "g", "g")
+            program.show_panel()
             program.hold("l", 0.5)
             image = program.shot("pose-to-copy")
             pose = self.read(image, POSE_FIELD)
@@ -258,7 +263,7 @@ class DebugPanel(unittest.TestCase):
 
     def test_shift_makes_w_faster(self):
         with self.running("--seed", "7") as program:
-            program.press("g", "g", "g")
+            program.show_panel()
             program.hold("w", 1.0)
             plain = float(self.read(program.shot("walked"), POSE_FIELD).split(",")[2])
             program.hold("shift+w", 1.0)
@@ -275,7 +280,8 @@ class DebugPanel(unittest.TestCase):
             program.press("p")
             screen = program.shot("screen")
             path = os.path.join(program.folder, "screenshot-2.png")
-            self.assertTrue(os.path.exists(path), os.listdir(program.folder))
+            self.assertTrue(os.path.exists(path),
+                            f"no screenshot-2.png after P: {sorted(os.listdir(program.folder))}")
             with open(path, "rb") as saved:
                 self.assertEqual(saved.read(8), b"\x89PNG\r\n\x1a\n")
             image = read_image(path)
