@@ -155,10 +155,12 @@ class XSession:
 
 class ProgramRun:
     """One run of a program in a scratch folder of its own that sees `root`'s
-    Materials/ (linked, or copied when the run spoils them), on an XSession.
-    prepare(folder), when given, puts what the run needs into the folder
-    before the program starts; env and preexec, when given, replace the
-    session's environment and run in the child before the program."""
+    Materials/ (linked, or copied when the run spoils them), on an XSession,
+    or on no session (None) when env alone says where the display is and the
+    run never shows a window. prepare(folder), when given, puts what the run
+    needs into the folder before the program starts; env and preexec, when
+    given, replace the session's environment and run in the child before the
+    program. Its standard error is read as it comes (errors())."""
 
     def __init__(self, session, program, root, arguments=(), prefix="occlusion-e2e-",
                  prepare=None, copy_materials=False, env=None, preexec=None):
