@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/detail_options.h"
 #include "app/lifecycle.h"
 #include "app/option_parser.h"
 #include "app/tree_options.h"
@@ -23,6 +24,7 @@ struct OptionTexts {
   std::string camera = FormatCameraPose({0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}), window;
   bool fullscreen = false, vsync = false;
   TreeOptionTexts tree;
+  DetailOptionTexts detail;
 };
 
 std::string StrategyNames() {
@@ -67,6 +69,7 @@ void DeclareOptions(CLI::App& app, OptionTexts& texts) {
   app.add_flag("--vsync", texts.vsync, "present at the vertical retrace (off by default)")
       ->disable_flag_override();
   DeclareTreeOptions(app, texts.tree);
+  DeclareDetailOptions(app, texts.detail);
 }
 
 // "WxH", each side a whole number from 1 to LargestWindowSide.
@@ -109,7 +112,8 @@ std::optional<std::string> ApplyOptions(const CLI::App& app, const OptionTexts& 
   if (app.count("--window") && texts.fullscreen)
     return std::string("--window and --fullscreen go one at a time");
   DisplaySettings = {texts.fullscreen, texts.vsync};
-  return ApplyTreeOptions(app, texts.tree);
+  if (auto refused = ApplyTreeOptions(app, texts.tree)) return refused;
+  return ApplyDetailOptions(app, texts.detail);
 }
 
 }  // namespace

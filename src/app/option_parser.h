@@ -48,6 +48,9 @@ bool ReadWholeNumber(std::string_view text, Number low, Number high, Number* val
   return true;
 }
 
+// A finite decimal number, nothing before or after it, from low to high.
+bool ReadNumberIn(std::string_view text, float low, float high, float* value);
+
 // "--trees \"x\": not a whole number from 0 to 100000".
 std::string NotAWholeNumber(std::string_view option, std::string_view value, long long low,
                             long long high);

@@ -14,6 +14,8 @@ const char KeyHelpText[] =
     "G: show / hide the debug panel\n"
     "P: save a screenshot to screenshot-<n>.png\n"
     "R: start / stop recording the camera path to path-<n>.txt (occlusion-bench --path)\n"
+    "O: levels of detail and impostors on / off (--lod)\n"
+    "N: show / hide the levels tinted (white full, green and blue coarser, magenta impostor)\n"
     "Right mouse button held: the mouse turns and tilts the camera\n"
     "Shift held: W / A / S / D and the mouse faster\n"
     "Escape: quit\n";

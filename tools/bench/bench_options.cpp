@@ -2,7 +2,9 @@
 
 #include <sstream>
 
+#include "app/detail_options.h"
 #include "app/option_parser.h"
+#include "render/detail_choice.h"
 #include "app/tree_options.h"
 #include "camera/camera_pose.h"
 
@@ -13,6 +15,7 @@ namespace {
 struct OptionTexts {
   std::string frames, warmup, trees, modes, simd, path, camera;
   TreeOptionTexts tree;
+  DetailOptionTexts detail;
 };
 
 std::string ModeNames() {
@@ -69,6 +72,7 @@ void DeclareOptions(CLI::App& app, OptionTexts& texts, BenchOptions& options) {
   app.add_option("--json", options.jsonPath, "the summary per mode, with what was measured")
       ->type_name("FILE");
   DeclareTreeOptions(app, texts.tree);
+  DeclareDetailOptions(app, texts.detail);
 }
 
 // --path or --camera into options->ownPath, and the frames to measure on it.
@@ -119,6 +123,8 @@ std::optional<std::string> ApplyOptions(const CLI::App& app, const OptionTexts& 
     options->simd = *target;
   }
   if (std::optional<std::string> refused = ApplyOwnPath(app, texts, options)) return refused;
+  if (std::optional<std::string> refused = ApplyDetailOptions(app, texts.detail)) return refused;
+  options->lod = DetailSettings.On;
   return ApplyTreeOptions(app, texts.tree);
 }
 

@@ -13,6 +13,7 @@
 #include "occlusion/visibility_strategy.h"
 #include "pixel_diff.h"
 #include "program_step.h"
+#include "render/detail_choice.h"
 #include "render/frame.h"
 #include "scene/scene.h"
 #include "tree_shape.h"
@@ -99,6 +100,7 @@ FrameRecord RenderPose(const BenchOptions& options, Mode mode, int index, const 
                      FrameStats.ObjectsRendered,
                      FrameStats.VertsRendered,
                      FrameStats.QueriesIssued,
+                     FrameStats.TrianglesRendered,
                      -1.0,
                      0,
                      0,
@@ -114,6 +116,22 @@ void CompareWithPose(FrameRecord& record, VisibilityReference& reference) {
   const VisibilityErrors errors = CompareWithReference(reference);
   record.needless = static_cast<int>(errors.needless.size());
   record.missing = static_cast<int>(errors.missing.size());
+}
+
+// The step of the full-detail frame: the trees the frame before found visible.
+HRESULT KeepVisibility() { return S_OK; }
+
+// The share of pixels where the frame just rendered at its levels (in
+// picture) differs from the same trees at full detail.
+double DetailDifference(const Picture& picture) {
+  Picture full;
+  const auto step = VisibilityStep;
+  VisibilityStep = KeepVisibility;
+  DetailSettings.On = false;
+  TimeOneFrame([&full] { full = ReadBackBuffer(); });
+  DetailSettings.On = true;
+  VisibilityStep = step;
+  return DifferingShare(picture, full);
 }
 
 // The software step's phases from one more frame at the pose, its times
@@ -205,8 +223,9 @@ std::vector<FrameRecord> RunPath(const BenchOptions& options) {
     for (Mode mode : options.modes) {
       if (Lags(mode) && options.ownPath.empty()) LeadIn(mode, ShareOf(index, options.frames), pose, step);
       if (Lags(mode) && !options.ownPath.empty()) LeadInOwn(mode, options, index);
-      Picture* picture = compare ? &pictures[mode] : nullptr;
+      Picture* picture = compare || options.lod ? &pictures[mode] : nullptr;
       records.push_back(RenderPose(options, mode, index, pose, picture));
+      if (options.lod) records.back().detailDiff = DetailDifference(pictures[mode]);
       CompareWithPose(records.back(), reference);
       if (mode->Step == RenderSoftwareOcclusion) records.back().phases = TimeSoftwarePhases();
     }
