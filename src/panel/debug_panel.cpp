@@ -14,6 +14,7 @@
 #include "panel/imgui_drawing.h"
 #include "panel/panel_input.h"
 #include "panel/panel_plots.h"
+#include "render/detail_choice.h"
 #include "render/culled_trees.h"
 #include "render/frame.h"
 #include "render/frame_timer.h"
@@ -60,6 +61,9 @@ void StrategyControls() {
   if (ImGui::Checkbox("Frozen culling camera (F)", &frozen)) ToggleCullingCamera();
   ImGui::Checkbox("Occlusion buffer inset (B)", &ViewModes.BufferInset);
   ImGui::Checkbox("Culled trees (V)", &ViewModes.CulledTrees);
+  bool levels = DetailSettings.On;
+  if (ImGui::Checkbox("Levels of detail (O)", &levels)) ToggleDetailLevels();
+  ImGui::Checkbox("Levels tinted (N)", &DetailSettings.Tinted);
 }
 
 // Typed values take effect on Enter, the step buttons at once.
@@ -99,6 +103,10 @@ void FrameTable() {
   CountRow("Drawn", FrameStats.ObjectsRendered);
   CountRow("Queries issued", FrameStats.QueriesIssued);
   CountRow("Vertices drawn", FrameStats.VertsRendered);
+  if (DetailSettings.On) {
+    const char* names[DetailLevelCount] = {"At full detail", "At level 1", "At level 2", "As impostors"};
+    for (int k = 0; k < DetailLevelCount; ++k) CountRow(names[k], DetailState.Drawn[k]);
+  }
   ImGui::EndTable();
 }
 

@@ -35,6 +35,7 @@ float PixelsPerUnit(const D3DXMATRIX& projection, UINT backBufferHeight) {
 
 void ChooseDetailLevels() {
   DetailState.Levels.resize(ObjectList.size(), 0);
+  for (int& count : DetailState.Drawn) count = 0;
   D3DXMATRIX projection;
   Device->GetTransform(D3DTS_PROJECTION, &projection);
   const float pixelsPerUnit = PixelsPerUnit(projection, PresentParams.BackBufferHeight);
