@@ -70,7 +70,7 @@ void StrategyControls() {
 // The forest's size and seed; a scene file's objects stay as the file placed them.
 void ForestControls() {
   if (!SceneSettings.File.empty()) {
-    ImGui::TextUnformatted(("Scene " + SceneSettings.File + " (its objects are as it places them)").c_str());
+    ImGui::TextUnformatted(("Scene file " + SceneSettings.File).c_str());
     return;
   }
   int trees = ForestSettings.Trees;

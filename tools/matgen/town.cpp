@@ -153,7 +153,8 @@ TextFile BuildTownPath() {
     // Down the main street northwards, then along the cross street eastwards,
     // at eye height, a pose a frame at a walk.
     std::string path;
-    constexpr double eye = 3.0, street = Pitch * (BlocksAcross / 2 - 1) + Pitch / 2 - Pitch / 2;
+    // The main street runs along x = 0 between the middle blocks, the cross street along z = 0.
+    constexpr double eye = 3.0, street = 0.0;
     for (int i = 0; i < 120; ++i) {
         const double z = -110.0 + 220.0 * i / 119;
         path += Pose(street, eye, z, 0.15 * std::sin(i * 0.08), 0.0);
