@@ -5,6 +5,7 @@
 #include "gfx/device.h"
 #include "render/culled_trees.h"
 #include "render/detail_choice.h"
+#include "render/detail_errors.h"
 #include "render/frame_stats.h"
 #include "render/impostors.h"
 #include "scene/scene.h"
@@ -12,6 +13,14 @@
 static_assert(sizeof DetailLevelColours / sizeof DetailLevelColours[0] == DetailLevelCount);
 
 void PrepareDetailDrawing() {
+  if (DetailSettings.AllFull) {
+    for (int& count : DetailState.Drawn) count = 0;
+    return;
+  }
+  for (const SceneObject& object : ObjectList) {
+    ModelDetail* detail = object.Visible ? DetailOf(object.Mesh) : nullptr;
+    if (detail && !detail->Measured) MeasureDetailErrors(*detail);
+  }
   ChooseDetailLevels();
   for (size_t i = 0; i < ObjectList.size(); ++i) {
     if (!ObjectList[i].Visible || DetailState.Levels[i] != ImpostorLevel) continue;
@@ -23,7 +32,7 @@ void PrepareDetailDrawing() {
 void DrawAtDetailLevel(size_t i) {
   const SceneObject& object = ObjectList[i];
   const ModelDetail* detail = DetailOf(object.Mesh);
-  const int level = DetailState.Levels[i];
+  const int level = DetailSettings.AllFull ? 0 : DetailState.Levels[i];
   DetailState.Drawn[level] += 1;
   FrameStats.ObjectsRendered += 1;
   if (!detail || level == 0) {

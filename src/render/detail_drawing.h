@@ -6,7 +6,8 @@
 
 #include "gfx/d3dx9.h"
 
-// Before the main scene, after the visibility step: the levels chosen, and
+// Before the main scene, after the visibility step: the errors of the
+// visible objects' models measured once (detail_errors.h), the levels chosen, and
 // the impostors the chosen levels need made; an object whose impostor
 // cannot be made is drawn at the level before.
 void PrepareDetailDrawing();

@@ -71,22 +71,14 @@ bool MakeDetail(MeshModel* model, ModelDetail& detail) {
     DestroyMeshes(detail);
     return false;
   }
-  detail.Error[ImpostorLevel] =
-      std::max(detail.Error[DetailMeshCount],
-               ImpostorError(detail.Radius, detail.Top - detail.Bottom, ImpostorViews, ImpostorTileTexels));
+  detail.Error[ImpostorLevel] = detail.Error[DetailMeshCount];
   return true;
 }
 
 }  // namespace
 
-float ImpostorError(float radius, float height, int views, int tileTexels) {
-  const float halfStep = 3.14159265f / static_cast<float>(views);
-  const float texel = std::max(2.0f * radius, height) / static_cast<float>(tileTexels);
-  return std::max(radius * std::sin(halfStep), texel);
-}
-
-const ModelDetail* DetailOf(MeshModel* model) {
-  for (const ModelDetail& detail : ModelDetails)
+ModelDetail* DetailOf(MeshModel* model) {
+  for (ModelDetail& detail : ModelDetails)
     if (detail.Model == model) return &detail;
   if (!model || !model->MeshObject || ModelsWithout.count(model)) return nullptr;
   ModelDetail detail;

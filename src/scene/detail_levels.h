@@ -30,15 +30,19 @@ struct DetailMesh {
 };
 
 // The levels of one model. Error[k] is how far level k strays from the
-// model's surface, in the model's units, never less than the level before's
-// (0 for the model itself). The model stands about its vertical axis
-// x = z = 0: Radius is its vertices' greatest distance from that axis,
+// model, in the model's units, never less than the level before's (0 for
+// the model itself): as made, the coarser meshes' geometric error and the
+// impostor the coarsest mesh's; once Measured (the frame renders each level
+// against the model, detail_errors.h), the larger of that and the size of
+// the levels' disagreement in pictures. The model stands about its vertical
+// axis x = z = 0: Radius is its vertices' greatest distance from that axis,
 // Bottom and Top their least and greatest y.
 struct ModelDetail {
   MeshModel* Model;
   DetailMesh Meshes[DetailMeshCount + 1];
   float Error[DetailLevelCount];
   float Radius, Bottom, Top;
+  bool Measured;
 };
 
 // The models that have levels, in the order they were first asked for; a
@@ -47,12 +51,7 @@ extern std::deque<ModelDetail> ModelDetails;
 
 // The model's levels, made when first asked for; null for a model with too
 // few triangles or whose levels could not be made (said once on stderr).
-const ModelDetail* DetailOf(MeshModel* model);
-// The error of an impostor of a model of that radius and height seen from
-// the nearest of `views` directions round its axis, drawn into a tile of
-// that many texels a side: the sideways shift of its outermost point between
-// two neighbouring views, or a texel, whichever is larger.
-float ImpostorError(float radius, float height, int views, int tileTexels);
+ModelDetail* DetailOf(MeshModel* model);
 // Destroys every model's coarser meshes; DestroyModels calls it before the
 // models go.
 void DestroyDetailLevels();

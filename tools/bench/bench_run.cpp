@@ -122,16 +122,17 @@ void CompareWithPose(FrameRecord& record, VisibilityReference& reference) {
 HRESULT KeepVisibility() { return S_OK; }
 
 // The share of pixels where the frame just rendered at its levels (in
-// picture) differs from the same trees at full detail.
+// picture) differs from the same trees at full detail, the overlay naming
+// the levels in both, the levels kept for the next frame.
 double DetailDifference(const Picture& picture) {
   Picture full;
   const auto step = VisibilityStep;
   VisibilityStep = KeepVisibility;
-  DetailSettings.On = false;
+  DetailSettings.AllFull = true;
   TimeOneFrame([&full] { full = ReadBackBuffer(); });
-  DetailSettings.On = true;
+  DetailSettings.AllFull = false;
   VisibilityStep = step;
-  return DifferingShare(picture, full);
+  return DifferingShare(picture, full, ModeLineTextWidth);
 }
 
 // The software step's phases from one more frame at the pose, its times

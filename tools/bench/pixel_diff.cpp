@@ -7,10 +7,10 @@
 namespace {
 
 // The blocks the statistics and the key help are written in.
-constexpr unsigned OverlayWidth = 260, OverlayTopHeight = 80, OverlayBottomHeight = 75;
+constexpr unsigned OverlayTopHeight = 80, OverlayBottomHeight = 75;
 
-bool InOverlay(unsigned x, unsigned y, unsigned height) {
-  return x < OverlayWidth && (y < OverlayTopHeight || y + OverlayBottomHeight >= height);
+bool InOverlay(unsigned x, unsigned y, unsigned height, unsigned topWidth) {
+  return y < OverlayTopHeight ? x < topWidth : x < OverlayTextWidth && y + OverlayBottomHeight >= height;
 }
 
 }  // namespace
@@ -37,12 +37,12 @@ Picture ReadBackBuffer() {
   return picture;
 }
 
-double DifferingShare(const Picture& a, const Picture& b) {
+double DifferingShare(const Picture& a, const Picture& b, unsigned topWidth) {
   if (a.width != b.width || a.height != b.height || a.pixels.empty()) return 1.0;
   size_t compared = 0, differing = 0;
   for (unsigned y = 0; y < a.height; ++y) {
     for (unsigned x = 0; x < a.width; ++x) {
-      if (InOverlay(x, y, a.height)) continue;
+      if (InOverlay(x, y, a.height, topWidth)) continue;
       const size_t at = size_t{y} * a.width + x;
       ++compared;
       differing += ((a.pixels[at] ^ b.pixels[at]) & 0x00FFFFFF) != 0;
