@@ -232,7 +232,8 @@ std::vector<FrameRecord> RunPath(const BenchOptions& options) {
     }
     if (!compare) continue;
     for (size_t i = first; i < records.size(); ++i) {
-      records[i].popping = DifferingShare(pictures[records[i].mode], pictures[all]);
+      records[i].popping = DifferingShare(pictures[records[i].mode], pictures[all],
+                                          options.lod ? ModeLineTextWidth : OverlayTextWidth);
     }
   }
   for (Mode mode : options.modes) RunLoop(options, mode, records);
