@@ -61,6 +61,10 @@ void StrategyControls() {
   if (ImGui::Checkbox("Frozen culling camera (F)", &frozen)) ToggleCullingCamera();
   ImGui::Checkbox("Occlusion buffer inset (B)", &ViewModes.BufferInset);
   ImGui::Checkbox("Culled trees (V)", &ViewModes.CulledTrees);
+}
+
+// Last in the panel, so that the controls above keep their places.
+void DetailControls() {
   bool levels = DetailSettings.On;
   if (ImGui::Checkbox("Levels of detail (O)", &levels)) ToggleDetailLevels();
   ImGui::Checkbox("Levels tinted (N)", &DetailSettings.Tinted);
@@ -136,6 +140,8 @@ void BuildPanel(double now) {
     ImGui::Separator();
     FrameTable();
     PoseLine();
+    ImGui::Separator();
+    DetailControls();
   }
   ImGui::End();
 }
