@@ -5,6 +5,7 @@
 
 #include "app/detail_options.h"
 #include "app/lifecycle.h"
+#include "app/occlusion_size_option.h"
 #include "app/option_parser.h"
 #include "app/tree_options.h"
 #include "app/window.h"
@@ -25,6 +26,7 @@ struct OptionTexts {
   bool fullscreen = false, vsync = false;
   TreeOptionTexts tree;
   DetailOptionTexts detail;
+  std::string occlusionSize;
 };
 
 std::string StrategyNames() {
@@ -70,18 +72,7 @@ void DeclareOptions(CLI::App& app, OptionTexts& texts) {
       ->disable_flag_override();
   DeclareTreeOptions(app, texts.tree);
   DeclareDetailOptions(app, texts.detail);
-}
-
-// "WxH", each side a whole number from 1 to LargestWindowSide.
-bool ReadWindowSize(std::string_view text, WindowSettingsRecord* size) {
-  const size_t cross = text.find('x');
-  if (cross == std::string_view::npos) return false;
-  WindowSettingsRecord read{};
-  if (!ReadWholeNumber(text.substr(0, cross), 1, LargestWindowSide, &read.ClientWidth) ||
-      !ReadWholeNumber(text.substr(cross + 1), 1, LargestWindowSide, &read.ClientHeight))
-    return false;
-  *size = read;
-  return true;
+  DeclareOcclusionSizeOption(app, texts.occlusionSize);
 }
 
 // Applies the checked options; the reason for the first that is refused.
@@ -106,12 +97,16 @@ std::optional<std::string> ApplyOptions(const CLI::App& app, const OptionTexts& 
              ": not five numbers X,Y,Z,YAW,PITCH separated by commas";
     CameraStart.Chosen = true;
   }
-  if (app.count("--window") && !ReadWindowSize(texts.window, &WindowSettings))
+  if (app.count("--window") && !ReadSize(texts.window, LargestWindowSide,
+                                         &WindowSettings.ClientWidth,
+                                         &WindowSettings.ClientHeight))
     return OptionValue("--window", texts.window) + ": not WxH, each from 1 to " +
            std::to_string(LargestWindowSide);
   if (app.count("--window") && texts.fullscreen)
     return std::string("--window and --fullscreen go one at a time");
   DisplaySettings = {texts.fullscreen, texts.vsync};
+  if (std::optional<std::string> refused = ApplyOcclusionSizeOption(app, texts.occlusionSize))
+    return refused;
   if (auto refused = ApplyTreeOptions(app, texts.tree)) return refused;
   return ApplyDetailOptions(app, texts.detail);
 }

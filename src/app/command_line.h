@@ -7,7 +7,7 @@
 #include <optional>
 
 // Reads the options (argv[1] on) into ForestSettings, the frame's visibility
-// step, CameraStart, WindowSettings and DisplaySettings. Empty when the
+// step, CameraStart, WindowSettings, DisplaySettings and OcclusionSize. Empty when the
 // program is to start; otherwise the exit status: 0 after --help (the usage,
 // every option with its default, and every key) or --version, written to
 // out; 2 after an unknown option, a missing or bad value, or an argument

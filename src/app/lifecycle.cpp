@@ -1,6 +1,8 @@
 #include "app/lifecycle.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstdio>
 
 #include "app/window.h"
 #include "camera/camera.h"
@@ -14,6 +16,7 @@
 #include "render/stats_overlay.h"
 #include "render/view_modes.h"
 #include "scene/scene.h"
+#include "scene/start_step.h"
 #include "text/texture_font.h"
 
 DisplaySettingsRecord DisplaySettings{false, false};
@@ -70,6 +73,30 @@ void ReleaseResetBlockers() {
   ReleaseImpostors();
 }
 
+// Whether the back buffer last fitted was smaller than the client area.
+bool BackBufferFallsShort = false;
+
+// The back buffer for a client area: the area itself, or where the device
+// cannot make one that large, the largest it can in that direction (Present
+// then scales the frame into the window). When it starts falling short, one
+// line on standard error says so.
+void FitBackBuffer(UINT width, UINT height, UINT* fitWidth, UINT* fitHeight) {
+  *fitWidth = width;
+  *fitHeight = height;
+  D3DCAPS9 caps{};
+  if (!Device || FAILED(Device->GetDeviceCaps(&caps))) return;
+  *fitWidth = std::min(width, caps.MaxTextureWidth);
+  *fitHeight = std::min(height, caps.MaxTextureHeight);
+  const bool fallsShort = *fitWidth != width || *fitHeight != height;
+  if (fallsShort && !BackBufferFallsShort) {
+    std::fprintf(stderr,
+                 "occlusion-culling: the window's %u by %u pixels are more than the device's "
+                 "largest back buffer (%u by %u): drawing at %u by %u, scaled into the window\n",
+                 width, height, caps.MaxTextureWidth, caps.MaxTextureHeight, *fitWidth, *fitHeight);
+  }
+  BackBufferFallsShort = fallsShort;
+}
+
 void DestroyOverlayFont() {
   if (!OverlayFont) return;
   OverlayFont->ReleaseDrawResources();
@@ -96,6 +123,7 @@ HRESULT InitDevice() {
 HRESULT PrepareScene() {
   if (FAILED(LoadScene())) return E_FAIL;
   PlaceCameraAtStart();
+  NoteStartStep("building the overlay's font");
   OverlayFont = new TextureFont("Verdana", 8, 0);
   if (FAILED(OverlayFont->BuildAtlas(Device))) return E_FAIL;
   return S_OK;
@@ -117,8 +145,12 @@ HRESULT CheckResize() {
   if (Device && !PresentParams.Windowed) return S_OK;
   RECT client{};
   GetClientRect(MainWindow, &client);
-  const UINT width = static_cast<UINT>(client.right - client.left);
-  const UINT height = static_cast<UINT>(client.bottom - client.top);
+  const UINT clientWidth = static_cast<UINT>(client.right - client.left);
+  const UINT clientHeight = static_cast<UINT>(client.bottom - client.top);
+  if (clientWidth == PresentParams.BackBufferWidth && clientHeight == PresentParams.BackBufferHeight)
+    return S_OK;
+  UINT width = 0, height = 0;
+  FitBackBuffer(clientWidth, clientHeight, &width, &height);
   if (width == PresentParams.BackBufferWidth && height == PresentParams.BackBufferHeight) return S_OK;
   PresentParams.BackBufferWidth = width;
   PresentParams.BackBufferHeight = height;

@@ -28,7 +28,10 @@ HRESULT PrepareScene();
 // then does without them.
 HRESULT ResetDevice();
 // Resets a windowed device when the client area differs from the back
-// buffer.
+// buffer. A client area larger than the device's largest back buffer
+// (MaxTextureWidth by MaxTextureHeight) gets a back buffer of that largest
+// size in that direction, which Present scales into the window; the first
+// time it falls short, one line on standard error says so.
 HRESULT CheckResize();
 // Releases the meshes, the font, the occlusion resources, what the view
 // modes and the debug panel made, the panel's context, the device and

@@ -4,6 +4,7 @@
 #include "camera/camera_recording.h"
 #include "panel/debug_panel.h"
 #include "render/detail_choice.h"
+#include "render/comparison.h"
 #include "render/screenshot.h"
 #include "render/view_modes.h"
 
@@ -29,6 +30,13 @@ void PressKey(WPARAM virtualKey) {
       break;
     case 'P':
       RequestScreenshot();
+      break;
+    case 'T':
+      ToggleMouseLook();
+      break;
+    case 'X':
+      RequestComparison();
+      if (!ViewModes.Panel) ToggleDebugPanel();
       break;
     case 'R':
       ToggleCameraRecording();

@@ -69,6 +69,18 @@ std::string OptionValue(std::string_view option, std::string_view value) {
   return std::string(option) + " \"" + std::string(value) + "\"";
 }
 
+bool ReadSize(std::string_view text, int largest, int* width, int* height) {
+  const size_t cross = text.find('x');
+  if (cross == std::string_view::npos) return false;
+  int readWidth = 0, readHeight = 0;
+  if (!ReadWholeNumber(text.substr(0, cross), 1, largest, &readWidth) ||
+      !ReadWholeNumber(text.substr(cross + 1), 1, largest, &readHeight))
+    return false;
+  *width = readWidth;
+  *height = readHeight;
+  return true;
+}
+
 std::string NotAWholeNumber(std::string_view option, std::string_view value, long long low,
                             long long high) {
   return OptionValue(option, value) + ": not a whole number from " + std::to_string(low) + " to " +

@@ -51,6 +51,9 @@ bool ReadWholeNumber(std::string_view text, Number low, Number high, Number* val
 // A finite decimal number, nothing before or after it, from low to high.
 bool ReadNumberIn(std::string_view text, float low, float high, float* value);
 
+// "WxH", each side a whole number from 1 to largest.
+bool ReadSize(std::string_view text, int largest, int* width, int* height);
+
 // "--trees \"x\": not a whole number from 0 to 100000".
 std::string NotAWholeNumber(std::string_view option, std::string_view value, long long low,
                             long long high);

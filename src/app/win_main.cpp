@@ -1,8 +1,11 @@
 #include <cstdio>
 
+#include "app/held_input.h"
 #include "app/lifecycle.h"
+#include "app/slow_start.h"
 #include "app/window.h"
 #include "render/frame.h"
+#include "scene/start_step.h"
 
 namespace {
 
@@ -25,16 +28,17 @@ int StartupFailed(const char* what) {
   return 1;
 }
 
-// One message handled per turn; a turn that finds the queue empty renders a
-// frame. The loop ends on the turn that removed the quit message, so no frame
-// follows Cleanup.
+// One message handled per turn; a turn that finds the queue empty delivers
+// the input held for the frame and renders it, unless that input closed the
+// window. The loop ends on the turn that removed the quit message, so no
+// frame follows Cleanup.
 void RunMessageLoop() {
   MSG msg{};
   while (msg.message != WM_QUIT) {
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
-    } else {
+    } else if (DeliverHeldInput()) {
       RenderFrame(KeyStateTable);
     }
   }
@@ -52,6 +56,17 @@ void FitClientArea(int width, int height) {
                SWP_NOMOVE | SWP_NOZORDER);
 }
 
+// The device, then the scene, watched for a slow start: what failed, or
+// null.
+const char* StartUp() {
+  const SlowStartNotice notice(SlowStartSeconds, stderr);
+  NoteStartStep("creating the device");
+  if (FAILED(InitDevice())) return "creating the device";
+  NoteStartStep("loading the scene");
+  if (FAILED(PrepareScene())) return "loading the scene";
+  return nullptr;
+}
+
 }  // namespace
 
 int WinMain(HINSTANCE, HINSTANCE, char*, int) {
@@ -60,10 +75,8 @@ int WinMain(HINSTANCE, HINSTANCE, char*, int) {
   MainWindow = CreateWindowExA(0, WindowClassName, "Occlusion Culling", WS_OVERLAPPEDWINDOW, 0, 0,
                                1024, 768, GetDesktopWindow(), nullptr, module, nullptr);
   int status = 0;
-  if (FAILED(InitDevice())) {
-    status = StartupFailed("creating the device");
-  } else if (FAILED(PrepareScene())) {
-    status = StartupFailed("loading the scene");
+  if (const char* failed = StartUp()) {
+    status = StartupFailed(failed);
   } else {
     ShowWindow(MainWindow, SW_SHOWDEFAULT);
     UpdateWindow(MainWindow);

@@ -22,13 +22,19 @@ struct WindowSettingsRecord {
 };
 extern WindowSettingsRecord WindowSettings;
 
-// Key messages keep KeyStateTable, and a key's first key-down runs PressKey
-// (unless a text field of the debug panel takes it); mouse messages and
-// typed characters go to the panel, and a move with the right button held
-// turns the camera; size changes (restored or maximised) and
-// the end of a move or size drag run CheckResize; WM_DESTROY runs Cleanup and
-// requests the quit, without the default handling.
+// Key messages keep KeyStateTable; a key's first key-down and its key-up,
+// typed characters and button presses and releases are held for the frame
+// (HoldInput), which hands them to the panel and PressKey; mouse moves and
+// the wheel go to the panel at once, and a move with the right button held
+// or mouse-look on turns the camera; size changes (restored or maximised) and
+// the end of a move or size drag run CheckResize; WM_DESTROY drops the held input,
+// runs Cleanup and requests the quit, without the default handling.
 LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Mouse-look on or off: while on, every mouse move turns and tilts the
+// camera as a right-button drag does, from the pointer's position at the
+// previous mouse message. Off at start.
+void ToggleMouseLook();
 
 // Start-up, the message loop and the end. Returns the process exit status:
 // 0 after a normal end, 1 when start-up failed (after one line on stderr).

@@ -1,7 +1,7 @@
 #include "app/window.h"
 
+#include "app/held_input.h"
 #include "app/lifecycle.h"
-#include "app/live_keys.h"
 #include "camera/camera.h"
 #include "panel/panel_input.h"
 
@@ -16,9 +16,11 @@ void SetKeyState(WPARAM virtualKey, uint8_t state) {
   if (virtualKey < sizeof KeyStateTable) KeyStateTable[virtualKey] = state;
 }
 
-// The right-button drag: where the pointer was at the last message of it.
+// The right-button drag and the mouse-look (T): where the pointer was at
+// the last message of either.
 struct MouseLookRecord {
   bool Dragging;
+  bool On;  // T: every move turns, without a button
   int X, Y;
 };
 MouseLookRecord MouseLook{};
@@ -30,7 +32,7 @@ void MouseLookMessage(UINT message, LPARAM lParam) {
   const int x = PointerX(lParam), y = PointerY(lParam);
   if (message == WM_RBUTTONDOWN) MouseLook.Dragging = true;
   if (message == WM_RBUTTONUP) MouseLook.Dragging = false;
-  if (message == WM_MOUSEMOVE && MouseLook.Dragging)
+  if (message == WM_MOUSEMOVE && (MouseLook.Dragging || MouseLook.On))
     TurnCameraByMouse(x - MouseLook.X, y - MouseLook.Y, KeyStateTable);
   MouseLook.X = x;
   MouseLook.Y = y;
@@ -38,9 +40,12 @@ void MouseLookMessage(UINT message, LPARAM lParam) {
 
 }  // namespace
 
+void ToggleMouseLook() { MouseLook.On = !MouseLook.On; }
+
 LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY:
+      DropHeldInput();
       Cleanup();
       PostQuitMessage(0);
       return 0;
@@ -48,29 +53,29 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) CheckResize();
       break;
     case WM_KEYDOWN:
-      PanelMessage(message, wParam, lParam);
-      // A key already held is repeating; a text field of the panel takes the
-      // keys it types.
-      if (wParam < sizeof KeyStateTable && !KeyStateTable[wParam] && !PanelTakesKeys()) {
-        PressKey(wParam);
-        if (wParam == VK_ESCAPE) return 0;  // the window is gone
-      }
+      // A key already held is repeating.
+      if (wParam < sizeof KeyStateTable && !KeyStateTable[wParam]) HoldInput(message, wParam, lParam);
       SetKeyState(wParam, 1);
       break;
     case WM_KEYUP:
-      PanelMessage(message, wParam, lParam);
+      HoldInput(message, wParam, lParam);
       SetKeyState(wParam, 0);
       break;
     case WM_MOUSEMOVE:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
       MouseLookMessage(message, lParam);
       PanelMessage(message, wParam, lParam);
       break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      MouseLookMessage(message, lParam);
+      HoldInput(message, wParam, lParam);
+      break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
-    case WM_MOUSEWHEEL:
     case WM_CHAR:
+      HoldInput(message, wParam, lParam);
+      break;
+    case WM_MOUSEWHEEL:
       PanelMessage(message, wParam, lParam);
       break;
     case WM_EXITSIZEMOVE:

@@ -40,7 +40,9 @@ void MoveAndTurn(float t, const uint8_t keys[256]) {
   CameraRotation.x = CameraRotation.x + Axis(keys, 'K', TurnSpeed * t, 'I');
   D3DXVec3TransformNormal(&d, &d, &CameraMatrix);
   CameraPosition.x = CameraPosition.x + d.x;
-  CameraPosition.y = CameraPosition.y + d.y;
+  // Straight up or down as fast as the slide, which the camera's scale
+  // stretches in the world.
+  CameraPosition.y = CameraPosition.y + d.y + Axis(keys, 'E', slide * CameraScale, 'Q');
   CameraPosition.z = CameraPosition.z + d.z;
 }
 

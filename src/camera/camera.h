@@ -16,11 +16,13 @@ extern D3DXMATRIX CameraMatrix;
 // Slides and turns the camera by the keys held in keys (indexed by
 // virtual-key code, non-zero while down) at speeds per second times the
 // frame's seconds, then sets the view and projection transforms on the
-// device. W, A, S and D slide FastFactor times faster while Shift is held.
-// Always S_OK.
+// device. E and Q move straight up and down, along the world's y axis, as
+// far in the world as a slide goes. W, A, S, D, E and Q go FastFactor times faster while
+// Shift is held. Always S_OK.
 HRESULT UpdateCamera(float seconds, const uint8_t keys[256]);
 
-// A mouse move of dx, dy pixels with the right button held: yaw and pitch
+// A mouse move of dx, dy pixels with the right button held or mouse-look
+// on: yaw and pitch
 // change as J / L and I / K change them (right turns right, down tilts
 // down), by MouseTurnPerPixel radians a pixel, FastFactor times more while
 // Shift is held in keys. The next frame's view shows it.

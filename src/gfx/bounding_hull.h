@@ -13,8 +13,9 @@ constexpr DWORD BoundingHullTriangles = 128;
 // (dropping planes only grows it, so it still holds every vertex).
 // Positions only, one subset; materials as D3DXLoadMeshFromXA gives them for
 // a file without any: one white material, no texture. D3DXERR_INVALIDDATA,
-// with a failure text naming `name`, when the vertices span no solid (all
-// in one plane or line).
+// with a failure text naming `name` (a system path, shown with '/' as the
+// host writes it), when the vertices span no solid (all in one plane, on one
+// line or at one point).
 HRESULT CreateBoundingHull(IDirect3DDevice9* device, ID3DXMesh* mesh, DWORD maxTriangles,
                            const char* name, ID3DXBuffer** materials, DWORD* numMaterials,
                            ID3DXMesh** hull);

@@ -11,7 +11,7 @@
 #include "occlusion/view_frustum.h"
 #include "scene/scene.h"
 
-CoherentCullingRecord CoherentCulling{{}, {}, 0, 0x9E3779B9u, 0, {}, nullptr, nullptr};
+CoherentCullingRecord CoherentCulling{{}, {}, 0, CoherentRandomStart, 0, {}, nullptr, nullptr};
 
 namespace {
 

@@ -48,6 +48,8 @@ struct CoherentCullingRecord {
   IDirect3DIndexBuffer9* CubeIndices;
 };
 extern CoherentCullingRecord CoherentCulling;
+// The random state it starts with (any but 0, where the generator stays).
+constexpr uint32_t CoherentRandomStart = 0x9E3779B9u;
 
 // A leaf found visible is queried again after 1 to this many frames, at
 // random.

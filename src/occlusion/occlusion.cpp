@@ -7,6 +7,7 @@
 #include "scene/scene.h"
 
 OcclusionTargetRecord OcclusionTarget{};
+OcclusionSizeRecord OcclusionSize{OcclusionWidth, OcclusionHeight};
 bool OcclusionBufferSaveAsked = false;
 
 namespace {
@@ -74,7 +75,8 @@ HRESULT CreateOcclusionTarget() {
   Device->CreateQuery(D3DQUERYTYPE_OCCLUSION, &OcclusionTarget.Query);
   D3DDISPLAYMODE mode{};
   Device->GetDisplayMode(0, &mode);
-  if (FAILED(D3DXCreateTexture(Device, OcclusionWidth, OcclusionHeight, 1, D3DUSAGE_RENDERTARGET,
+  if (FAILED(D3DXCreateTexture(Device, OcclusionSize.Width, OcclusionSize.Height, 1,
+                               D3DUSAGE_RENDERTARGET,
                                mode.Format, D3DPOOL_DEFAULT, &OcclusionTarget.Texture)))
     return E_FAIL;
   OcclusionTarget.Texture->GetSurfaceLevel(0, &OcclusionTarget.Surface);

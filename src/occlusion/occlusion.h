@@ -1,6 +1,6 @@
-// The occlusion target: a 320 by 240 render target with a depth buffer that
-// the strategies on the device draw the trees' bounding meshes into, and the
-// pieces every one of them draws with.
+// The occlusion target: a render target with a depth buffer, 320 by 240
+// unless chosen otherwise, that the strategies on the device draw the trees'
+// bounding meshes into, and the pieces every one of them draws with.
 #pragma once
 
 #include "gfx/d3dx9.h"
@@ -19,15 +19,28 @@ struct OcclusionTargetRecord {
 };
 extern OcclusionTargetRecord OcclusionTarget;
 
+// The program's own size of the buffer, the default of OcclusionSize.
 constexpr UINT OcclusionWidth = 320;
 constexpr UINT OcclusionHeight = 240;
+// The largest side the size may have.
+constexpr UINT LargestOcclusionSide = 4096;
+
+// The size the target and the software strategy's buffer are made at;
+// changed before start-up (--occlusion-size) or through
+// ChangeOcclusionSize (visibility_strategy.h), never by itself.
+struct OcclusionSizeRecord {
+  UINT Width;
+  UINT Height;
+};
+extern OcclusionSizeRecord OcclusionSize;
 
 // While set, EndOcclusionScene writes the buffer to "buffer.bmp". The frame
 // sets it for its visibility step only.
 extern bool OcclusionBufferSaveAsked;
 
-// Expects every member null. E_FAIL when the texture or the render-to-surface
-// object cannot be made; members made before the failure stay.
+// Expects every member null; makes them at OcclusionSize. E_FAIL when the
+// texture or the render-to-surface object cannot be made; members made
+// before the failure stay.
 HRESULT CreateOcclusionTarget();
 // Releases Texture, Surface, RenderToSurface and Query, each if present;
 // nothing of the strategies.

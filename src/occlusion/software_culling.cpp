@@ -88,17 +88,18 @@ struct StepScratch {
 StepScratch Scratch;
 
 void PlaceBox(const BoundingGeometry& g, TreeBox* t) {
-  const ScreenBox box = ProjectBox(g.Low, g.High, t->transform, int(OcclusionWidth), int(OcclusionHeight));
+  const ScreenBox box =
+      ProjectBox(g.Low, g.High, t->transform, int(OcclusionSize.Width), int(OcclusionSize.Height));
   t->known = box.known;
   if (!box.known) return;
   // A pixel's margin round the corners' box holds every centre the test reaches.
   t->left = std::max(0, int(std::floor(box.lowX)) - 1);
-  t->right = std::min(int(OcclusionWidth) - 1, int(std::ceil(box.highX)) + 1);
+  t->right = std::min(int(OcclusionSize.Width) - 1, int(std::ceil(box.highX)) + 1);
   t->top = std::max(0, int(std::floor(box.lowY)) - 1);
-  t->bottom = std::min(int(OcclusionHeight) - 1, int(std::ceil(box.highY)) + 1);
+  t->bottom = std::min(int(OcclusionSize.Height) - 1, int(std::ceil(box.highY)) + 1);
   t->nearest = box.nearest;
-  t->centres = BoxHoldsPixelCentres(box.lowX, box.highX, box.lowY, box.highY, int(OcclusionWidth),
-                                    int(OcclusionHeight));
+  t->centres = BoxHoldsPixelCentres(box.lowX, box.highX, box.lowY, box.highY,
+                                    int(OcclusionSize.Width), int(OcclusionSize.Height));
 }
 
 // Every tree whose sphere reaches into the view, nearest first (the first
@@ -201,8 +202,8 @@ void DrawAndTestTrees(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection, 
     clock.Charge(&phases.boxTests);
     if (boxCovered) continue;
     s.First[t.tree] = s.Triangles.size();
-    SetUpTriangles(g.Positions, g.Indices, box.transform, cull, int(OcclusionWidth),
-                   int(OcclusionHeight), &s.Triangles);
+    SetUpTriangles(g.Positions, g.Indices, box.transform, cull, int(OcclusionSize.Width),
+                   int(OcclusionSize.Height), &s.Triangles);
     s.Count[t.tree] = s.Triangles.size() - s.First[t.tree];
     clock.Charge(&phases.setUp);
     const size_t passing = TrianglesCoveredNearer(t.tree)
@@ -225,8 +226,8 @@ void DrawTerrain(const D3DXMATRIX& viewProjection, FaceCull cull, DepthCompare c
   const BoundingGeometry& g = ModelGeometry(TerrainMesh);
   if (!g.Readable) return;
   Scratch.terrain.clear();
-  SetUpTriangles(g.Positions, g.Indices, viewProjection, cull, int(OcclusionWidth), int(OcclusionHeight),
-                 &Scratch.terrain);
+  SetUpTriangles(g.Positions, g.Indices, viewProjection, cull, int(OcclusionSize.Width),
+                 int(OcclusionSize.Height), &Scratch.terrain);
   DrawTriangles(Scratch.terrain.data(), Scratch.terrain.size(), compare, &SoftwareCulling.Buffer);
 }
 
@@ -243,25 +244,22 @@ bool FillImage() {
   const DepthBuffer& buffer = SoftwareCulling.Buffer;
   D3DLOCKED_RECT locked{};
   if (FAILED(SoftwareCulling.Image->LockRect(0, &locked, nullptr, 0))) return false;
-  for (int y = 0; y < int(OcclusionHeight); ++y) {
+  for (int y = 0; y < int(OcclusionSize.Height); ++y) {
     auto* row = reinterpret_cast<DWORD*>(static_cast<uint8_t*>(locked.pBits) + ptrdiff_t(locked.Pitch) * y);
-    for (int x = 0; x < int(OcclusionWidth); ++x)
-      row[x] = buffer.Width > 0 ? Shade(DepthAt(buffer, x, y)) : ClearGrey;
+    for (int x = 0; x < int(OcclusionSize.Width); ++x)
+      row[x] = x < buffer.Width && y < buffer.Height ? Shade(DepthAt(buffer, x, y)) : ClearGrey;
   }
   return SUCCEEDED(SoftwareCulling.Image->UnlockRect(0));
 }
 
 // Clip space moved as the device moves every primitive on the occlusion
 // target, so that the buffer holds the pixels the device's pass would.
-const D3DXMATRIX& DevicePlacement() {
-  static const D3DXMATRIX placement = [] {
-    D3DXMATRIX m;
-    D3DXMatrixIdentity(&m);
-    m._41 = -2.0f * DevicePrimitiveShift.left / float(OcclusionWidth);
-    m._42 = 2.0f * DevicePrimitiveShift.up / float(OcclusionHeight);
-    return m;
-  }();
-  return placement;
+D3DXMATRIX DevicePlacement() {
+  D3DXMATRIX m;
+  D3DXMatrixIdentity(&m);
+  m._41 = -2.0f * DevicePrimitiveShift.left / float(OcclusionSize.Width);
+  m._42 = 2.0f * DevicePrimitiveShift.up / float(OcclusionSize.Height);
+  return m;
 }
 
 }  // namespace
@@ -271,7 +269,7 @@ HRESULT RenderSoftwareOcclusion() {
   s.ImageCurrent = false;
   s.Phases = {};
   PhaseClock clock(s.TimePhases);
-  ClearDepthBuffer(int(OcclusionWidth), int(OcclusionHeight), &s.Buffer);
+  ClearDepthBuffer(int(OcclusionSize.Width), int(OcclusionSize.Height), &s.Buffer);
   clock.Charge(&s.Phases.drawing);
   DepthCompare compare{};
   if (!DeviceDepthCompare(&compare)) return MarkEveryTreeVisible();
@@ -279,7 +277,8 @@ HRESULT RenderSoftwareOcclusion() {
   Device->GetTransform(D3DTS_VIEW, &view);
   Device->GetTransform(D3DTS_PROJECTION, &projection);
   D3DXMatrixMultiply(&viewProjection, &view, &projection);
-  D3DXMatrixMultiply(&viewProjection, &viewProjection, &DevicePlacement());
+  const D3DXMATRIX placement = DevicePlacement();
+  D3DXMatrixMultiply(&viewProjection, &viewProjection, &placement);
   DWORD cull = D3DCULL_CCW;
   Device->GetRenderState(D3DRS_CULLMODE, &cull);
   DrawTerrain(viewProjection, CullOf(cull), compare);
@@ -291,7 +290,7 @@ HRESULT RenderSoftwareOcclusion() {
 
 IDirect3DTexture9* SoftwareBufferImage() {
   SoftwareCullingRecord& s = SoftwareCulling;
-  if (!s.Image && FAILED(Device->CreateTexture(OcclusionWidth, OcclusionHeight, 1, 0,
+  if (!s.Image && FAILED(Device->CreateTexture(OcclusionSize.Width, OcclusionSize.Height, 1, 0,
                                                D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &s.Image, nullptr)))
     return nullptr;
   if (!s.ImageCurrent) s.ImageCurrent = FillImage();

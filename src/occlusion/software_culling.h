@@ -1,10 +1,11 @@
 // Software occlusion culling: every tree whose bounding sphere reaches into
-// the view has its bounding mesh rasterised on the CPU into a 320 by 240
-// depth buffer of the strategy's own, as the device would draw it into the
-// occlusion target; then each of those trees' bounding meshes is tested
-// against the buffer, and the tree is kept when any sample passes. The test
-// leans towards keeping: a tree the device would count may never be hidden,
-// one it would not may now and then be kept.
+// the view has its bounding mesh rasterised on the CPU into a depth buffer
+// of the strategy's own, of the occlusion target's size (OcclusionSize), as
+// the device would draw it into the occlusion target; then each of those
+// trees' bounding meshes is tested against the buffer, and the tree is kept
+// when any sample passes. The test leans towards keeping: a tree the device
+// would count may never be hidden, one it would not may now and then be
+// kept.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,9 @@
 #include "occlusion/visibility_strategy.h"
 
+#include <cassert>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "occlusion/async_queries.h"
 #include "occlusion/blocking_queries.h"
@@ -21,9 +24,55 @@ const int VisibilityStrategyCount = sizeof VisibilityStrategies / sizeof Visibil
 
 HRESULT (*VisibilityStep)() = RenderOcclusion;
 
+namespace {
+
+struct CarriedVisibilityRecord {
+  AsyncOcclusionRecord Async;
+  CoherentCullingRecord Coherent;
+};
+CarriedVisibilityRecord SetAside{};
+
+}  // namespace
+
 void ReleaseStrategyQueries() {
   for (const VisibilityStrategyRecord& strategy : VisibilityStrategies)
     if (strategy.Release) strategy.Release();
+}
+
+HRESULT ChangeOcclusionSize(uint32_t width, uint32_t height) {
+  assert(width >= 1 && height >= 1 && width <= LargestOcclusionSide &&
+         height <= LargestOcclusionSide);
+  const OcclusionSizeRecord before = OcclusionSize;
+  if (width == before.Width && height == before.Height) return S_OK;
+  ReleaseOcclusionTarget();
+  ReleaseStrategyQueries();
+  OcclusionSize = {width, height};
+  if (SUCCEEDED(CreateOcclusionTarget())) return S_OK;
+  const std::string why = FailureText();
+  ReleaseOcclusionTarget();
+  OcclusionSize = before;
+  CreateOcclusionTarget();
+  SetFailureText("cannot make the occlusion buffer at " + std::to_string(width) + "x" +
+                 std::to_string(height) + (why.empty() ? "" : ": " + why));
+  return E_FAIL;
+}
+
+bool CarriesVisibilityOver(const VisibilityStrategyRecord& strategy) {
+  return strategy.Step == RenderAsyncOcclusion || strategy.Step == RenderCoherentOcclusion;
+}
+
+void SetCarriedVisibilityAside() {
+  SetAside.Async = std::exchange(AsyncOcclusion, AsyncOcclusionRecord{});
+  SetAside.Coherent = std::exchange(CoherentCulling, CoherentCullingRecord{});
+  CoherentCulling.RandomState = CoherentRandomStart;
+}
+
+void PutCarriedVisibilityBack() {
+  ReleaseAsyncQueries();
+  ReleaseCoherentQueries();
+  AsyncOcclusion = std::move(SetAside.Async);
+  CoherentCulling = std::move(SetAside.Coherent);
+  SetAside = {};
 }
 
 const VisibilityStrategyRecord* FindVisibilityStrategy(const char* name) {

@@ -29,6 +29,24 @@ extern HRESULT (*VisibilityStep)();
 // end, beside ReleaseOcclusionTarget, and when the forest changes.
 void ReleaseStrategyQueries();
 
+// Makes the occlusion target anew at width by height (each 1 to
+// LargestOcclusionSide), releasing it and every strategy's objects first, so
+// that the software strategy's buffer follows. Nothing happens at the size it
+// has. When the target cannot be made at the new size, it is made again at
+// the old one and E_FAIL comes back with FailureText saying why.
+HRESULT ChangeOcclusionSize(uint32_t width, uint32_t height);
+
+// True for the strategies that carry visibility from one step to the next
+// (async and chc): a single step of theirs tells little without the steps
+// before it.
+bool CarriesVisibilityOver(const VisibilityStrategyRecord& strategy);
+// Puts what those strategies carry aside, so that they start afresh, and
+// back: between the two they may run as often as wished, and afterwards
+// their next step goes on from where their last one before left off. The
+// objects they made in between are released. Not nested.
+void SetCarriedVisibilityAside();
+void PutCarriedVisibilityBack();
+
 // Null when no strategy has that name.
 const VisibilityStrategyRecord* FindVisibilityStrategy(const char* name);
 // The index of the strategy whose Step is VisibilityStep, or -1 when it is

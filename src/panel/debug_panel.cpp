@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -15,16 +16,19 @@
 #include "panel/panel_input.h"
 #include "panel/panel_plots.h"
 #include "render/detail_choice.h"
+#include "render/comparison.h"
 #include "render/culled_trees.h"
 #include "render/frame.h"
 #include "render/frame_timer.h"
 #include "render/pass_timer.h"
+#include "render/view_drawing.h"
 #include "render/view_modes.h"
 #include "scene/scene.h"
 
 namespace {
 
-constexpr float PanelWidth = 380.0f;
+constexpr float PanelWidth = 380.0f;     // at most; less in a narrow window
+constexpr float PanelWidthShare = 0.4f;  // of the window's width, at most
 constexpr float PanelMargin = 10.0f;
 constexpr float FirstFrameSeconds = 1.0f / 60.0f;
 
@@ -125,12 +129,83 @@ void PoseLine() {
   if (ImGui::Button("Copy")) ImGui::SetClipboardText(pose.c_str());
 }
 
+// Top right, as wide as the window's share allows, as tall as its contents
+// down to the window's bottom, or to the inset's top while the inset shows;
+// what does not fit scrolls. Set every frame, so it follows the window.
+void PlacePanel() {
+  const UINT width = PresentParams.BackBufferWidth, height = PresentParams.BackBufferHeight;
+  const float panelWidth = std::min(PanelWidth, PanelWidthShare * static_cast<float>(width));
+  const float bottom = ViewModes.BufferInset ? InsetPlacement(width, height).Top
+                                             : static_cast<float>(height);
+  const float tallest = std::max(0.0f, bottom - 2.0f * PanelMargin);
+  ImGui::SetNextWindowPos(ImVec2(static_cast<float>(width) - panelWidth - PanelMargin, PanelMargin));
+  ImGui::SetNextWindowSize(ImVec2(panelWidth, 0.0f));  // a height of 0 fits the contents
+  ImGui::SetNextWindowSizeConstraints(ImVec2(panelWidth, 0.0f), ImVec2(panelWidth, tallest));
+}
+
+// The sizes offered, the program's among them; a size chosen on the command
+// line is shown as it is until another is picked.
+constexpr OcclusionSizeRecord OfferedOcclusionSizes[] = {
+    {80, 60}, {160, 120}, {320, 240}, {640, 480}, {1280, 960}};
+
+std::string SizeText(const OcclusionSizeRecord& size) {
+  return std::to_string(size.Width) + "x" + std::to_string(size.Height);
+}
+
+// A pick makes the target and the software strategy's buffer anew at once;
+// one that cannot be made says why on stderr and keeps the size it had.
+void OcclusionSizeControl() {
+  if (!ImGui::BeginCombo("Occlusion buffer", SizeText(OcclusionSize).c_str())) return;
+  for (const OcclusionSizeRecord& size : OfferedOcclusionSizes) {
+    const bool current = size.Width == OcclusionSize.Width && size.Height == OcclusionSize.Height;
+    if (ImGui::Selectable(SizeText(size).c_str(), current) &&
+        FAILED(ChangeOcclusionSize(size.Width, size.Height)))
+      std::fprintf(stderr, "occlusion-culling: %s\n", FailureText().c_str());
+  }
+  ImGui::EndCombo();
+}
+
+void ComparisonTableRow(const ComparisonRow& row) {
+  ImGui::TableNextRow();
+  ImGui::TableNextColumn();
+  ImGui::TextUnformatted(row.Strategy);
+  for (const int count : {row.Kept, row.Needless, row.Missing}) {
+    ImGui::TableNextColumn();
+    ImGui::Text("%d", count);
+  }
+  ImGui::TableNextColumn();
+  ImGui::Text("%.2f", row.Milliseconds);
+  ImGui::TableNextColumn();
+  ImGui::Text("%u", row.Queries);
+}
+
+// The button, then the last comparison's table, or why it has none.
+void ComparisonSection() {
+  if (ImGui::Button("Compare here (X)")) RequestComparison();
+  if (!Comparison.Failure.empty()) {
+    ImGui::TextWrapped("No comparison: %s", Comparison.Failure.c_str());
+    return;
+  }
+  if (Comparison.Rows.empty()) return;
+  ImGui::SameLine();
+  ImGui::TextWrapped("%s", Comparison.Frozen ? "at the frozen culling camera"
+                                             : ("at " + Comparison.Pose).c_str());
+  const ImGuiTableFlags flags =
+      ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit;
+  if (ImGui::BeginTable("comparison", 6, flags)) {
+    for (const char* heading : {"strategy", "kept", "needless", "missing", "ms", "queries"})
+      ImGui::TableSetupColumn(heading);
+    ImGui::TableHeadersRow();
+    for (const ComparisonRow& row : Comparison.Rows) ComparisonTableRow(row);
+    ImGui::EndTable();
+  }
+  ImGui::TextWrapped("Against every bounding mesh drawn, each counted alone; async and chc "
+                     "after %d steps here; ms by the processor's counter.",
+                     ComparisonLeadInSteps);
+}
+
 void BuildPanel(double now) {
-  ImGui::SetNextWindowPos(
-      ImVec2(static_cast<float>(PresentParams.BackBufferWidth) - PanelWidth - PanelMargin,
-             PanelMargin),
-      ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(PanelWidth, 0.0f), ImGuiCond_FirstUseEver);
+  PlacePanel();
   if (ImGui::Begin("Debug panel (G)")) {
     StrategyControls();
     ImGui::Separator();
@@ -140,6 +215,9 @@ void BuildPanel(double now) {
     ImGui::Separator();
     FrameTable();
     PoseLine();
+    OcclusionSizeControl();
+    ImGui::Separator();
+    ComparisonSection();
     ImGui::Separator();
     DetailControls();
   }
@@ -169,8 +247,8 @@ void DrawDebugPanel() {
   io.DisplaySize = ImVec2(static_cast<float>(PresentParams.BackBufferWidth),
                           static_cast<float>(PresentParams.BackBufferHeight));
   io.DeltaTime = seconds;
+  MakeImGuiFontTexture();
   ImGui::NewFrame();
-  ApplyWaitingReleases();
   BuildPanel(now);
   ImGui::Render();
   DrawImGuiData(ImGui::GetDrawData());

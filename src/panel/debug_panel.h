@@ -1,8 +1,8 @@
 // The debug panel (G): the view modes as controls, the forest's size and
-// seed applied live, plots of the last seconds' frame and visibility-step
-// times with the strategy changes marked, the current frame's counts and the
-// camera pose, drawn with Dear ImGui through the device. Nothing of it exists
-// until it is first shown.
+// seed and the occlusion buffer's size applied live, plots of the last
+// seconds' frame and visibility-step times with the strategy changes marked,
+// the current frame's counts and the camera pose, drawn with Dear ImGui
+// through the device. Nothing of it exists until it is first shown.
 #pragma once
 
 // Shows or hides the panel (ViewModes.Panel); a show hands the frame the

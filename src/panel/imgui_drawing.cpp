@@ -72,36 +72,6 @@ void SetDrawStates() {
   Device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
 }
 
-// The atlas ImGui built, as RGBA bytes, into an A8R8G8B8 texture; ImGui
-// names the texture in the commands that sample it.
-bool FontTextureReady() {
-  if (ImGuiDrawing.FontTexture) return true;
-  ImFontAtlas* fonts = ImGui::GetIO().Fonts;
-  unsigned char* rgba = nullptr;
-  int width = 0, height = 0;
-  fonts->GetTexDataAsRGBA32(&rgba, &width, &height);
-  IDirect3DTexture9* texture = nullptr;
-  if (FAILED(Device->CreateTexture(UINT(width), UINT(height), 1, 0, D3DFMT_A8R8G8B8,
-                                   D3DPOOL_MANAGED, &texture, nullptr)))
-    return false;
-  D3DLOCKED_RECT locked{};
-  if (FAILED(texture->LockRect(0, &locked, nullptr, 0))) {
-    texture->Release();
-    return false;
-  }
-  for (int y = 0; y < height; ++y) {
-    const unsigned char* from = rgba + size_t(y) * size_t(width) * 4;
-    auto* to = reinterpret_cast<D3DCOLOR*>(static_cast<unsigned char*>(locked.pBits) +
-                                           ptrdiff_t(locked.Pitch) * y);
-    for (int x = 0; x < width; ++x, from += 4)
-      to[x] = D3DCOLOR(from[3]) << 24 | D3DCOLOR(from[0]) << 16 | D3DCOLOR(from[1]) << 8 | from[2];
-  }
-  texture->UnlockRect(0);
-  ImGuiDrawing.FontTexture = texture;
-  fonts->SetTexID(static_cast<ImTextureID>(texture));
-  return true;
-}
-
 bool BuffersReady(int vertices, int indices) {
   if (ImGuiDrawing.Vertices && ImGuiDrawing.VertexCapacity < vertices)
     ReleaseObject(ImGuiDrawing.Vertices);
@@ -190,10 +160,38 @@ void DrawCommands(const ImDrawData* data) {
 
 }  // namespace
 
+bool MakeImGuiFontTexture() {
+  if (ImGuiDrawing.FontTexture) return true;
+  ImFontAtlas* fonts = ImGui::GetIO().Fonts;
+  unsigned char* rgba = nullptr;
+  int width = 0, height = 0;
+  fonts->GetTexDataAsRGBA32(&rgba, &width, &height);
+  IDirect3DTexture9* texture = nullptr;
+  if (FAILED(Device->CreateTexture(UINT(width), UINT(height), 1, 0, D3DFMT_A8R8G8B8,
+                                   D3DPOOL_MANAGED, &texture, nullptr)))
+    return false;
+  D3DLOCKED_RECT locked{};
+  if (FAILED(texture->LockRect(0, &locked, nullptr, 0))) {
+    texture->Release();
+    return false;
+  }
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* from = rgba + size_t(y) * size_t(width) * 4;
+    auto* to = reinterpret_cast<D3DCOLOR*>(static_cast<unsigned char*>(locked.pBits) +
+                                           ptrdiff_t(locked.Pitch) * y);
+    for (int x = 0; x < width; ++x, from += 4)
+      to[x] = D3DCOLOR(from[3]) << 24 | D3DCOLOR(from[0]) << 16 | D3DCOLOR(from[1]) << 8 | from[2];
+  }
+  texture->UnlockRect(0);
+  ImGuiDrawing.FontTexture = texture;
+  fonts->SetTexID(static_cast<ImTextureID>(texture));
+  return true;
+}
+
 void DrawImGuiData(const ImDrawData* data) {
   if (!data || data->TotalVtxCount == 0 || data->DisplaySize.x <= 0 || data->DisplaySize.y <= 0)
     return;
-  if (!FontTextureReady() || !BuffersReady(data->TotalVtxCount, data->TotalIdxCount) ||
+  if (!ImGuiDrawing.FontTexture || !BuffersReady(data->TotalVtxCount, data->TotalIdxCount) ||
       !StateBlockReady() || !FillBuffers(data))
     return;
   ImGuiDrawing.CallerStates->Capture();

@@ -1,18 +1,13 @@
-// Window messages into ImGui's input state. A press and release that arrive
-// between two frames would be lost to ImGui, which samples the buttons once
-// a frame; such a release waits for the next frame.
+// Window messages into ImGui's input state. ImGui samples keys and buttons
+// once a frame; the program hands over the changes a frame at a time
+// (app/held_input.h), so none is lost.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "panel/panel_input.h"
 #include "render/view_modes.h"
 
 namespace {
-
-struct PanelButtonsRecord {
-  bool PressedSinceFrame[2];
-  bool ReleaseWaiting[2];
-};
-PanelButtonsRecord PanelButtons{};
 
 ImVec2 PositionOf(LPARAM lParam) {
   return {static_cast<float>(static_cast<int16_t>(lParam & 0xFFFF)),
@@ -22,15 +17,7 @@ ImVec2 PositionOf(LPARAM lParam) {
 void Button(int button, bool down, LPARAM lParam) {
   ImGuiIO& io = ImGui::GetIO();
   io.MousePos = PositionOf(lParam);
-  if (down) {
-    io.MouseDown[button] = true;
-    PanelButtons.PressedSinceFrame[button] = true;
-    PanelButtons.ReleaseWaiting[button] = false;
-  } else if (PanelButtons.PressedSinceFrame[button]) {
-    PanelButtons.ReleaseWaiting[button] = true;
-  } else {
-    io.MouseDown[button] = false;
-  }
+  io.MouseDown[button] = down;
 }
 
 void Key(WPARAM virtualKey, bool down) {
@@ -88,14 +75,11 @@ void PanelMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void ApplyWaitingReleases() {
-  ImGuiIO& io = ImGui::GetIO();
-  for (int button = 0; button < 2; ++button) {
-    if (PanelButtons.ReleaseWaiting[button]) io.MouseDown[button] = false;
-    PanelButtons.ReleaseWaiting[button] = PanelButtons.PressedSinceFrame[button] = false;
-  }
-}
-
+// ImGui's WantTextInput tells what the frame before the last asked for, so
+// the field active now is asked instead: the keyboard is free again as soon
+// as a frame has taken it from the field.
 bool PanelTakesKeys() {
-  return ViewModes.Panel && ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput;
+  if (!ViewModes.Panel || !ImGui::GetCurrentContext()) return false;
+  const ImGuiInputTextState* field = ImGui::GetInputTextState(ImGui::GetActiveID());
+  return ImGui::GetActiveID() != 0 && field && !(field->Flags & ImGuiInputTextFlags_ReadOnly);
 }

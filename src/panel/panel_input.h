@@ -6,12 +6,10 @@
 // Mouse messages, typed characters and key changes, for the panel's
 // controls; ignored while the panel is hidden.
 void PanelMessage(UINT message, WPARAM wParam, LPARAM lParam);
-// True while a text field of the shown panel has the keyboard: the program's
-// keys then type into it rather than act.
+// True while an editable text field of the shown panel has the keyboard, as
+// the last frame left it: the program's keys then type into it rather than
+// act.
 bool PanelTakesKeys();
 
 // Once, on the new context: the virtual keys ImGui's text fields read.
 void MapPanelKeys();
-// Right after ImGui::NewFrame: releases that came in the same frame as
-// their press now reach ImGui, which has seen the press.
-void ApplyWaitingReleases();

@@ -19,7 +19,7 @@ void PrepareDetailDrawing() {
   }
   for (const SceneObject& object : ObjectList) {
     ModelDetail* detail = object.Visible ? DetailOf(object.Mesh) : nullptr;
-    if (detail && !detail->Measured) MeasureDetailErrors(*detail);
+    if (detail && !detail->Measured) MeasureImpostorError(*detail);
   }
   ChooseDetailLevels();
   for (size_t i = 0; i < ObjectList.size(); ++i) {

@@ -10,6 +10,7 @@
 #include "gfx/release.h"
 #include "render/impostors.h"
 #include "render/model_views.h"
+#include "render/picture_likeness.h"
 #include "scene/scene.h"
 
 namespace {
@@ -86,21 +87,19 @@ bool TakePicture(MeasureTarget& target, UINT side, Draw draw, std::vector<uint32
   return true;
 }
 
-// The pixels whose colour differs, as the benchmark counts them.
-size_t DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-  size_t differing = 0;
-  for (size_t i = 0; i < a.size(); ++i) differing += ((a[i] ^ b[i]) & 0x00FFFFFF) != 0;
-  return differing;
+// The pixels unlike the other picture's, as the benchmark counts them.
+size_t UnlikePixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, UINT side) {
+  size_t unlike = 0;
+  for (UINT y = 0; y < side; ++y)
+    for (UINT x = 0; x < side; ++x) unlike += UnlikeAt(a.data(), b.data(), side, side, x, y);
+  return unlike;
 }
 
-// Level k (1 to ImpostorLevel) of the model drawn as the frame draws it.
-void DrawLevel(const ModelDetail& detail, int k, const MeasureView& view) {
+// The impostor of the model drawn as the frame draws it, facing an eye far
+// along the view's direction.
+void DrawImpostor(const ModelDetail& detail, const MeasureView& view) {
   D3DXMATRIX identity;
   D3DXMatrixIdentity(&identity);
-  if (k < ImpostorLevel) {
-    detail.Model->RenderWith(Device, identity, detail.Meshes[k].Mesh);
-    return;
-  }
   const float far = ImpostorEyeRadii * view.Radius;
   CameraPosition = {view.Middle.x + far * view.ToEye.x, view.Middle.y + far * view.ToEye.y,
                     view.Middle.z + far * view.ToEye.z};
@@ -109,26 +108,25 @@ void DrawLevel(const ModelDetail& detail, int k, const MeasureView& view) {
   DrawQueuedImpostors();
 }
 
-// Every level's largest disagreement with the model over one direction's
-// pictures, into measured.
+// The impostor's largest disagreement with the model over one direction's
+// pictures, raised into measured.
 bool MeasureDirection(MeasureTarget& target, const ModelDetail& detail, const MeasureView& view,
-                  float measured[DetailLevelCount]) {
+                      float& measured) {
   SetViewTransforms(view);
   D3DXMATRIX identity;
   D3DXMatrixIdentity(&identity);
-  std::vector<uint32_t> model, level;
+  std::vector<uint32_t> model, impostor;
   for (UINT side : DetailMeasureSides) {
-    if (!TakePicture(target, side, [&] { detail.Model->Render(Device, identity); }, model)) return false;
+    if (!TakePicture(target, side, [&] { detail.Model->Render(Device, identity); }, model) ||
+        !TakePicture(target, side, [&] { DrawImpostor(detail, view); }, impostor))
+      return false;
     const float texel = 2.0f * view.Radius / static_cast<float>(side);
-    for (int k = 1; k < DetailLevelCount; ++k) {
-      if (!TakePicture(target, side, [&] { DrawLevel(detail, k, view); }, level)) return false;
-      measured[k] = std::max(measured[k], texel * std::sqrt(static_cast<float>(DifferingPixels(model, level))));
-    }
+    measured = std::max(measured, texel * std::sqrt(static_cast<float>(UnlikePixels(model, impostor, side))));
   }
   return true;
 }
 
-bool MeasureAll(const ModelDetail& detail, float measured[DetailLevelCount]) {
+bool MeasureAll(const ModelDetail& detail, float& measured) {
   MeasureTarget target;
   bool done = SUCCEEDED(PrepareImpostor(detail)) && SUCCEEDED(MakeTarget(target));
   const float halfHeight = 0.5f * (detail.Top - detail.Bottom);
@@ -149,15 +147,14 @@ bool MeasureAll(const ModelDetail& detail, float measured[DetailLevelCount]) {
 
 }  // namespace
 
-void MeasureDetailErrors(ModelDetail& detail) {
+void MeasureImpostorError(ModelDetail& detail) {
   D3DXMATRIX view, projection;
   Device->GetTransform(D3DTS_VIEW, &view);
   Device->GetTransform(D3DTS_PROJECTION, &projection);
   const D3DXVECTOR3 eye = CameraPosition;
-  float measured[DetailLevelCount] = {};
-  if (!MeasureAll(detail, measured)) std::fill(measured + 1, measured + DetailLevelCount, INFINITY);
-  for (int k = 1; k < DetailLevelCount; ++k)
-    detail.Error[k] = std::max({detail.Error[k], detail.Error[k - 1], measured[k]});
+  float measured = 0.0f;
+  if (!MeasureAll(detail, measured)) measured = INFINITY;
+  detail.Error[ImpostorLevel] = std::max(detail.Error[ImpostorLevel], measured);
   detail.Measured = true;
   CameraPosition = eye;
   Device->SetTransform(D3DTS_VIEW, &view);

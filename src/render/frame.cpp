@@ -7,6 +7,7 @@
 #include "occlusion/visibility_strategy.h"
 #include "render/detail_choice.h"
 #include "render/detail_drawing.h"
+#include "render/comparison.h"
 #include "render/frame_timer.h"
 #include "render/impostors.h"
 #include "render/screenshot.h"
@@ -67,6 +68,7 @@ HRESULT RenderFrame(const uint8_t keys[256]) {
   RecordCameraPose();
   PlaceWorldMatrices();
   StepEnded(FrameStep::Camera);
+  CompareWhenAsked();
   OcclusionBufferSaveAsked = keys[static_cast<unsigned char>('M')] != 0;
   RunVisibilityStep();
   OcclusionBufferSaveAsked = false;

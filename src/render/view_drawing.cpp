@@ -4,6 +4,7 @@
 
 #include "gfx/device.h"
 #include "gfx/release.h"
+#include "occlusion/occlusion.h"
 
 namespace {
 
@@ -157,7 +158,8 @@ void DrawBufferInset(IDirect3DTexture9* texture, UINT backBufferWidth, UINT back
                                 {x1, y0, 0.0f, 1.0f, 1.0f, 0.0f},
                                 {x0, y1, 0.0f, 1.0f, 0.0f, 1.0f},
                                 {x1, y1, 0.0f, 1.0f, 1.0f, 1.0f}};
-  const bool scaled = inset.Width < static_cast<float>(InsetWidth);
+  const bool scaled = inset.Width != static_cast<float>(OcclusionSize.Width) ||
+                      inset.Height != static_cast<float>(OcclusionSize.Height);
   const DWORD filter = scaled ? D3DTEXF_LINEAR : D3DTEXF_POINT;
   Draw({texture, ScreenVertexFormat, sizeof(ScreenVertex), D3DTA_TEXTURE, filter},
        D3DPT_TRIANGLESTRIP, 2, quad);

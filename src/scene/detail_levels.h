@@ -32,9 +32,9 @@ struct DetailMesh {
 // The levels of one model. Error[k] is how far level k strays from the
 // model, in the model's units, never less than the level before's (0 for
 // the model itself): as made, the coarser meshes' geometric error and the
-// impostor the coarsest mesh's; once Measured (the frame renders each level
-// against the model, detail_errors.h), the larger of that and the size of
-// the levels' disagreement in pictures. The model stands about its vertical
+// impostor the coarsest mesh's; once Measured (the frame renders the
+// impostor against the model, detail_errors.h), the impostor's the larger
+// of that and the size of its disagreement in pictures. The model stands about its vertical
 // axis x = z = 0: Radius is its vertices' greatest distance from that axis,
 // Bottom and Top their least and greatest y.
 struct ModelDetail {

@@ -92,9 +92,7 @@ float GroundHeight(float x, float z) {
 
 bool ModelFooting(MeshModel* model, Footing* footing) {
   std::vector<D3DXVECTOR3> positions;
-  std::vector<uint32_t> indices;
-  if (!model->MeshObject || !ReadMeshTriangles(model->MeshObject, &positions, &indices) ||
-      positions.empty())
+  if (!model->MeshObject || !ReadMeshPositions(model->MeshObject, &positions) || positions.empty())
     return false;
   float lowest = positions[0].y, highest = positions[0].y;
   for (const D3DXVECTOR3& p : positions) {

@@ -24,14 +24,13 @@ std::vector<bool> UsedSubsets(ID3DXMesh* mesh, uint32_t materials) {
   return used;
 }
 
-// A path as the user writes it on this host, for messages.
-std::string HostForm(std::string path) {
+}  // namespace
+
+std::string ShownPath(std::string path) {
   for (char& c : path)
     if (c == '\\') c = '/';
   return path;
 }
-
-}  // namespace
 
 std::string GetDirectory(const std::string& path) {
   const size_t lastBackslash = path.rfind('\\');
@@ -81,8 +80,8 @@ HRESULT MeshModel::LoadTextures(IDirect3DDevice9* device, ID3DXBuffer* materialB
 HRESULT MeshModel::LoadTexture(IDirect3DDevice9* device, const char* name, uint32_t material) {
   const std::string texturePath = TexturePath(Directory, name);
   if (!NamesFile(texturePath)) {
-    const std::string line = HostForm(Path) + ": texture " + name + " not found (looked for " +
-                             HostForm(texturePath) + "); drawn without it";
+    const std::string line = ShownPath(Path) + ": texture " + name + " not found (looked for " +
+                             ShownPath(texturePath) + "); drawn without it";
     std::fprintf(stderr, "occlusion-culling: warning: %s\n", VisibleText(line).c_str());
     return S_OK;
   }

@@ -10,6 +10,8 @@
 // The leading part of path up to and including its last backslash, or empty.
 // Only the backslash separates directories.
 std::string GetDirectory(const std::string& path);
+// A system path as the user writes it on this host, with '/', for messages.
+std::string ShownPath(std::string path);
 
 // What a model is loaded for: to be drawn in the picture, or as an occluder
 // of one's own, which is drawn only into the occlusion buffer and loads no

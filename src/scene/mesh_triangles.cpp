@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-namespace {
-
-bool ReadPositions(ID3DXMesh* mesh, std::vector<D3DXVECTOR3>* positions) {
+bool ReadMeshPositions(ID3DXMesh* mesh, std::vector<D3DXVECTOR3>* positions) {
   void* data = nullptr;
   if (FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, &data))) return false;
   const DWORD count = mesh->GetNumVertices(), stride = mesh->GetNumBytesPerVertex();
@@ -15,6 +13,8 @@ bool ReadPositions(ID3DXMesh* mesh, std::vector<D3DXVECTOR3>* positions) {
   mesh->UnlockVertexBuffer();
   return true;
 }
+
+namespace {
 
 bool ReadIndices(ID3DXMesh* mesh, size_t vertices, std::vector<uint32_t>* indices) {
   void* data = nullptr;
@@ -33,5 +33,5 @@ bool ReadIndices(ID3DXMesh* mesh, size_t vertices, std::vector<uint32_t>* indice
 
 bool ReadMeshTriangles(ID3DXMesh* mesh, std::vector<D3DXVECTOR3>* positions,
                        std::vector<uint32_t>* indices) {
-  return ReadPositions(mesh, positions) && ReadIndices(mesh, positions->size(), indices);
+  return ReadMeshPositions(mesh, positions) && ReadIndices(mesh, positions->size(), indices);
 }

@@ -1,4 +1,4 @@
-// A loaded mesh's triangles as the CPU reads them through its vertex and
+// A loaded mesh's triangles (or only its positions) as the CPU reads them through its vertex and
 // index buffers.
 #pragma once
 
@@ -12,3 +12,5 @@
 // have the reader look outside the positions.
 bool ReadMeshTriangles(ID3DXMesh* mesh, std::vector<D3DXVECTOR3>* positions,
                        std::vector<uint32_t>* indices);
+// The positions alone; false when the vertex buffer will not lock.
+bool ReadMeshPositions(ID3DXMesh* mesh, std::vector<D3DXVECTOR3>* positions);

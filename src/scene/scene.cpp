@@ -7,6 +7,7 @@
 #include "scene/detail_levels.h"
 #include "scene/ground.h"
 #include "scene/scene_file.h"
+#include "scene/start_step.h"
 
 std::vector<SceneObject> ObjectList;
 MeshModel* TerrainMesh = nullptr;
@@ -22,6 +23,7 @@ namespace {
 uint32_t RandomState = 0;
 
 HRESULT LoadModel(MeshModel*& model, const std::string& path, MeshRole role = MeshRole::Drawn) {
+  NoteStartStep("loading " + ShownPath(path));
   model = new MeshModel();
   return model->Load(Device, path, role);
 }
@@ -30,8 +32,13 @@ HRESULT LoadModel(MeshModel*& model, const std::string& path, MeshRole role = Me
 HRESULT LoadTree() {
   if (FAILED(LoadModel(TreeMesh, ForestSettings.TreeFile))) return E_FAIL;
   if (ForestSettings.TreeBoundsFile.empty()) {
+    NoteStartStep("making the occluder of " + ShownPath(TreeMesh->Path) + " from " +
+                  std::to_string(TreeMesh->VertexCount) + " vertices");
     TreeBoundingMesh = new MeshModel();
-    if (FAILED(TreeBoundingMesh->LoadBoundingHull(Device, *TreeMesh))) return E_FAIL;
+    if (FAILED(TreeBoundingMesh->LoadBoundingHull(Device, *TreeMesh))) {
+      SetFailureText(FailureText() + ": give --tree-bounds");  // an occluder of the user's own
+      return E_FAIL;
+    }
   } else if (FAILED(LoadModel(TreeBoundingMesh, ForestSettings.TreeBoundsFile,
                                ForestSettings.OwnBounds ? MeshRole::Occluder : MeshRole::Drawn))) {
     return E_FAIL;

@@ -1,6 +1,7 @@
 // LoadSceneFile: the models a scene file names, each loaded once for every
 // scale it is used at, and its objects placed on the ground.
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -11,6 +12,7 @@
 #include "scene/ground.h"
 #include "scene/scene.h"
 #include "scene/scene_file.h"
+#include "scene/start_step.h"
 
 namespace {
 
@@ -45,6 +47,7 @@ class SceneLoader {
 
   HRESULT LoadBackdrop(const std::string& file, int line, MeshModel** model) {
     if (file.empty()) return S_OK;
+    NoteStartStep("loading " + ShownPath(file));
     *model = new MeshModel();
     if (FAILED((*model)->Load(Device, file))) return Fail(line, FailureText());
     return S_OK;
@@ -59,8 +62,12 @@ class SceneLoader {
     const auto [use, file, scale] = key;
     HRESULT result = S_OK;
     if (use == ModelUse::HullOf) {
+      NoteStartStep("making the occluder of " + ShownPath(file) + " from " +
+                    std::to_string(drawn->VertexCount) + " vertices");
       result = model->LoadBoundingHull(Device, *drawn);  // of the scaled mesh
+      if (FAILED(result)) SetFailureText(FailureText() + ": give it an occluder file");
     } else {
+      NoteStartStep("loading " + ShownPath(file));
       result = model->Load(Device, file, use == ModelUse::Drawn ? MeshRole::Drawn : MeshRole::Occluder);
       if (SUCCEEDED(result) && scale != 1.0f) result = model->Scale(scale);
     }
@@ -115,6 +122,12 @@ class SceneLoader {
 
 HRESULT LoadSceneFile(const std::string& fileName) {
   ObjectList.clear();
+  // Only a regular file is opened: a folder reads as nothing, a FIFO would wait.
+  std::error_code error;
+  if (std::filesystem::exists(fileName, error) && !std::filesystem::is_regular_file(fileName, error)) {
+    SetFailureText(fileName + ": cannot open the scene file: not a regular file");
+    return E_FAIL;
+  }
   std::ifstream file(fileName, std::ios::binary);
   if (!file) {
     SetFailureText(fileName + ": cannot open the scene file");

@@ -6,7 +6,9 @@ the frames go on and one line says why, once."""
 
 import os
 import random
+import resource
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -261,21 +263,21 @@ class UnwritableBuffer(unittest.TestCase):
 
     CASES = [
         # Every save fails: the name is taken by a folder.
-        ("buffer.bmp is a folder", lambda f: os.mkdir(os.path.join(f, "buffer.bmp")),
+        ("buffer.bmp is a folder", lambda f: os.mkdir(os.path.join(f, "buffer.bmp")), None,
          "Is a directory"),
-        # A full disk: the temporary file the image goes to first is a full device.
-        ("the disk is full", lambda f: os.symlink("/dev/full", os.path.join(f, "buffer.bmp.tmp")),
-         "No space left on device"),
+        # As on a full disk: no file of the program's may grow past 100 kB,
+        # and the buffer takes 230 kB.
+        ("the disk is full", lambda f: None, 100_000, "File too large"),
     ]
 
     def test_frames_go_on_and_one_line_says_why(self):
         session = XSession()
         try:
-            for what, spoil, reason in self.CASES:
+            for what, spoil, file_size, reason in self.CASES:
                 with self.subTest(case=what), tempfile.TemporaryDirectory() as folder:
                     os.symlink(os.path.join(ROOT, "Materials"), os.path.join(folder, "Materials"))
                     spoil(folder)
-                    program = session.start(PROGRAM, folder)
+                    program = self.start(session, folder, file_size)
                     window = session.window()
                     session.hold_key(window, "m", 2.0)
                     before = self.shot(session, window, folder, "before")
@@ -290,8 +292,21 @@ class UnwritableBuffer(unittest.TestCase):
                     self.assertEqual(len(lines), 1, errors)
                     self.assertIn("buffer.bmp", lines[0])
                     self.assertIn(reason, lines[0])
+                    self.assertFalse([name for name in os.listdir(folder)
+                                      if name.startswith("buffer.bmp.")], "a temporary file left")
         finally:
             session.stop()
+
+    @staticmethod
+    def start(session, folder, file_size):
+        """The program, its files limited to file_size bytes where given."""
+        def limit():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # a write past it fails instead
+            resource.setrlimit(resource.RLIMIT_FSIZE, (file_size, file_size))
+
+        return subprocess.Popen([PROGRAM], cwd=folder, env=session.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                preexec_fn=limit if file_size else None)
 
     @staticmethod
     def shot(session, window, folder, name):

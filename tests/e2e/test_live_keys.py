@@ -223,6 +223,17 @@ class LiveKeys(unittest.TestCase):
         self.assertEqual(fraction(hidden, lambda r, g, b: (r, g, b) == (200, 200, 200), box), 0.0,
                          "the inset stays after B again")
 
+    def test_m_saves_the_occlusion_buffer_at_the_size_chosen(self):
+        for size in ((160, 120), (640, 480)):
+            with self.subTest(size=size), self.running(*SEED, "--occlusion-size",
+                                                       "%dx%d" % size) as program:
+                self.session.hold_key(program.window, "m", 0.8)
+                time.sleep(SETTLE_SECONDS)
+                saved = read_image(os.path.join(program.folder, "buffer.bmp"))
+            self.assertEqual(saved[:2], size)
+            grey = saved[2].count(bytes((200, 200, 200)))
+            self.assertGreater(grey, 0, "no grey clear colour where no bounding mesh is")
+
     def test_f_holds_the_culling_while_the_view_moves_and_draws_the_frustum(self):
         with self.running(*SEED) as program:
             # Looking down, the view moving back rises over the terrain, which

@@ -70,8 +70,8 @@ class OwnScene(unittest.TestCase):
                 env=dict(os.environ, SDL_VIDEODRIVER="offscreen"))
             self.assertEqual(bench.returncode, 0, bench.stderr)
             self.assertIn("path " + path, bench.stdout)
-            with open(out) as file:
-                rows = list(csv.DictReader(file))
+            with open(out) as file:  # the first line, "# {...}", is the run
+                rows = list(csv.DictReader(line for line in file if not line.startswith("#")))
             self.assertEqual(len(rows), len(recorded))
             for row, pose in zip(rows, recorded):
                 measured = tuple(float(row[k]) for k in ("x", "y", "z", "yaw", "pitch"))

@@ -222,6 +222,40 @@ class Signals(unittest.TestCase):
             session.stop()
 
 
+class WindowPastTheLargestBackBuffer(unittest.TestCase):
+    """A window resized past the device's largest back buffer (16384 pixels)
+    keeps the program drawing, at the largest size, and says so once."""
+
+    def test_resized_to_16385_by_600_it_draws_on_and_says_so_once(self):
+        session = XSession()
+        try:
+            with tempfile.TemporaryDirectory() as folder:
+                os.symlink(os.path.join(ROOT, "Materials"), os.path.join(folder, "Materials"))
+                program = session.start(PROGRAM, folder)
+                window = session.window()
+                session.resize(window, 16385, 600)
+                self.assertEqual(session.geometry(window), (16385, 600))
+                session.resize(window, 16385, 700)
+                time.sleep(2)
+                self.assertIsNone(program.poll(), "the program ended after the resize")
+                # Frames go on: holding M writes the occlusion buffer every frame.
+                buffer = os.path.join(folder, "buffer.bmp")
+                session.hold_key(window, "m", 1.0)
+                deadline = time.monotonic() + 30
+                while not os.path.exists(buffer) and time.monotonic() < deadline:
+                    time.sleep(0.1)
+                self.assertTrue(os.path.exists(buffer), "no frame after the resize")
+                session.close(window)
+                _, errors = program.communicate(timeout=30)
+                self.assertEqual(program.returncode, 0, errors)
+                self.assertEqual(errors.splitlines(), [
+                    "occlusion-culling: the window's 16385 by 600 pixels are more than the "
+                    "device's largest back buffer (16384 by 16384): drawing at 16384 by 600, "
+                    "scaled into the window"])
+        finally:
+            session.stop()
+
+
 class StartupFailures(unittest.TestCase):
     """A missing mesh ends start-up with one line naming it, status 1, no window."""
 

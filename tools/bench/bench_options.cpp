@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "app/detail_options.h"
+#include "app/occlusion_size_option.h"
 #include "app/option_parser.h"
 #include "render/detail_choice.h"
 #include "app/tree_options.h"
@@ -16,6 +17,7 @@ struct OptionTexts {
   std::string frames, warmup, trees, modes, simd, path, camera;
   TreeOptionTexts tree;
   DetailOptionTexts detail;
+  std::string occlusionSize;
 };
 
 std::string ModeNames() {
@@ -73,6 +75,7 @@ void DeclareOptions(CLI::App& app, OptionTexts& texts, BenchOptions& options) {
       ->type_name("FILE");
   DeclareTreeOptions(app, texts.tree);
   DeclareDetailOptions(app, texts.detail);
+  DeclareOcclusionSizeOption(app, texts.occlusionSize);
 }
 
 // --path or --camera into options->ownPath, and the frames to measure on it.
@@ -122,6 +125,8 @@ std::optional<std::string> ApplyOptions(const CLI::App& app, const OptionTexts& 
                           SimdTargetNames();
     options->simd = *target;
   }
+  if (std::optional<std::string> refused = ApplyOcclusionSizeOption(app, texts.occlusionSize))
+    return refused;
   if (std::optional<std::string> refused = ApplyOwnPath(app, texts, options)) return refused;
   if (std::optional<std::string> refused = ApplyDetailOptions(app, texts.detail)) return refused;
   options->lod = DetailSettings.On;

@@ -36,6 +36,6 @@ struct BenchOptions {
 // missing or bad value, a SIMD target dispatch cannot pick, a path file that
 // cannot be read or holds a line that is not a pose (the line named). The
 // tree and scene options (as the program's) go into ForestSettings and
-// SceneSettings.
+// SceneSettings, --occlusion-size into OcclusionSize.
 std::optional<int> ReadBenchOptions(int argc, const char* const* argv, BenchOptions* options,
                                     FILE* out, FILE* err);

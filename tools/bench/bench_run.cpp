@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 
 #include "app/lifecycle.h"
@@ -10,6 +9,7 @@
 #include "camera/camera.h"
 #include "gfx/device.h"
 #include "gfx/win32.h"
+#include "occlusion/visibility_reference.h"
 #include "occlusion/visibility_strategy.h"
 #include "pixel_diff.h"
 #include "program_step.h"
@@ -17,7 +17,6 @@
 #include "render/frame.h"
 #include "scene/scene.h"
 #include "tree_shape.h"
-#include "visibility_reference.h"
 
 namespace {
 
@@ -42,11 +41,6 @@ Pose PathPose(const BenchOptions& options, int index) {
 
 PathPhase PhaseOf(const BenchOptions& options, int index) {
   return options.ownPath.empty() ? PhaseAlong(ShareOf(index, options.frames)) : PathPhase::Own;
-}
-
-// The strategies that carry visibility from one frame to the next.
-bool Lags(Mode mode) {
-  return std::strcmp(mode->Name, "async") == 0 || std::strcmp(mode->Name, "chc") == 0;
 }
 
 // On an own path, a lagging strategy comes to the pose through the lines
@@ -132,7 +126,7 @@ double DetailDifference(const Picture& picture) {
   TimeOneFrame([&full] { full = ReadBackBuffer(); });
   DetailSettings.AllFull = false;
   VisibilityStep = step;
-  return DifferingShare(picture, full, ModeLineTextWidth);
+  return UnlikeShare(picture, full, ModeLineTextWidth);
 }
 
 // The software step's phases from one more frame at the pose, its times
@@ -222,8 +216,9 @@ std::vector<FrameRecord> RunPath(const BenchOptions& options) {
     const size_t first = records.size();
     VisibilityReference reference;
     for (Mode mode : options.modes) {
-      if (Lags(mode) && options.ownPath.empty()) LeadIn(mode, ShareOf(index, options.frames), pose, step);
-      if (Lags(mode) && !options.ownPath.empty()) LeadInOwn(mode, options, index);
+      if (CarriesVisibilityOver(*mode) && options.ownPath.empty())
+        LeadIn(mode, ShareOf(index, options.frames), pose, step);
+      if (CarriesVisibilityOver(*mode) && !options.ownPath.empty()) LeadInOwn(mode, options, index);
       Picture* picture = compare || options.lod ? &pictures[mode] : nullptr;
       records.push_back(RenderPose(options, mode, index, pose, picture));
       if (options.lod) records.back().detailDiff = DetailDifference(pictures[mode]);

@@ -1,6 +1,7 @@
 #include "camera_path.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "camera/camera_pose.h"
@@ -102,6 +103,11 @@ Pose OutsideTrees(const Pose& pose) {
 }
 
 bool ReadCameraPath(const std::string& file, std::vector<Pose>* poses, std::string* error) {
+  std::error_code code;
+  if (std::filesystem::exists(file, code) && !std::filesystem::is_regular_file(file, code)) {
+    *error = file + ": cannot open the path file: not a regular file";
+    return false;
+  }
   std::ifstream in(file);
   if (!in) {
     *error = file + ": cannot open the path file";

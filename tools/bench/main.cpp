@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   WriteTable(std::cout, machine, summaries);
   bool written = true;
   if (!options.csvPath.empty())
-    written &= WriteFile(options.csvPath, [&](std::ostream& out) { WriteCsv(out, records); });
+    written &= WriteFile(options.csvPath, [&](std::ostream& out) { WriteCsv(out, machine, records); });
   if (!options.jsonPath.empty()) {
     written &= WriteFile(options.jsonPath,
                          [&](std::ostream& out) { WriteJson(out, machine, summaries); });

@@ -21,3 +21,7 @@ constexpr unsigned OverlayTextWidth = 260, ModeLineTextWidth = 480;
 // the overlay's two text blocks (top left, topWidth wide, and bottom left),
 // whose numbers differ between any two frames.
 double DifferingShare(const Picture& a, const Picture& b, unsigned topWidth = OverlayTextWidth);
+
+// As DifferingShare, the pixels counted being those unlike the other
+// picture's (UnlikeAt): where a level of detail changes what a viewer sees.
+double UnlikeShare(const Picture& a, const Picture& b, unsigned topWidth = OverlayTextWidth);

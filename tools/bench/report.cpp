@@ -94,8 +94,8 @@ std::string JsonObject(const JsonMembers& members, int indent) {
 }
 
 std::string ModeJson(const ModeSummary& m) {
-  JsonMembers members{{"frame_ms", JsonSpread(m.frame)},
-                      {"loop_ms", JsonSpread(m.loop)},
+  JsonMembers members{{"loop_ms", JsonSpread(m.loop)},
+                      {"frame_ms", JsonSpread(m.frame)},
                       {"occlusion_ms", JsonSpread(m.occlusion)},
                       {"scene_ms", JsonSpread(m.scene)},
                       {"overlay_ms", JsonSpread(m.overlay)},
@@ -115,6 +115,19 @@ std::string ModeJson(const ModeSummary& m) {
     members.emplace_back("phases_ms", JsonObject(phases, 8));
   }
   return JsonObject(members, 6);
+}
+
+// The run in one line of JSON, for the CSV's first line: what a plot's title
+// names.
+std::string RunHeaderJson(const Machine& machine) {
+  std::ostringstream text;
+  text << "{\"trees\": " << machine.trees << ", \"poses\": " << machine.frames
+       << ", \"cpus\": " << machine.cpus << ", \"commit\": " << JsonText(machine.build.commit)
+       << ", \"version\": " << JsonText(machine.build.version) << ", \"date\": "
+       << JsonText(machine.date) << ", \"seed\": " << machine.seed
+       << ", \"renderer\": " << JsonText(machine.renderer) << ", \"occlusion_size\": ["
+       << machine.occlusionSize.Width << ", " << machine.occlusionSize.Height << "]}";
+  return text.str();
 }
 
 std::string ThreadCount(int threads) { return threads < 0 ? "none" : std::to_string(threads); }
@@ -140,7 +153,8 @@ Machine DescribeMachine(const BenchOptions& options, const DisplayThreads& threa
                  threads,                ObjectCount(),
                  options.frames,         SceneFile(),
                  OwnPathName(options),   options.warmup,
-                 MeasureProgramStep(),   ChosenTree()};
+                 MeasureProgramStep(),   ChosenTree(),
+                 OcclusionSize};
 }
 
 std::vector<ModeSummary> Summarize(const std::vector<Mode>& modes,
@@ -191,19 +205,20 @@ void WriteTable(std::ostream& out, const Machine& machine, const std::vector<Mod
   if (!machine.scene.empty()) out << "scene " << machine.scene << "\n";
   if (!machine.path.empty()) out << "path " << machine.path << "\n";
   out << machine.trees << (machine.scene.empty() ? " trees, " : " objects, ") << machine.frames
-      << " poses, 1024x768; " << machine.cpus
+      << " poses, 1024x768, occlusion buffer " << machine.occlusionSize.Width << "x"
+      << machine.occlusionSize.Height << "; " << machine.cpus
       << " CPUs (" << machine.cpuModel << "); " << machine.renderer << "; SIMD target "
       << machine.simdTarget
       << "; rasterizer threads: scene display " << ThreadCount(machine.threads.scene)
       << ", occlusion display " << ThreadCount(machine.threads.occlusion)
       << (machine.threads.setByUser ? " (LP_NUM_THREADS)" : " (the program's)") << "\n";
-  out << "times in ms: median / 95th percentile (frame, waiting for the GL work after each step), "
-         "median / 95th percentile / max (loop: Present to Present with no waits), median (steps); "
-         "async and chc after "
+  out << "times in ms: median / 95th percentile / max (loop: Present to Present with no waits, "
+         "as the program runs), median / 95th percentile (frame, waiting for the GL work after "
+         "each step), median (steps); the frame of async and chc after "
       << LeadInFrames << " frames at the program's 60 FPS step (" << machine.step.distance
       << " units, " << machine.step.turn << " rad)\n";
-  out << std::left << std::setw(9) << "mode" << std::right << std::setw(16) << "frame"
-      << std::setw(24) << "loop"
+  out << std::left << std::setw(9) << "mode" << std::right << std::setw(24) << "loop"
+      << std::setw(16) << "frame"
       << std::setw(11) << "occlusion" << std::setw(8) << "scene" << std::setw(9) << "overlay"
       << std::setw(9) << "present" << std::setw(7) << "trees" << std::setw(10) << "vertices"
       << std::setw(9) << "queries" << std::setw(18) << "popping % med/max" << std::setw(18) << "needless med/max"
@@ -221,8 +236,8 @@ void WriteTable(std::ostream& out, const Machine& machine, const std::vector<Mod
     }
     needless << m.needless.median << " / " << m.needless.max;
     missing << m.missing.median << " / " << m.missing.max;
-    out << std::left << std::setw(9) << ModeName(m.mode) << std::right << std::setw(16)
-        << frame.str() << std::setw(24) << loop.str() << std::setprecision(2) << std::setw(11)
+    out << std::left << std::setw(9) << ModeName(m.mode) << std::right << std::setw(24)
+        << loop.str() << std::setw(16) << frame.str() << std::setprecision(2) << std::setw(11)
         << m.occlusion.median
         << std::setw(8) << m.scene.median << std::setw(9) << m.overlay.median << std::setw(9)
         << m.present.median << std::setprecision(0) << std::setw(7) << m.trees.median
@@ -246,8 +261,9 @@ void WriteTable(std::ostream& out, const Machine& machine, const std::vector<Mod
   out.unsetf(std::ios::floatfield);
 }
 
-void WriteCsv(std::ostream& out, const std::vector<FrameRecord>& records) {
-  out << "mode,pose,phase,x,y,z,pitch,yaw,frame_ms,loop_ms,camera_ms,occlusion_ms,scene_ms,overlay_ms,"
+void WriteCsv(std::ostream& out, const Machine& machine, const std::vector<FrameRecord>& records) {
+  out << "# " << RunHeaderJson(machine) << '\n';
+  out << "mode,pose,phase,x,y,z,pitch,yaw,loop_ms,frame_ms,camera_ms,occlusion_ms,scene_ms,overlay_ms,"
          "present_ms,trees,vertices,queries,popping,needless,missing";
   for (const auto& phase : PhaseFields) out << ',' << phase.json << "_ms";
   out << ",triangles,lod_diff\n";
@@ -256,7 +272,7 @@ void WriteCsv(std::ostream& out, const std::vector<FrameRecord>& records) {
     out << ModeName(r.mode) << ',' << r.pose << ',' << PhaseName(r.phase) << ','
         << r.camera.position.x << ','
         << r.camera.position.y << ',' << r.camera.position.z << ',' << r.camera.rotation.x << ','
-        << r.camera.rotation.y << ',' << r.times.frame << ',' << r.loop << ',' << r.times.camera
+        << r.camera.rotation.y << ',' << r.loop << ',' << r.times.frame << ',' << r.times.camera
         << ','
         << r.times.occlusion << ',' << r.times.scene << ',' << r.times.overlay << ','
         << r.times.present << ',' << r.trees << ',' << r.vertices << ',' << r.queries << ',';
@@ -293,7 +309,8 @@ void WriteJson(std::ostream& out, const Machine& machine, const std::vector<Mode
   out << "  \"scene\": " << JsonTextOrNull(machine.scene) << ", \"path\": " << JsonTextOrNull(machine.path)
       << ",\n";
   out << "  \"trees\": " << machine.trees << ", \"frames\": " << machine.frames
-      << ", \"warmup\": " << machine.warmup << ", \"back_buffer\": [1024, 768],\n";
+      << ", \"warmup\": " << machine.warmup << ", \"back_buffer\": [1024, 768], \"occlusion_size\": ["
+      << machine.occlusionSize.Width << ", " << machine.occlusionSize.Height << "],\n";
   out << "  \"lead_in\": {\"modes\": [\"async\", \"chc\"], \"frames\": " << LeadInFrames
       << ", \"fps\": " << ProgramFps << ", \"units_per_frame\": " << machine.step.distance
       << ", \"radians_per_frame\": " << machine.step.turn << "},\n";

@@ -8,6 +8,7 @@
 
 #include "bench_run.h"
 #include "build_info.h"
+#include "occlusion/occlusion.h"
 #include "program_step.h"
 
 // The rasterizer threads of each llvmpipe display, -1 where the run has no
@@ -35,6 +36,7 @@ struct Machine {
   int warmup;
   ProgramStep step;  // the program's camera step at 60 FPS, for the lead-in frames
   TreeChoice tree;
+  OcclusionSizeRecord occlusionSize;  // the occlusion target's and the software buffer's
 };
 
 struct Spread {
@@ -61,5 +63,8 @@ std::vector<ModeSummary> Summarize(const std::vector<Mode>& modes,
                                    const std::vector<FrameRecord>& records);
 
 void WriteTable(std::ostream& out, const Machine& machine, const std::vector<ModeSummary>& modes);
-void WriteCsv(std::ostream& out, const std::vector<FrameRecord>& records);
+// A first line "# " and the run as one JSON object (trees, poses, cpus, commit,
+// version, date, seed, renderer, occlusion_size), then the columns' names, then a row per
+// frame; loop_ms before frame_ms.
+void WriteCsv(std::ostream& out, const Machine& machine, const std::vector<FrameRecord>& records);
 void WriteJson(std::ostream& out, const Machine& machine, const std::vector<ModeSummary>& modes);

@@ -1,10 +1,9 @@
 #include "hull_file.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "gfx/bounding_hull.h"
+#include "platform/file_replace.h"
 #include "platform/hull/bounding_hull.h"
 
 namespace {
@@ -34,28 +33,6 @@ std::string HullText(const hull::Mesh& solid) {
   return text + "}\n";
 }
 
-bool WriteText(const std::string& path, const std::string& text, std::string& error) {
-  const std::string temporary = path + ".tmp";
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) {
-    error = temporary + ": cannot create: " + std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const int writeErrno = errno;
-  if (std::fclose(file) != 0 || !written) {
-    error = temporary + ": cannot write: " + std::strerror(written ? errno : writeErrno);
-    std::remove(temporary.c_str());
-    return false;
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = path + ": cannot replace: " + std::strerror(errno);
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool WriteHullFile(const std::string& outPath, const std::string& name, const xfile::Mesh& mesh,
@@ -68,5 +45,6 @@ bool WriteHullFile(const std::string& outPath, const std::string& name, const xf
     error = name + ": no bounding hull: " + error;
     return false;
   }
-  return WriteText(outPath, HullText(solid), error);
+  const std::string text = HullText(solid);
+  return ReplaceFileWhole(outPath, text.data(), text.size(), error);
 }

@@ -4,6 +4,7 @@
 
 #include "gfx/bounding_hull.h"
 #include "platform/d3dx/mesh_build.h"
+#include "platform/file_path.h"
 #include "platform/hull/bounding_hull.h"
 
 namespace {
@@ -47,14 +48,15 @@ HRESULT CreateBoundingHull(IDirect3DDevice9* device, ID3DXMesh* mesh, DWORD maxT
   std::vector<hull::Point> points;
   HRESULT result = ReadPositions(mesh, points);
   if (FAILED(result)) return result;
+  const std::string shown = HostPath(name);  // as every other line names a file
   hull::Mesh solid;
   std::string error;
   if (!hull::BoundingHull(points, maxTriangles, solid, error)) {
-    SetFailureText(std::string(name) + ": no bounding hull: " + error);
+    SetFailureText(shown + ": no bounding hull: " + error);
     return D3DXERR_INVALIDDATA;
   }
   const xfile::Mesh made = MeshOf(solid);
-  result = BuildMesh(device, made, name, hull);
+  result = BuildMesh(device, made, shown, hull);
   if (FAILED(result)) return result;
   if (materials) *materials = MaterialBuffer(made.materials);
   if (numMaterials) *numMaterials = static_cast<DWORD>(made.materials.size());

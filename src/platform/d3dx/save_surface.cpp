@@ -1,8 +1,7 @@
 // D3DXSaveSurfaceToFileA: a 32-bit surface read back and written as a BMP
-// or PNG file. The image goes to a temporary file first and is renamed over the
-// target, so a failed write (a full disk) leaves the previous file intact.
-#include <cerrno>
-#include <cstdio>
+// or PNG file, replacing the file whole (file_replace.h): a failed write (a
+// full disk) leaves the previous file intact, and readers and other programs
+// saving the same name never see a part of it.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "platform/d3dx/bmp_writer.h"
 #include "platform/d3dx/png_writer.h"
 #include "platform/file_path.h"
+#include "platform/file_replace.h"
 
 namespace {
 
@@ -18,8 +18,6 @@ HRESULT Fail(const std::string& file, const std::string& reason) {
   SetFailureText(file + ": " + reason);
   return E_FAIL;
 }
-
-std::string ErrnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 // The surface's pixels, top row first, four bytes each (B, G, R, unused).
 HRESULT ReadPixels(IDirect3DSurface9* surface, const D3DSURFACE_DESC& desc,
@@ -33,36 +31,6 @@ HRESULT ReadPixels(IDirect3DSurface9* surface, const D3DSURFACE_DESC& desc,
     std::memcpy(pixels.data() + row * rowBytes,
                 static_cast<const uint8_t*>(locked.pBits) + ptrdiff_t{locked.Pitch} * row, rowBytes);
   return surface->UnlockRect();
-}
-
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& reason) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    reason = ErrnoText(("cannot create " + path).c_str());
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
-                       std::fflush(file) == 0;
-  if (!written) reason = ErrnoText(("cannot write " + path).c_str());
-  if (std::fclose(file) != 0 && written) {
-    reason = ErrnoText(("cannot write " + path).c_str());
-    return false;
-  }
-  return written;
-}
-
-bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& reason) {
-  const std::string temporary = path + ".tmp";
-  if (!WriteFile(temporary, bytes, reason)) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    reason = ErrnoText(("cannot replace " + path).c_str());
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -88,6 +56,9 @@ HRESULT D3DXSaveSurfaceToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format
   } else if (!EncodePng(desc.Width, desc.Height, pixels, file, reason)) {
     return Fail(path, reason);
   }
-  if (!ReplaceFile(path, file, reason)) return Fail(path, reason);
+  if (!ReplaceFileWhole(path, file.data(), file.size(), reason)) {
+    SetFailureText(reason);
+    return E_FAIL;
+  }
   return S_OK;
 }

@@ -184,6 +184,13 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   void BlitBackBuffer();
   HRESULT CreateBackBuffer(D3DPRESENT_PARAMETERS* params);
   void ReleaseTargets();
+  // A Reset that cannot make the back buffer leaves the device lost, as in
+  // Direct3D: without a back buffer (nor, until a target is set, a render
+  // target), so that every call that would draw, clear or present refuses
+  // until a Reset succeeds: with `result` (D3DERR_DEVICELOST for Present, as
+  // Direct3D's), the call named in the failure text.
+  bool Lost() const { return backBuffer_ == nullptr; }
+  static HRESULT RefuseLost(const char* call, HRESULT result = D3DERR_INVALIDCALL);
   void InstallDefaults();
   bool OwnSurfacesHeldOutside() const;
 

@@ -306,6 +306,7 @@ void GlDevice::ApplyVertexArray(const FvfLayout& layout) {
 
 // Vertices firstVertex.. of stream 0 must lie inside its buffer.
 HRESULT GlDevice::PrepareDraw(int64_t firstVertex, UINT vertexCount) {
+  if (Lost()) return RefuseLost("draw");
   const StreamSource& stream = states_.stream;
   if (!stream.buffer) return Fail(D3DERR_INVALIDCALL, "draw: no vertex buffer on stream 0");
   FvfLayout layout{};

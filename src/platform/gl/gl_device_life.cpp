@@ -219,6 +219,9 @@ bool GlDevice::OwnSurfacesHeldOutside() const {
 HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   if (!params) return D3DERR_INVALIDCALL;
   CompleteFrame();
+  // A lost device lets go of a target set since, as it has no back buffer to
+  // set back in its place.
+  if (Lost()) ReleaseTargets();
   if (resetBlockers_ > 0 || OwnSurfacesHeldOutside()) {
     return Fail(D3DERR_INVALIDCALL,
                 "Reset: " + std::to_string(resetBlockers_) +
@@ -230,8 +233,14 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   ReleaseTargets();
   inScene_ = false;
   const HRESULT result = CreateBackBuffer(params);
+  if (FAILED(result)) ReleaseTargets();  // a back buffer without its depth buffer goes too
   CheckGlErrors("Reset");
   return result;
+}
+
+HRESULT GlDevice::RefuseLost(const char* call, HRESULT result) {
+  return Fail(result,
+              std::string(call) + ": the device is lost (its last Reset failed); Reset it first");
 }
 
 HRESULT GlDevice::GetDeviceCaps(D3DCAPS9* caps) {
@@ -263,7 +272,7 @@ HRESULT GlDevice::EndScene() {
 // next needed (see CompleteFrame), so that the next frame's camera and
 // visibility step, on the other display, run meanwhile.
 HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
-  if (!backBuffer_) return D3DERR_INVALIDCALL;
+  if (Lost()) return RefuseLost("Present", D3DERR_DEVICELOST);
   GlContext& context = Use(*scene_);
   if (!targets_) {
     ShowFrame();

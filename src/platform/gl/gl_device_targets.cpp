@@ -116,6 +116,7 @@ HRESULT GlDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
 HRESULT GlDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
   if (!surface || index != 0)
     return Fail(D3DERR_INVALIDCALL, "GetRenderTarget: only render target 0 is offered");
+  if (Lost()) return RefuseLost("GetRenderTarget");
   renderTarget_->AddRef();
   *surface = renderTarget_;
   return S_OK;
@@ -145,6 +146,7 @@ HRESULT GlDevice::SetViewport(const D3DVIEWPORT9* viewport) {
     recording_->RecordViewport(*viewport);
     return S_OK;
   }
+  if (Lost()) return RefuseLost("SetViewport");
   const D3DSURFACE_DESC& target = renderTarget_->Desc();
   if (viewport->Width == 0 || viewport->Height == 0 ||
       uint64_t{viewport->X} + viewport->Width > target.Width ||
@@ -182,6 +184,7 @@ HRESULT GlDevice::GetViewport(D3DVIEWPORT9* viewport) {
 // and depth write state do not apply to a clear.
 HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                         DWORD) {
+  if (Lost()) return RefuseLost("Clear");
   if (count > 0 && !rects)
     return Fail(D3DERR_INVALIDCALL, "Clear: rectangles counted but not given");
   if (flags & D3DCLEAR_STENCIL)

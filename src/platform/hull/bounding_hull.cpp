@@ -163,6 +163,96 @@ void Enlarge(Mesh& mesh, const std::vector<Vector>& points, const Vector& inside
       p[axis] = static_cast<float>(inside[axis] + scale * (p[axis] - inside[axis]));
 }
 
+// The points, how far a solid round them keeps past each, and a point inside.
+struct Solid {
+  const std::vector<Vector>& points;
+  double margin;
+  Vector inside;
+};
+
+// The solid cut by the half-spaces of these normals, each moved out to the
+// margin past every point.
+bool Cut(const Solid& solid, const std::vector<Vector>& normals, Mesh& out, std::string& error) {
+  std::vector<HalfSpace> halfSpaces;
+  for (const Vector& normal : normals) halfSpaces.push_back(Supporting(normal, solid.points, solid.margin));
+  std::vector<Vector> corners;
+  if (!Corners(halfSpaces, solid.inside, corners, error) || !Triangulate(corners, out, error)) {
+    error = "qhull: " + error;
+    return false;
+  }
+  return true;
+}
+
+// A solid cut by P planes has at most 2P - 4 corners, so at most 4P - 12
+// triangles; when rounding leaves more, fewer planes are tried, from
+// `planes` down to the six a box needs. normalsFor(P) gives P normals.
+template <class NormalsFor>
+bool CutWithin(const Solid& solid, uint32_t maxTriangles, size_t planes, Mesh& out,
+               std::string& error, NormalsFor normalsFor) {
+  for (; planes >= 6; --planes) {
+    if (!Cut(solid, normalsFor(planes), out, error)) return false;
+    if (out.indices.size() / 3 <= maxTriangles) return true;
+  }
+  error = "no bounding hull within " + std::to_string(maxTriangles) + " triangles";
+  return false;
+}
+
+// Whether the points' bounding box has no extent along some axis.
+bool BoxIsFlat(const std::vector<Vector>& points) {
+  for (int axis = 0; axis < 3; ++axis) {
+    const auto [low, high] = std::minmax_element(
+        points.begin(), points.end(), [&](const Vector& a, const Vector& b) { return a[axis] < b[axis]; });
+    if ((*low)[axis] == (*high)[axis]) return true;
+  }
+  return false;
+}
+
+// The 26 directions of the box's faces, edges and corners, in that order:
+// support planes that need no hull of the points to be placed.
+std::vector<Vector> SupportNormals() {
+  std::vector<Vector> normals = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  const double corner = 1.0 / std::sqrt(3.0), edge = 1.0 / std::sqrt(2.0);
+  for (double x : {-corner, corner})
+    for (double y : {-corner, corner})
+      for (double z : {-corner, corner}) normals.push_back({x, y, z});
+  for (double a : {-edge, edge})
+    for (double b : {-edge, edge}) {
+      normals.push_back({a, b, 0});
+      normals.push_back({a, 0, b});
+      normals.push_back({0, a, b});
+    }
+  return normals;
+}
+
+constexpr const char* SpansNoSolid = "all vertices lie in one plane or one point";
+
+// The points' exact hull, or where that has more than maxTriangles
+// triangles, fewer of its own planes and the box's.
+bool FromQhull(const Solid& solid, uint32_t maxTriangles, Mesh& out, std::string& error) {
+  std::vector<Facet> facets;
+  // qhull fails on points that span no solid; its own words for that name its internals.
+  if (!RunQhull(solid.points, "", facets, error)) {
+    error = SpansNoSolid;
+    return false;
+  }
+  if (!Triangulate(solid.points, out, error)) {
+    error = "qhull: " + error;
+    return false;
+  }
+  return out.indices.size() / 3 <= maxTriangles ||
+         CutWithin(solid, maxTriangles, (maxTriangles + 12) / 4, out, error,
+                   [&](size_t planes) { return ChooseNormals(facets, planes); });
+}
+
+// No hull of the points: the first of the 26 support planes.
+bool FromSupportPlanes(const Solid& solid, uint32_t maxTriangles, Mesh& out, std::string& error) {
+  const std::vector<Vector> normals = SupportNormals();
+  const size_t planes = std::min<size_t>((maxTriangles + 12) / 4, normals.size());
+  return CutWithin(solid, maxTriangles, planes, out, error, [&](size_t count) {
+    return std::vector<Vector>(normals.begin(), normals.begin() + long(count));
+  });
+}
+
 Vector Mean(const std::vector<Vector>& points) {
   Vector sum{0, 0, 0};
   for (const Vector& p : points)
@@ -181,38 +271,16 @@ bool BoundingHull(const std::vector<Point>& input, uint32_t maxTriangles, Mesh& 
   }
   std::vector<Vector> points;
   for (const Point& p : input) points.push_back({p[0], p[1], p[2]});
-  std::vector<Facet> facets;
-  if (points.size() < 4 || !RunQhull(points, "", facets, error)) {
-    error = "the " + std::to_string(points.size()) +
-            " vertices span no solid (all on one plane, line or point)" +
-            (points.size() < 4 ? std::string() : ": qhull: " + error);
+  const bool pastQhull = points.size() > QhullMostPoints;
+  if (points.size() < 4 || (pastQhull && BoxIsFlat(points))) {
+    error = SpansNoSolid;
     return false;
   }
-  const double margin = Margin(points);
-  const Vector inside = Mean(points);
-  if (!Triangulate(points, out, error)) {
-    error = "qhull: " + error;
-    return false;
-  }
-  // A solid cut by P planes has at most 2P - 4 corners, so at most 4P - 12
-  // triangles; when rounding leaves more, fewer planes are tried.
-  for (size_t planes = (maxTriangles + 12) / 4; out.indices.size() / 3 > maxTriangles && planes >= 6;
-       --planes) {
-    std::vector<HalfSpace> halfSpaces;
-    for (const Vector& normal : ChooseNormals(facets, planes))
-      halfSpaces.push_back(Supporting(normal, points, margin));
-    std::vector<Vector> corners;
-    if (!Corners(halfSpaces, inside, corners, error) || !Triangulate(corners, out, error)) {
-      error = "qhull: " + error;
-      return false;
-    }
-  }
-  if (out.indices.size() / 3 <= maxTriangles) {
-    Enlarge(out, points, inside, margin / 2.0);
-    return true;
-  }
-  error = "no bounding hull within " + std::to_string(maxTriangles) + " triangles";
-  return false;
+  const Solid solid{points, Margin(points), Mean(points)};
+  const bool made = pastQhull ? FromSupportPlanes(solid, maxTriangles, out, error)
+                              : FromQhull(solid, maxTriangles, out, error);
+  if (made) Enlarge(out, points, solid.inside, solid.margin / 2.0);
+  return made;
 }
 
 }  // namespace hull

@@ -29,8 +29,23 @@ struct Mesh {
 // holds every point. The facets are kept greedily, each next one the largest
 // in area times how far its normal turns from those already kept; P planes
 // give at most 4P - 12 triangles, so (maxTriangles + 12) / 4 are kept.
+//
+// Above QhullMostPoints points, where qhull's time grows large (every point of
+// a million on the hull takes it 21 s), no hull of the points is made: the
+// solid is cut from the support planes of the box's faces, edges and corners
+// alone (the 26 directions, fewer where maxTriangles asks), each placed at
+// the farthest point and moved out by the margin, so that it still holds
+// every point, at a cost linear in the points. There points spanning no
+// solid are refused where their box is flat; points in one tilted plane get a
+// slab as thin as the margin.
+//
 // False with the reason when the points span no solid (fewer than four, or
-// all in one plane or line) or maxTriangles is below 12 (a box).
+// all in one plane, on one line or at one point: "all vertices lie in one
+// plane or one point") or maxTriangles is below 12 (a box).
+// Points with every one on their hull: 30,000 take qhull 0.24 s, 100,000
+// take 1.1 s, 300,000 take 4.7 s.
+constexpr size_t QhullMostPoints = 65536;
+
 bool BoundingHull(const std::vector<Point>& points, uint32_t maxTriangles, Mesh& out,
                   std::string& error);
 

@@ -11,10 +11,6 @@
 namespace xfile::detail {
 namespace {
 
-constexpr uint64_t kMaxCount = 0xFFFFFFFFull;  // vertices and indices: 32-bit indices must reach them all
-
-[[noreturn]] void TooLarge(const std::string& name) { throw ParseError(name + ": mesh too large"); }
-
 // A position index and a normal value, the normal as the bits of its components.
 struct SplitKey {
   uint32_t position;
@@ -77,7 +73,9 @@ class NormalSplit {
 
   // A copy of the key's position's vertex with normal `ni`, at the end.
   uint32_t Add(const SplitKey& key, uint32_t ni) {
-    if (vertices_.size() >= kMaxCount) TooLarge(name_);
+    if (vertices_.size() >= kMaxVertices)
+      throw ParseError(name_ + ": the mesh's vertices split by their normals come to more than the " +
+                       std::to_string(kMaxVertices) + " a mesh may have");
     const uint32_t index = static_cast<uint32_t>(vertices_.size());
     Vertex copy = vertices_[base_ + key.position];
     SetNormal(copy, ni);
@@ -95,26 +93,44 @@ class NormalSplit {
   std::unordered_map<SplitKey, uint32_t, SplitKeyHash> added_;
 };
 
+// The faces' triangles once cut into fans.
+uint64_t TriangleCount(const MeshData& md) {
+  uint64_t triangles = 0;
+  for (size_t f = 0; f + 1 < md.faceStart.size(); ++f) {
+    const uint32_t corners = md.faceStart[f + 1] - md.faceStart[f];
+    if (corners >= 3) triangles += corners - 2;
+  }
+  return triangles;
+}
+
 class Builder {
  public:
   Builder(const ParsedFile& file, const std::string& name) : file_(file), name_(name) {}
 
   Mesh Build() {
-    for (const Node& n : file_.top) {
-      if (n.kind == Node::kFrame) {
-        VisitFrame(n.index, Matrix::Identity(), 1);
-      } else if (!file_.meshReferenced[n.index]) {
-        // A top-level mesh that a frame references is emitted only through the frame.
-        Emit(file_.meshes[n.index], Matrix::Identity());
-      }
-    }
+    CheckLimits();
+    ForEachInstance([&](const MeshData& md, const Matrix& world) { Emit(md, world); });
     if (emitted_ == 0) throw ParseError(name_ + ": no mesh");
     JoinTriangleLists();
     return std::move(mesh_);
   }
 
  private:
-  void VisitFrame(size_t index, const Matrix& parent, int depth) {
+  // Calls visit(mesh, world) for every mesh as the frames place it, in traversal order.
+  template <class Visit>
+  void ForEachInstance(Visit visit) {
+    for (const Node& n : file_.top) {
+      if (n.kind == Node::kFrame) {
+        VisitFrame(n.index, Matrix::Identity(), 1, visit);
+      } else if (!file_.meshReferenced[n.index]) {
+        // A top-level mesh that a frame references is emitted only through the frame.
+        visit(file_.meshes[n.index], Matrix::Identity());
+      }
+    }
+  }
+
+  template <class Visit>
+  void VisitFrame(size_t index, const Matrix& parent, int depth, Visit& visit) {
     if (depth > kMaxFrameDepth) throw ParseError(name_ + ": frames nested too deep");
     const FrameData& f = file_.frames[index];
     Matrix world = parent;
@@ -125,10 +141,27 @@ class Builder {
     }
     for (const Node& n : f.children) {
       if (n.kind == Node::kFrame)
-        VisitFrame(n.index, world, depth + 1);
+        VisitFrame(n.index, world, depth + 1, visit);
       else
-        Emit(file_.meshes[n.index], world);
+        visit(file_.meshes[n.index], world);
     }
+  }
+
+  // Frames may place one mesh many times: what every placement together
+  // needs is counted before anything is built.
+  void CheckLimits() {
+    uint64_t vertices = 0, triangles = 0;
+    ForEachInstance([&](const MeshData& md, const Matrix&) {
+      vertices += md.nVertices;
+      triangles += TriangleCount(md);
+    });
+    if (vertices > kMaxVertices || triangles > kMaxTriangles) TooLarge(vertices, triangles);
+  }
+
+  [[noreturn]] void TooLarge(uint64_t vertices, uint64_t triangles) const {
+    throw ParseError(name_ + ": the mesh would have " + std::to_string(vertices) + " vertices and " +
+                     std::to_string(triangles) + " triangles, more than the " + std::to_string(kMaxVertices) +
+                     " of each a mesh may have");
   }
 
   // Appends one mesh under `world`: its materials after those of the meshes before it, its vertices,
@@ -154,7 +187,6 @@ class Builder {
   void JoinTriangleLists() {
     size_t total = 0;
     for (const auto& list : triangleLists_) total += list.size();
-    if (total > kMaxCount || mesh_.vertices.size() > kMaxCount) TooLarge(name_);
     mesh_.indices.reserve(total);
     for (const auto& list : triangleLists_) {
       mesh_.subsets.push_back({static_cast<uint32_t>(mesh_.indices.size()), static_cast<uint32_t>(list.size())});

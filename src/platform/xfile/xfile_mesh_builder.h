@@ -15,7 +15,8 @@
 namespace xfile::detail {
 
 // Throws ParseError "<name>: no mesh" for a file without one, "<name>: frames nested too deep" past
-// kMaxFrameDepth, and "<name>: mesh too large" past 2^32 - 1 vertices or indices.
+// kMaxFrameDepth, and "<name>: the mesh would have ..." past kMaxVertices or kMaxTriangles (counted
+// over every placement before anything is built).
 Mesh BuildMesh(const ParsedFile& file, const std::string& name);
 
 // A transform of row vectors (p' = p m), elements row by row.
@@ -54,7 +55,7 @@ std::vector<Vertex> PlaceVertices(const MeshData& md, const Matrix& world);
 // first normal its polygons' corners give it in face order, and each further normal value (the file's
 // values, -0 equal to +0) appends a copy of the vertex with that normal. Corners of faces of fewer than
 // three corners (points and lines) give no normal and map to their position's vertex. Throws ParseError
-// "<name>: mesh too large" past 2^32 - 1 vertices.
+// naming `name` when the copies take the vertices past kMaxVertices.
 std::vector<uint32_t> CornerVertices(const MeshData& md, const NormalTransform& t, size_t base,
                                      std::vector<Vertex>& vertices, const std::string& name);
 

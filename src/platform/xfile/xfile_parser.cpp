@@ -153,20 +153,37 @@ class Parser {
     }
   }
 
-  void ReadVectors(uint32_t count, int components, const char* what, std::vector<float>& out, bool keepNonFinite) {
+  // What a value that is no finite float becomes: kept as it is (normals, which the builder zeroes),
+  // read as 0 (texture coordinates), or refused naming the vertex (positions: a vertex at NaN or at
+  // infinity has no place, and would make a wrong occluder).
+  enum class NonFinite { Keep, Zero, Refuse };
+
+  void ReadVectors(uint32_t count, int components, const char* what, std::vector<float>& out, NonFinite rule) {
     s_.CheckCount(count, 0, static_cast<uint64_t>(components), what);
     out.resize(static_cast<size_t>(count) * components);
     for (size_t i = 0; i < out.size(); ++i) {
-      const double v = s_.ReadFloat("a number");
-      out[i] = keepNonFinite ? static_cast<float>(v) : Finite(v);
+      const float v = static_cast<float>(s_.ReadFloat("a number"));
+      if (rule == NonFinite::Refuse && !std::isfinite(v))
+        s_.FailAtLast("vertex " + std::to_string(i / components) + " is not finite (a coordinate reads as " +
+                      (std::isnan(v) ? "NaN" : "infinite") + ")");
+      out[i] = rule == NonFinite::Zero ? Finite(v) : v;
     }
+  }
+
+  // A count past the mesh's limit (xfile_mesh.h) is refused before anything of it is read.
+  void CheckLimit(uint32_t count, uint32_t limit, const char* what) {
+    if (count > limit)
+      s_.FailAtLast("the mesh has " + std::to_string(count) + " " + what + ", more than the " +
+                    std::to_string(limit) + " a mesh may have");
   }
 
   size_t ParseMesh(const Header& h) {
     MeshData m;
     m.nVertices = s_.ReadUInt("the vertex count of the mesh");
-    ReadVectors(m.nVertices, 3, "vertices", m.positions, false);
+    CheckLimit(m.nVertices, kMaxVertices, "vertices");
+    ReadVectors(m.nVertices, 3, "vertices", m.positions, NonFinite::Refuse);
     const uint32_t nFaces = s_.ReadUInt("the face count of the mesh");
+    CheckLimit(nFaces, kMaxTriangles, "faces");
     ReadFaces(nFaces, m.nVertices, "a vertex index", "faces", m.faceStart, m.corners);
 
     Children(
@@ -202,7 +219,7 @@ class Parser {
   void ParseNormals(const Header& h, MeshData& m) {
     std::vector<float> normals;
     const uint32_t nNormals = s_.ReadUInt("the normal count");
-    ReadVectors(nNormals, 3, "normals", normals, true);
+    ReadVectors(nNormals, 3, "normals", normals, NonFinite::Keep);
     const uint32_t nFaceNormals = s_.ReadUInt("the face normal count");
     std::vector<uint32_t> start, corners;
     ReadFaces(nFaceNormals, nNormals, "a normal index", "face normals", start, corners);
@@ -219,7 +236,7 @@ class Parser {
   void ParseTextureCoords(const Header& h, MeshData& m) {
     std::vector<float> uvs;
     const uint32_t n = s_.ReadUInt("the texture coordinate count");
-    ReadVectors(n, 2, "texture coordinates", uvs, false);
+    ReadVectors(n, 2, "texture coordinates", uvs, NonFinite::Zero);
     SkipChildren(h);
     if (m.hasUV) return;  // the first set only
     m.hasUV = true;

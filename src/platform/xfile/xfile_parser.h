@@ -59,7 +59,8 @@ struct ParsedFile {
 // The material of a mesh without a material list and of a list's missing entries: white, no texture.
 Material DefaultMaterial();
 
-// Non-finite values (1.#QNAN0, 1.#INF00) become 0 where they would poison positions, UVs and colours.
+// Non-finite values (1.#QNAN0, 1.#INF00) become 0 where they would poison UVs and colours; a
+// non-finite vertex position is refused.
 float Finite(double v);
 
 // Reads every object of the body to its end. Templates, unknown objects and top-level references are

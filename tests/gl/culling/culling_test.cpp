@@ -17,7 +17,7 @@
 #include "program_scene.h"
 #include "render/frame.h"
 #include "render/frame_timer.h"
-#include "visibility_reference.h"
+#include "occlusion/visibility_reference.h"
 
 namespace {
 

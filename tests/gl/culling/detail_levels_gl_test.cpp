@@ -23,17 +23,17 @@ class DetailLevelsGl : public ProgramScene {
   }
 };
 
-// The pixels outside the overlay's text (the mode line's included) whose
-// colour differs.
-double DifferingPixels(const Picture& a, const Picture& b) {
+// The pixels outside the overlay's text (the mode line's included) unlike
+// the other picture's, as the benchmark counts them.
+double UnlikePixels(const Picture& a, const Picture& b) {
   const double compared = double(a.width) * a.height - double(ModeLineTextWidth) * 80 - double(OverlayTextWidth) * 75;
-  return DifferingShare(a, b, ModeLineTextWidth) * compared;
+  return UnlikeShare(a, b, ModeLineTextWidth) * compared;
 }
 
 // A level whose error projects to E pixels changes about E * E pixels of its
 // tree: the impostor, chosen just past its margin, changes at most E * E.
-// (Every level changes the colour of nearly every pixel the tree covers, so
-// within the far plane only an E of about 20 or more allows the impostor.)
+// (The impostor changes a tenth to a half of the pixels a large tree covers,
+// so within the far plane only an E of about 14 or more allows it.)
 TEST_F(DetailLevelsGl, AnImpostorAtTheDistanceItIsChosenChangesAtMostTheMeasuredPixels) {
   constexpr float MaxPixels = 24.0f;
   VisibilityStep = MarkAllVisible;
@@ -57,7 +57,7 @@ TEST_F(DetailLevelsGl, AnImpostorAtTheDistanceItIsChosenChangesAtMostTheMeasured
   DetailSettings.AllFull = true;
   RenderFrame(KeyStateTable);
   const Picture full = ReadBackBuffer();
-  const double changed = DifferingPixels(impostor, full);
+  const double changed = UnlikePixels(impostor, full);
   EXPECT_LE(changed, MaxPixels * MaxPixels + 0.5);
   // Not a tree too small to differ: nearer, a coarser level changes more.
   EXPECT_GT(changed, 0.5);

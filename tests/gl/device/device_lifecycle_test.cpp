@@ -159,6 +159,50 @@ TEST_F(LifecycleTest, PresentStretchesABackBufferOfAnotherSize) {
   EXPECT_EQ(ReadBackBuffer()[0], 0xFF00FF00u);
 }
 
+// A Reset past the largest back buffer, in either direction, leaves the
+// device lost: every draw, clear and present refuses instead of reaching a
+// target that is not there, and a valid Reset draws again.
+TEST_F(LifecycleTest, AResetPastTheLargestBackBufferLosesTheDeviceUntilAValidOne) {
+  D3DCAPS9 caps{};
+  ASSERT_EQ(device_->GetDeviceCaps(&caps), S_OK);
+  const std::vector<ClipVertex> quad = ClipQuad(-1, -1, 1, 1, 0.5f, 0xFF00FF00);
+  const D3DPRESENT_PARAMETERS valid = params_;
+  for (const auto& [width, height] : {std::pair{caps.MaxTextureWidth + 1, Height},
+                                      std::pair{Width, caps.MaxTextureHeight + 1}}) {
+    SCOPED_TRACE(std::to_string(width) + " by " + std::to_string(height));
+    params_.BackBufferWidth = width;
+    params_.BackBufferHeight = height;
+    EXPECT_EQ(device_->Reset(&params_), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Draw(ClipFvf, quad), D3DERR_INVALIDCALL);
+    EXPECT_NE(FailureText().find("lost"), std::string::npos) << FailureText();
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0),
+              D3DERR_INVALIDCALL);
+    D3DVIEWPORT9 viewport{0, 0, 1, 1, 0.0f, 1.0f};
+    EXPECT_EQ(device_->SetViewport(&viewport), D3DERR_INVALIDCALL);
+    IDirect3DSurface9* target = nullptr;
+    EXPECT_EQ(device_->GetRenderTarget(0, &target), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    // A target of its own set meanwhile draws no more than the back buffer.
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                                     D3DPOOL_DEFAULT, &texture, nullptr),
+              S_OK);
+    texture->GetSurfaceLevel(0, &target);
+    EXPECT_EQ(device_->SetRenderTarget(0, target), S_OK);
+    EXPECT_EQ(Draw(ClipFvf, quad), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    target->Release();
+    texture->Release();
+    params_ = valid;
+    ASSERT_EQ(device_->Reset(&params_), S_OK) << FailureText();
+    device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), S_OK);
+    ASSERT_EQ(Draw(ClipFvf, quad), S_OK) << FailureText();
+    EXPECT_EQ(ReadBackBuffer()[0], 0xFF00FF00u);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+  }
+}
+
 // A surface holds a reference on its texture; the two go together.
 TEST_F(LifecycleTest, SurfaceKeepsItsTextureAlive) {
   const int live = GlLiveObjectCount();

@@ -28,7 +28,8 @@ class CommandLine(unittest.TestCase):
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         for text in ("--frames N=300 ", "--warmup N=20 ", "--trees N=300 ",
                      "--modes a,b,...=queries,frustum,all,async,chc", "--csv FILE ",
-                     "--simd NAME=", "--json FILE ", "--version ", "plot_bench.py FILE.csv"):
+                     "--simd NAME=", "--json FILE ", "--occlusion-size WxH=320x240", "--version ",
+                     "plot_bench.py FILE.csv"):
             self.assertIn(text, result.stdout)
         result = run("--version")
         self.assertEqual((result.returncode, result.stderr), (0, ""))
@@ -41,6 +42,7 @@ class CommandLine(unittest.TestCase):
                 (["-h"], 'unknown option "-h"'),
                 (["--frames"], "--frames needs a value"),
                 (["--csv"], "--csv needs a value"),
+                (["--occlusion-size", "0x1"], '--occlusion-size "0x1": not WxH, each from 1 to 4096'),
                 (["--version=1"], "--version takes no value"),
                 (["--frames", "0"], '--frames "0": not a whole number from 1 to 1000000'),
                 (["--frames=1000001"], '--frames "1000001": not a whole number'),
@@ -55,6 +57,7 @@ class CommandLine(unittest.TestCase):
                 (["--camera", "1,2"], '--camera "1,2": not five numbers X,Y,Z,YAW,PITCH'),
                 (["--path", "p.txt", "--camera", "0,0,0,0,0"], "--path and --camera go one at a time"),
                 (["--path", "nowhere.txt"], "--path nowhere.txt: cannot open the path file"),
+                (["--path", FOLDER], "--path " + FOLDER + ": cannot open the path file: not a regular file"),
                 (["--path", PATHS["bad"]], "--path " + PATHS["bad"] + ":3: not a pose X,Y,Z,YAW,PITCH: '1,2,3'"),
                 (["--path", PATHS["empty"]], "--path " + PATHS["empty"] + ": no pose in the path file"),
                 (["--scene", "a.scene", "--trees", "5"],

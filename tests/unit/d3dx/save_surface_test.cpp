@@ -4,10 +4,12 @@
 #include <stb_image.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "device_fixture.h"
 
@@ -21,6 +23,14 @@ D3DCOLOR PixelAt(UINT x, UINT y) { return 0xFF000000u | (x * 80 + 10) << 16 | (y
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The names in the folder.
+std::set<std::string> Listing(const std::string& folder = ".") {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
 }
 
 class SaveSurface : public D3DXDeviceTest {
@@ -79,8 +89,49 @@ TEST_F(SaveSurface, WritesAnImageOfTheSurfaceTopRowFirst) {
         EXPECT_EQ(0xFF000000u | p[0] << 16 | p[1] << 8 | p[2], PixelAt(x, y)) << x << ", " << y;
       }
     stbi_image_free(rgb);
-    EXPECT_FALSE(std::filesystem::exists(std::string(c.file) + ".tmp"));
   }
+  EXPECT_EQ(Listing(), (std::set<std::string>{"buffer.bmp", "shot.png"})) << "a temporary file left";
+  // With the permissions of a file the program creates, not a temporary one's.
+  const mode_t mask = umask(022);
+  umask(mask);
+  struct stat saved {};
+  ASSERT_EQ(stat("buffer.bmp", &saved), 0);
+  EXPECT_EQ(saved.st_mode & 0777, 0666 & ~mask);
+}
+
+// Two programs saving the same name while a third reads it: the reader
+// always finds one whole image, and neither save fails. A temporary file
+// left under the old fixed name by a killed program stands in no one's way.
+TEST_F(SaveSurface, TwoProgramsSavingOneNameNeverShowAReaderAPartOfIt) {
+  ASSERT_EQ(Save("buffer.bmp"), S_OK);
+  const std::string whole = ReadFile("buffer.bmp");
+  WriteText("buffer.bmp.tmp", "left by a killed program");
+  constexpr int Saves = 3000;
+  pid_t savers[2] = {};
+  for (pid_t& saver : savers) {
+    saver = fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+      int failed = 0;
+      for (int i = 0; i < Saves; ++i) failed += FAILED(Save("buffer.bmp"));
+      _exit(failed > 0);
+    }
+  }
+  int reads = 0, torn = 0;
+  for (int running = 2; running > 0;) {
+    const std::string seen = ReadFile("buffer.bmp");
+    ++reads;
+    torn += seen != whole;
+    running = 0;
+    for (pid_t saver : savers) running += waitpid(saver, nullptr, WNOHANG) == 0;
+  }
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+  for (pid_t saver : savers) {
+    int status = 0;
+    waitpid(saver, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+  }
+  EXPECT_EQ(Listing(), (std::set<std::string>{"buffer.bmp", "buffer.bmp.tmp"}));
 }
 
 TEST_F(SaveSurface, KeepsThePreviousFileWhenTheNewOneCannotBeWrittenWhole) {
@@ -96,15 +147,16 @@ TEST_F(SaveSurface, KeepsThePreviousFileWhenTheNewOneCannotBeWrittenWhole) {
   setrlimit(RLIMIT_FSIZE, &previous);
   signal(SIGXFSZ, previousHandler);
   EXPECT_EQ(result, E_FAIL);
-  EXPECT_EQ(FailureText(), "buffer.bmp: cannot write buffer.bmp.tmp: File too large");
+  EXPECT_EQ(FailureText(), "buffer.bmp: cannot write its temporary file: File too large");
   EXPECT_EQ(ReadFile("buffer.bmp"), "the previous frame's image");
-  EXPECT_FALSE(std::filesystem::exists("buffer.bmp.tmp"));
+  EXPECT_EQ(Listing(), std::set<std::string>{"buffer.bmp"}) << "a temporary file left";
 }
 
 TEST_F(SaveSurface, FailsWhereNoFileCanBeCreated) {
   EXPECT_EQ(Save("nowhere\\buffer.bmp"), E_FAIL);
   EXPECT_EQ(FailureText(),
-            "nowhere/buffer.bmp: cannot create nowhere/buffer.bmp.tmp: No such file or directory");
+            "nowhere/buffer.bmp: cannot create a temporary file beside it: No such file or "
+            "directory");
 }
 
 TEST_F(SaveSurface, FailsInAReadOnlyDirectoryAndKeepsTheOldFile) {
@@ -115,7 +167,7 @@ TEST_F(SaveSurface, FailsInAReadOnlyDirectoryAndKeepsTheOldFile) {
   chmod("locked", 0755);
   EXPECT_EQ(result, E_FAIL);
   EXPECT_EQ(FailureText(),
-            "locked/buffer.bmp: cannot create locked/buffer.bmp.tmp: Permission denied");
+            "locked/buffer.bmp: cannot create a temporary file beside it: Permission denied");
   EXPECT_EQ(ReadFile("locked/buffer.bmp"), "old");
 }
 

@@ -181,6 +181,9 @@ TEST(BoundingHull, EnclosesEveryPointWithinTheTriangleLimit) {
       {"our tree, its exact hull", MeshVertices("Materials/tree.x"), 100000},
       {"our tree, tight limit", MeshVertices("Materials/tree.x"), 24},
       {"the broad-leaved sample", MeshVertices("docs/broadleaf/broadleaf.x"), 128},
+      // Past qhull's reach the solid is cut from support planes alone.
+      {"ball past qhull's reach", Ball(hull::QhullMostPoints + 1, 3), 128},
+      {"ball past qhull's reach, the smallest limit", Ball(hull::QhullMostPoints + 1, 3), 12},
   };
   for (const EnclosingCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,6 +210,20 @@ TEST(BoundingHull, SmallHullIsTheExactOne) {
     EXPECT_NEAR(std::fabs(p[1] - 2), 1.0, 1e-4);
     EXPECT_NEAR(std::fabs(p[2] - 3), 1.0, 1e-4);
   }
+}
+
+// Past qhull's reach: the box's and the 20 other support planes, touching
+// the ball within the margin, so no looser than the 26 directions allow.
+TEST(BoundingHull, PastQhullsReachTheSupportPlanesCutTheSolid) {
+  const std::vector<Point> ball = Ball(hull::QhullMostPoints + 1, 3);
+  hull::Mesh mesh;
+  std::string error;
+  ASSERT_TRUE(hull::BoundingHull(ball, 128, mesh, error)) << error;
+  EXPECT_LE(mesh.indices.size() / 3, 4u * 26 - 12);
+  for (const Point& p : mesh.positions)
+    EXPECT_LE(std::hypot(p[0], p[1], p[2]), 3.0f * std::sqrt(3.0f) / std::sqrt(2.0f) + 0.01f);
+  for (const Point& p : mesh.positions)
+    for (float coordinate : p) EXPECT_LE(std::fabs(coordinate), 3.001f);
 }
 
 // A tight limit still keeps the solid near the points: no corner farther
@@ -266,13 +283,15 @@ TEST(BoundingHull, RefusesWhatSpansNoSolid) {
       {"three points", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
       {"a flat quad", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0.5f, 0.5f, 0}}},
       {"a line", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}}},
+      {"one point", {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}}},
+      {"one point, past qhull's reach", std::vector<Point>(hull::QhullMostPoints + 1, {1, 2, 3})},
   };
   for (const auto& [name, points] : cases) {
     SCOPED_TRACE(name);
     hull::Mesh mesh;
     std::string error;
     EXPECT_FALSE(hull::BoundingHull(points, 128, mesh, error));
-    EXPECT_NE(error.find("span no solid"), std::string::npos) << error;
+    EXPECT_EQ(error, "all vertices lie in one plane or one point");
   }
   hull::Mesh mesh;
   std::string error;

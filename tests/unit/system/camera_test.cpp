@@ -89,6 +89,27 @@ TEST_F(Camera, TheFirstKeyOfEachPairWins) {
   }
 }
 
+// E and Q along the world's y axis, however the camera is turned and
+// tilted; E wins when both are held, Shift makes them faster.
+TEST_F(Camera, EAndQRiseAndSinkStraightUpAndDown) {
+  const float slide = 0.0625f;
+  const struct {
+    const char* keys;
+    float pitch, yaw, dy;
+  } cases[] = {{"E", 0, 0, slide},       {"Q", 0.5f, 1.0f, -slide}, {"EQ", -0.7f, 2.0f, slide},
+               {"E\x10", 1.2f, -0.3f, slide * FastFactor}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ResetCamera();
+    CameraRotation = {c.pitch, c.yaw, 0.0f};
+    Frame("");
+    Frame(c.keys);
+    EXPECT_NEAR(CameraPosition.y - 10.0f, c.dy, 1e-6f);
+    EXPECT_NEAR(CameraPosition.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(CameraPosition.z, 0.0f, 1e-6f);
+  }
+}
+
 TEST_F(Camera, SlidingForwardWhileLookingDownDescends) {
   CameraRotation.x = 0.5f;
   Frame("");

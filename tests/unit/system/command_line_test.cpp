@@ -43,6 +43,7 @@ class CommandLine : public ::testing::Test {
     CameraStart = {false, {}, {}};
     WindowSettings = {0, 0};
     DisplaySettings = {false, false};
+    OcclusionSize = {OcclusionWidth, OcclusionHeight};
     SceneSettings = {};
   }
   static Outcome Read(std::vector<const char*> arguments) {
@@ -69,6 +70,17 @@ TEST_F(CommandLine, NoOptionsStartAsTheProgramAlwaysHas) {
   EXPECT_EQ(WindowSettings.ClientWidth, 0);
   EXPECT_FALSE(DisplaySettings.Fullscreen);
   EXPECT_FALSE(DisplaySettings.Vsync);
+  EXPECT_EQ(OcclusionSize.Width, 320u);
+  EXPECT_EQ(OcclusionSize.Height, 240u);
+}
+
+TEST_F(CommandLine, OcclusionSizeSetsTheBuffersSize) {
+  EXPECT_FALSE(Read({"--occlusion-size", "1280x960"}).status);
+  EXPECT_EQ(OcclusionSize.Width, 1280u);
+  EXPECT_EQ(OcclusionSize.Height, 960u);
+  EXPECT_FALSE(Read({"--occlusion-size=1x4096"}).status);
+  EXPECT_EQ(OcclusionSize.Width, 1u);
+  EXPECT_EQ(OcclusionSize.Height, 4096u);
 }
 
 TEST_F(CommandLine, OptionsSetTheForestAndTheStrategy) {
@@ -112,11 +124,12 @@ TEST_F(CommandLine, HelpAndVersionPrintAndEndWith0) {
   for (const char* option :
        {"--seed N ", "--trees N=300 ", "--strategy NAME=queries ",
         "--camera X,Y,Z,YAW,PITCH=0.000,10.000,0.000,0.0000,0.0000\n", "--window WxH ",
-        "--fullscreen ", "--vsync ", "--help ", "--version "})
+        "--fullscreen ", "--vsync ", "--occlusion-size WxH=320x240", "--help ", "--version "})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   for (int i = 0; i < VisibilityStrategyCount; ++i)
     EXPECT_NE(help.out.find(VisibilityStrategies[i].Name), std::string::npos);
-  for (const char* key : {"W / S:", "A / D:", "J / L:", "I / K:", "M:", "C:", "F:", "B:", "H:"})
+  for (const char* key :
+       {"W / S:", "A / D:", "J / L:", "I / K:", "E / Q:", "M:", "C:", "F:", "B:", "H:", "T:"})
     EXPECT_NE(help.out.find(std::string("\n  ") + key), std::string::npos) << key;
 
   const Outcome version = Read({"--version"});
@@ -160,6 +173,9 @@ TEST_F(CommandLine, ABadArgumentGetsOneLineAndStatus2) {
       {{"--window", "800x600x2"}, "--window \"800x600x2\""},
       {{"--window", "-800x600"}, "--window \"-800x600\""},
       {{"--window", "8x8", "--fullscreen"}, "--window and --fullscreen go one at a time"},
+      {{"--occlusion-size", "320"}, "--occlusion-size \"320\": not WxH, each from 1 to 4096"},
+      {{"--occlusion-size", "0x240"}, "--occlusion-size \"0x240\""},
+      {{"--occlusion-size", "4097x240"}, "--occlusion-size \"4097x240\""},
       // Control characters of an argument do not reach the terminal.
       {{"--strategy", "a\nb\x1b"}, "--strategy \"a\\x0Ab\\x1B\""},
   };

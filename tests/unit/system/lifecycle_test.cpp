@@ -121,6 +121,44 @@ TEST_F(Lifecycle, CheckResizeResetsOnlyWhenTheClientSizeDiffers) {
   EXPECT_EQ(null_platform::LogContaining("Device.Reset").size(), 1u);
 }
 
+// A client area past the device's largest back buffer in either direction
+// keeps drawing at the largest size (Present scales it into the window),
+// and says so once while it lasts.
+TEST_F(Lifecycle, AWindowLargerThanTheLargestBackBufferGetsTheLargestSaidOnce) {
+  ASSERT_EQ(InitDevice(), S_OK);
+  BuildFont();
+  const struct {
+    int width, height;
+    UINT backWidth, backHeight;
+    bool told;
+  } steps[] = {
+      {4097, 600, 4096, 600, true},     {5000, 700, 4096, 700, false},
+      {800, 4200, 800, 4096, false},    {800, 600, 800, 600, false},
+      {4096, 4096, 4096, 4096, false},  {9000, 9000, 4096, 4096, true},
+      {640, 480, 640, 480, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::to_string(step.width) + " by " + std::to_string(step.height));
+    null_platform::SetClientSize(step.width, step.height);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CheckResize(), S_OK) << FailureText();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(PresentParams.BackBufferWidth, step.backWidth);
+    EXPECT_EQ(PresentParams.BackBufferHeight, step.backHeight);
+    EXPECT_EQ(null_platform::LogContaining("-> D3DERR").size(), 0u);
+    if (step.told) {
+      EXPECT_EQ(told, "occlusion-culling: the window's " + std::to_string(step.width) + " by " +
+                          std::to_string(step.height) +
+                          " pixels are more than the device's largest back buffer (4096 by "
+                          "4096): drawing at " +
+                          std::to_string(step.backWidth) + " by " + std::to_string(step.backHeight) +
+                          ", scaled into the window\n");
+    } else {
+      EXPECT_EQ(told, "");
+    }
+  }
+}
+
 TEST_F(Lifecycle, FullScreenTakesTheDesktopModeAndKeepsItWhateverTheWindowDoes) {
   DisplaySettings = {true, false};
   ASSERT_EQ(InitDevice(), S_OK) << FailureText();

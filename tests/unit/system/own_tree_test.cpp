@@ -3,6 +3,7 @@
 // on the recording device with our real files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -126,6 +127,12 @@ TEST_F(OwnTree, DefaultsAreTheMaterialsTreeAndItsBoundingMesh) {
   EXPECT_NE(TreeBoundingMesh->Textures[0], nullptr);  // bounding.bmp
 }
 
+std::string Backslashed(const fs::path& path) {
+  std::string text = path.string();
+  std::replace(text.begin(), text.end(), '/', '\\');
+  return text;
+}
+
 // What cannot make a forest ends LoadScene with the file named and why.
 TEST_F(OwnTree, AFlatOrMissingTreeFailsNamingTheFile) {
   const fs::path folder = fs::temp_directory_path() / ("occlusion-own-tree-" + std::to_string(getpid()));
@@ -135,7 +142,10 @@ TEST_F(OwnTree, AFlatOrMissingTreeFailsNamingTheFile) {
   const struct {
     std::string tree, bounds, reason;
   } cases[] = {
-      {(folder / "flat.x").string(), "", "flat.x: no bounding hull: the 4 vertices span no solid"},
+      // As the command line hands it on, with backslashes; named as written, with '/'.
+      {Backslashed(folder / "flat.x"), "",
+       (folder / "flat.x").string() +
+           ": no bounding hull: all vertices lie in one plane or one point: give --tree-bounds"},
       {(folder / "none.x").string(), "", "none.x: cannot open"},
       {Source("Materials/tree.x"), (folder / "none.x").string(), "none.x: cannot open"},
   };

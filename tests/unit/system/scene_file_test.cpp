@@ -219,6 +219,9 @@ TEST_F(SceneLoad, AModelThatFailsNamesTheLineAndPlacesNothing) {
   EXPECT_TRUE(ObjectList.empty());
   EXPECT_EQ(LoadSceneFile("nowhere.scene"), E_FAIL);
   EXPECT_EQ(FailureText(), "nowhere.scene: cannot open the scene file");
+  fs::create_directory("folder.scene");
+  EXPECT_EQ(LoadSceneFile("folder.scene"), E_FAIL);
+  EXPECT_EQ(FailureText(), "folder.scene: cannot open the scene file: not a regular file");
   std::ofstream("bad.scene") << "object Materials/house.x at 0\n";
   EXPECT_EQ(LoadSceneFile("bad.scene"), E_FAIL);
   EXPECT_EQ(FailureText(), "bad.scene:1: expected z at the end of the line");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/held_input.h"
 #include "app/window.h"
 #include "camera/camera.h"
 #include "occlusion/blocking_queries.h"
@@ -88,6 +89,8 @@ TEST_F(ViewModesTest, KeysActOnceWhenTheyGoDownNotWhileTheyRepeat) {
   const auto press = [](WPARAM key, int repeats) {
     for (int i = 0; i <= repeats; ++i) WndProc(nullptr, WM_KEYDOWN, key, 0);
     WndProc(nullptr, WM_KEYUP, key, 0);
+    DeliverHeldInput();  // the press's frame
+    DeliverHeldInput();  // the release's
   };
   press('C', 3);
   EXPECT_EQ(VisibilityStep, VisibilityStrategies[1].Step);
@@ -111,6 +114,7 @@ TEST_F(ViewModesTest, KeysActOnceWhenTheyGoDownNotWhileTheyRepeat) {
   // Lower case, Alt held and codes outside the table do nothing.
   for (WPARAM key : {WPARAM{'c'}, WPARAM{0x1C3}}) WndProc(nullptr, WM_KEYDOWN, key, 0);
   WndProc(nullptr, WM_SYSKEYDOWN, 'F', 0);
+  DeliverHeldInput();
   EXPECT_TRUE(ViewModes.CullingCameraFrozen);
   EXPECT_EQ(VisibilityStep, VisibilityStrategies[0].Step);
 }

@@ -3,6 +3,9 @@
 // messages a user's input makes, and the drawings checked call by call.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,16 +16,20 @@
 #include <string>
 #include <vector>
 
+#include "app/held_input.h"
 #include "app/window.h"
 #include "camera/camera.h"
 #include "occlusion/blocking_queries.h"
 #include "occlusion/occlusion.h"
+#include "occlusion/software_culling.h"
 #include "occlusion/visibility_strategy.h"
 #include "panel/debug_panel.h"
+#include "render/comparison.h"
 #include "render/culled_trees.h"
 #include "render/frame.h"
 #include "render/frame_timer.h"
 #include "render/pass_timer.h"
+#include "render/view_drawing.h"
 #include "render/view_modes.h"
 #include "scratch_folder.h"
 #include "test_device.h"
@@ -47,6 +54,7 @@ struct ScriptRecord {
   int done;
   std::vector<size_t> frameEnds;  // the log's length after each Present
   std::vector<std::function<void()>> atFrame;  // run at the end of frame i + 1, if set
+  bool tenFramesASecond;  // the clock advanced by 0.1 s at each Present; else it stands
 };
 ScriptRecord Script{};
 
@@ -60,6 +68,11 @@ void ScriptStep(FrameStep step) {
     if (input.frame == Script.done)
       null_platform::PostWindowMessage(input.message, input.wParam, input.lParam);
   if (Script.done == Script.frames) null_platform::PostWindowMessage(WM_CLOSE);
+}
+
+void TenFramesASecond(FrameStep step) {
+  if (step == FrameStep::Present) null_platform::AdvanceTime(0.1);
+  ScriptStep(step);
 }
 
 LPARAM At(int x, int y) { return LPARAM((x & 0xFFFF) | ((y & 0xFFFF) << 16)); }
@@ -95,7 +108,7 @@ class WholeProgram : public ::testing::Test {
   int Run(int frames, std::vector<Input> inputs, const std::filesystem::path& folder = OCC_SOURCE_DIR) {
     Script.frames = frames;
     Script.inputs = std::move(inputs);
-    FrameStepEnded = ScriptStep;
+    FrameStepEnded = Script.tenFramesASecond ? TenFramesASecond : ScriptStep;
     std::filesystem::current_path(folder);
     return WinMain(nullptr, nullptr, nullptr, 0);
   }
@@ -159,6 +172,45 @@ TEST_F(WholeProgram, ThePanelDrawsThroughTheDeviceAndItsObjectsGoAtResetAndAtThe
   EXPECT_EQ(NullLiveObjectCount(), 0);
 }
 
+// The texture each of the panel's draws samples (the one set last before
+// it); the panel's draws follow the frame's first scissor rectangle, which
+// only the panel sets.
+std::vector<std::string> PanelDrawTextures(const std::vector<std::string>& entries) {
+  std::vector<std::string> sampled;
+  std::string texture = "none";
+  bool panel = false;
+  for (const std::string& entry : entries) {
+    panel = panel || entry.rfind("Device.SetScissorRect(", 0) == 0;
+    if (entry.rfind("Device.SetTexture(0, ", 0) == 0) texture = entry.substr(21, entry.size() - 22);
+    if (panel && entry.rfind("Device.DrawIndexedPrimitive(4,", 0) == 0) sampled.push_back(texture);
+  }
+  return sampled;
+}
+
+// The panel's text samples the font texture from its first frame on, and
+// from the first frame after a reset, which makes the texture anew: no frame
+// draws it with no texture (white boxes where the letters go).
+TEST_F(WholeProgram, ThePanelsFirstFramesSampleTheFontTexture) {
+  std::vector<Input> inputs = Press(1, 'G');
+  Script.atFrame.resize(3);
+  Script.atFrame[2] = [] { null_platform::PostSize(SIZE_RESTORED, 800, 600); };
+  ASSERT_EQ(Run(5, inputs), 0);
+  // The panel's window shows from its second ImGui frame (frame 3); the
+  // reset comes at the end of frame 3.
+  std::string font = "none";  // the font texture made last
+  for (int frame = 2; frame <= 5; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    const std::vector<std::string> entries = LogOfFrame(frame);
+    for (const std::string& entry : entries)
+      if (entry.rfind("Device.CreateTexture(", 0) == 0 && entry.find(", 21, 1) -> ") != std::string::npos)
+        font = entry.substr(entry.rfind(' ') + 1);
+    const std::vector<std::string> sampled = PanelDrawTextures(entries);
+    EXPECT_EQ(sampled.empty(), frame == 2);
+    for (const std::string& texture : sampled) EXPECT_EQ(texture, font);
+  }
+  EXPECT_EQ(LogContaining(", 21, 1) -> Texture").size(), 2u) << "made again after the reset";
+}
+
 // Escape ends the program as closing the window does.
 TEST_F(WholeProgram, EscapeClosesTheWindowAndTheProgramEndsWith0) {
   ASSERT_EQ(Run(50, {{2, WM_KEYDOWN, VK_ESCAPE, 0}}), 0);
@@ -168,16 +220,218 @@ TEST_F(WholeProgram, EscapeClosesTheWindowAndTheProgramEndsWith0) {
   EXPECT_EQ(NullLiveObjectCount(), 0);
 }
 
+// Taps quicker than a frame: press and release both between two frames of
+// a 10 FPS clock, in the order the user made them.
+std::vector<Input> Tap(int frame, WPARAM key) {
+  return {{frame, WM_KEYDOWN, key, 0}, {frame, WM_KEYUP, key, 0}};
+}
+std::vector<Input> Typed(int frame, char digit) {
+  return {{frame, WM_KEYDOWN, WPARAM(digit), 0},
+          {frame, WM_CHAR, WPARAM(digit), 0},
+          {frame, WM_KEYUP, WPARAM(digit), 0}};
+}
+void Append(std::vector<Input>& to, const std::vector<Input>& inputs) {
+  to.insert(to.end(), inputs.begin(), inputs.end());
+}
+// The panel shown (G at frame 1), then a quick click into its trees field at
+// frame 3's end, where the panel's first frame laid it out; 10 frames a
+// second.
+std::vector<Input> ClickIntoTheTreesField() {
+  Script.tenFramesASecond = true;
+  Script.atFrame.resize(3);
+  Script.atFrame[2] = [] {
+    const LPARAM field = At(int(PresentParams.BackBufferWidth) - 380 - 10 + 150, 143);
+    for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP})
+      null_platform::PostWindowMessage(message, 0, field);
+  };
+  return Tap(1, 'G');
+}
+
+TEST_F(WholeProgram, EachOnePressKeyTappedWithinAFrameActsOnce) {
+  const struct {
+    std::vector<WPARAM> taps;  // all between frames 1 and 2
+    std::function<bool()> acted;
+  } cases[] = {
+      {{'C'}, [] { return VisibilityStep == VisibilityStrategies[1].Step; }},
+      {{'C', 'C'}, [] { return VisibilityStep == VisibilityStrategies[2].Step; }},
+      {{'F'}, [] { return ViewModes.CullingCameraFrozen; }},
+      {{'B'}, [] { return ViewModes.BufferInset; }},
+      {{'H'}, [] { return ViewModes.Help; }},
+      {{'V'}, [] { return ViewModes.CulledTrees; }},
+      {{'G'}, [] { return ViewModes.Panel; }},
+      {{'P'}, [] { return std::filesystem::exists("screenshot-1.png"); }},
+  };
+  const auto folder = MakeScratchFolder("occlusion-taps-");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.taps.begin(), c.taps.end()));
+    ForgetProgramState();
+    Script = {};
+    ViewModes = {};
+    VisibilityStep = RenderOcclusion;
+    std::filesystem::remove(folder / "screenshot-1.png");
+    std::vector<Input> inputs;
+    for (WPARAM key : c.taps) Append(inputs, Tap(1, key));
+    Script.tenFramesASecond = true;
+    ASSERT_EQ(Run(6, inputs, folder), 0);
+    std::filesystem::current_path(folder);
+    EXPECT_TRUE(c.acted());
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// Backspace twice, "25" and Enter, all between two frames: the forest has 25
+// trees.
+TEST_F(WholeProgram, QuickTapsInAFieldReachThePanelInOrder) {
+  std::vector<Input> inputs = ClickIntoTheTreesField();
+  Append(inputs, Tap(5, VK_BACK));
+  Append(inputs, Tap(5, VK_BACK));
+  Append(inputs, Typed(5, '2'));
+  Append(inputs, Typed(5, '5'));
+  Append(inputs, Tap(5, VK_RETURN));
+  ASSERT_EQ(Run(30, inputs), 0);
+  EXPECT_EQ(ForestSettings.Trees, 25);
+  EXPECT_EQ(ObjectList.size(), 25u);
+}
+
+// In the field, "9" and three quick Escapes, C tapped while the first is
+// held: the first Escape leaves the field unchanged, C then cycles the
+// strategy, the second Escape quits.
+TEST_F(WholeProgram, QuickEscapesLeaveTheFieldThenQuit) {
+  std::vector<Input> inputs = ClickIntoTheTreesField();
+  Append(inputs, Typed(5, '9'));
+  Append(inputs, {{5, WM_KEYDOWN, VK_ESCAPE, 0}});
+  Append(inputs, Tap(5, 'C'));
+  Append(inputs, {{5, WM_KEYUP, VK_ESCAPE, 0}});
+  Append(inputs, Tap(5, VK_ESCAPE));
+  Append(inputs, Tap(5, VK_ESCAPE));
+  ASSERT_EQ(Run(40, inputs), 0);
+  EXPECT_LT(Script.done, 40) << "Escape never quit";
+  EXPECT_TRUE(null_platform::WindowDestroyed());
+  EXPECT_EQ(ForestSettings.Trees, 40);
+  EXPECT_EQ(VisibilityStep, VisibilityStrategies[1].Step);
+}
+
+// The panel after a resize, with the inset shown and without: top right,
+// at most 380 wide and 0.4 of the window, never over the inset.
+TEST_F(WholeProgram, ThePanelFollowsTheWindowAndLeavesTheInsetFree) {
+  const struct {
+    int width, height;
+    float panelWidth;
+  } sizes[] = {{640, 360, 256.0f}, {1008, 729, 380.0f}, {1600, 1200, 380.0f}};
+  for (const auto& size : sizes) {
+    for (const bool inset : {true, false}) {
+      SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) +
+                   (inset ? " with the inset" : ""));
+      ForgetProgramState();
+      Script = {};
+      ViewModes = {};
+      std::vector<Input> inputs = Tap(1, 'G');
+      if (inset) Append(inputs, Tap(1, 'B'));
+      ImRect panel;
+      Script.atFrame.resize(5);
+      Script.atFrame[1] = [&] { null_platform::PostSize(SIZE_RESTORED, size.width, size.height); };
+      Script.atFrame[4] = [&] { panel = ImGui::FindWindowByName("Debug panel (G)")->Rect(); };
+      ASSERT_EQ(Run(5, inputs), 0);
+      ASSERT_EQ(PresentParams.BackBufferWidth, UINT(size.width));
+      EXPECT_EQ(panel.Min.y, 10.0f);
+      EXPECT_EQ(panel.Max.x, float(size.width - 10));
+      EXPECT_EQ(panel.GetWidth(), size.panelWidth);
+      const InsetRect placed = InsetPlacement(UINT(size.width), UINT(size.height));
+      EXPECT_LE(panel.Max.y, inset ? placed.Top - 10.0f : float(size.height - 10));
+      EXPECT_GT(panel.GetHeight(), 100.0f);
+    }
+  }
+}
+
+// The occlusion buffer's size changed between frames, as the panel's control
+// changes it, with the software strategy and its inset on: the target, its
+// depth buffer and the software image made anew at each size, the old ones
+// released first; a reset keeps the size; nothing outlives the program.
+TEST_F(WholeProgram, TheOcclusionBufferIsMadeAnewAtEachSize) {
+  const OcclusionSizeRecord sizes[] = {{160, 120}, {640, 480}, {1280, 960}};
+  VisibilityStep = RenderSoftwareOcclusion;
+  ViewModes.BufferInset = true;
+  std::vector<size_t> changed;  // the log's length at each change
+  Script.atFrame.resize(5);
+  Script.atFrame[3] = [] { null_platform::PostSize(SIZE_RESTORED, 800, 600); };
+  for (int i = 0; i < 3; ++i) {
+    Script.atFrame[i] = [&, i] {
+      changed.push_back(null_platform::Log().size());
+      EXPECT_EQ(ChangeOcclusionSize(sizes[i].Width, sizes[i].Height), S_OK);
+    };
+  }
+  ASSERT_EQ(Run(5, {}), 0);
+  EXPECT_EQ(NullLiveObjectCount(), 0);
+  const auto& log = null_platform::Log();
+  const int reset = FindCall(LogContaining("Device.Reset(")[0]);
+  EXPECT_EQ(Count({log.begin() + reset, log.end()}, "Device.CreateTexture(1280, 960, 1, 0x1,"), 1);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const std::string size = std::to_string(sizes[i].Width) + ", " + std::to_string(sizes[i].Height);
+    const std::vector<std::string> after(log.begin() + long(changed[i]),
+                                         i < 2 ? log.begin() + long(changed[i + 1])
+                                               : log.begin() + reset);
+    EXPECT_EQ(Count(after, "Device.CreateTexture(" + size + ", 1, 0x1,"), 1);  // the target
+    EXPECT_EQ(Count(after, "Device.CreateDepthStencilSurface(" + size + ","), 1);
+    EXPECT_EQ(Count(after, "Device.CreateTexture(" + size + ", 1, 0x0, 22, 1)"), 1);  // the image
+    // The previous size's objects go before the new ones are made.
+    const int made = FindCall(LogContaining("Device.CreateTexture(" + size)[0]);
+    EXPECT_GT(Count({log.begin() + long(changed[i]), log.begin() + made}, ".Release"), 0);
+  }
+  EXPECT_EQ(OcclusionSize.Width, 1280u);
+  OcclusionSize = {OcclusionWidth, OcclusionHeight};
+}
+
+// X with every count 0: the panel shows and the comparison is made at the
+// next frame; async and chc, led in at the view, hide what the blocking pass
+// hides (from a cold start async would keep every tree).
+TEST_F(WholeProgram, XComparesEveryStrategyWithAsyncAndChcLedIn) {
+  null_platform::SetOcclusionCount(0);
+  Comparison = {};
+  ASSERT_EQ(Run(3, Tap(1, 'X')), 0);
+  EXPECT_TRUE(ViewModes.Panel);
+  ASSERT_EQ(Comparison.Failure, "");
+  ASSERT_EQ(int(Comparison.Rows.size()), VisibilityStrategyCount);
+  const auto row = [](const char* name) {
+    for (const ComparisonRow& r : Comparison.Rows)
+      if (std::string(r.Strategy) == name) return r;
+    return ComparisonRow{};
+  };
+  EXPECT_LT(row("queries").Kept, ForestSettings.Trees);
+  EXPECT_EQ(row("all").Kept, ForestSettings.Trees);
+  EXPECT_EQ(row("all").Needless, ForestSettings.Trees - row("queries").Kept);
+  for (const char* carried : {"async", "chc"}) {
+    SCOPED_TRACE(carried);
+    EXPECT_EQ(row(carried).Kept, row("queries").Kept);
+    EXPECT_EQ(row(carried).Missing, 0);
+  }
+  EXPECT_EQ(VisibilityStep, RenderOcclusion);
+}
+
 // P: the next frame's back buffer as a PNG of its size, under the first
 // free number; a file that cannot be written is one line on stderr.
 TEST_F(WholeProgram, PSavesTheBackBufferToTheFirstFreeScreenshotName) {
   const auto folder = MakeScratchFolder("occlusion-shots-");
   std::ofstream(folder / "screenshot-1.png") << "an earlier screenshot";
-  std::filesystem::create_directory(folder / "screenshot-3.png.tmp");  // blocks the third
+  // The third cannot be written: as on a full disk, no file may grow past a
+  // kilobyte (room for the captured line, not the PNG) from the end of frame
+  // 3, when P goes down again.
+  rlimit previous{};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+  Script.atFrame.resize(3);
+  Script.atFrame[2] = [&] {
+    rlimit small = previous;
+    small.rlim_cur = 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+  };
   testing::internal::CaptureStderr();
   std::vector<Input> inputs = Press(1, 'P');
   for (const Input& i : Press(3, 'P')) inputs.push_back(i);
-  ASSERT_EQ(Run(5, inputs, folder), 0);
+  const int status = Run(5, inputs, folder);
+  setrlimit(RLIMIT_FSIZE, &previous);
+  signal(SIGXFSZ, previousHandler);
+  ASSERT_EQ(status, 0);
   const std::string errors = testing::internal::GetCapturedStderr();
 
   std::ifstream first(folder / "screenshot-1.png");
@@ -193,6 +447,8 @@ TEST_F(WholeProgram, PSavesTheBackBufferToTheFirstFreeScreenshotName) {
   EXPECT_EQ(be32(16), PresentParams.BackBufferWidth);  // IHDR's width and height
   EXPECT_EQ(be32(20), PresentParams.BackBufferHeight);
   EXPECT_FALSE(std::filesystem::exists(folder / "screenshot-3.png"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 3)
+      << "a file left beside Materials and the two screenshots";
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
   EXPECT_NE(errors.find("screenshot not saved: screenshot-3.png"), std::string::npos) << errors;
   // Read outside any scene, before the frame's Present.
@@ -237,6 +493,25 @@ TEST_F(WholeProgram, EachFrameCountsTheOcclusionQueriesItsStrategyBegan) {
       EXPECT_EQ(counted, std::vector<int>(Frames, ForestSettings.Trees));
     }
   }
+}
+
+// A size whose target cannot be made: the target is made again at the size
+// before, and the frames go on culling with it.
+TEST_F(WholeProgram, ASizeThatCannotBeMadeKeepsTheSizeBefore) {
+  HRESULT result = S_OK;
+  std::string why;
+  Script.atFrame.resize(1);
+  Script.atFrame[0] = [&] {
+    null_platform::FailCall("CreateTexture", 1, E_OUTOFMEMORY);
+    result = ChangeOcclusionSize(640, 480);
+    why = FailureText();
+  };
+  ASSERT_EQ(Run(3, {}), 0);
+  EXPECT_EQ(result, E_FAIL);
+  EXPECT_NE(why.find("cannot make the occlusion buffer at 640x480"), std::string::npos) << why;
+  EXPECT_EQ(OcclusionSize.Width, 320u);
+  EXPECT_EQ(Count(LogOfFrame(2), "Device.CreateTexture(320, 240, 1, 0x1,"), 1);
+  EXPECT_EQ(OcclusionQueriesBegun(LogOfFrame(3)), ForestSettings.Trees);
 }
 
 // A click on the panel's seed + button places another forest of as many
@@ -512,6 +787,26 @@ TEST_F(Mouse, RightDragTurnsAndTiltsAndShiftMakesItFaster) {
     EXPECT_NEAR(CameraRotation.x, c.pitch * MouseTurnPerPixel, 1e-6f);
     WndProc(nullptr, WM_RBUTTONUP, 0, At(0, 0));
   }
+}
+
+// T: every move turns and tilts as a right-button drag does, until T again.
+TEST_F(Mouse, TTurnsMouseLookOnAndOff) {
+  const auto tap = [] {
+    WndProc(nullptr, WM_KEYDOWN, 'T', 0);
+    WndProc(nullptr, WM_KEYUP, 'T', 0);
+    DeliverHeldInput();
+    DeliverHeldInput();
+  };
+  WndProc(nullptr, WM_MOUSEMOVE, 0, At(10, 10));
+  tap();
+  WndProc(nullptr, WM_MOUSEMOVE, 0, At(30, 5));
+  WndProc(nullptr, WM_MOUSEMOVE, 0, At(25, 15));
+  EXPECT_NEAR(CameraRotation.y, 15 * MouseTurnPerPixel, 1e-6f);
+  EXPECT_NEAR(CameraRotation.x, 5 * MouseTurnPerPixel, 1e-6f);
+  tap();
+  WndProc(nullptr, WM_MOUSEMOVE, 0, At(90, 90));
+  EXPECT_NEAR(CameraRotation.y, 15 * MouseTurnPerPixel, 1e-6f);
+  EXPECT_NEAR(CameraRotation.x, 5 * MouseTurnPerPixel, 1e-6f);
 }
 
 // The same frame time, W held: Shift slides FastFactor times as far.

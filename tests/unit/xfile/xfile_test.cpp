@@ -490,7 +490,7 @@ TEST(XFileStructure, TemplatesUnknownObjectsCommentsAndQuirks) {
       "// another }\r\n"
       "ObjectMatrixComment { Nested { 1; } { Ref } }\r\n"
       "Mesh Box01-mesh {\r\n"
-      "\t3;\t-0.000000;0;0;,\t1.5e-005 0 0,\r\n .5;5.;1.#QNAN0;;;\r\n"
+      "\t3;\t-0.000000;0;0;,\t1.5e-005 0 0,\r\n .5;5.;0.;;;\r\n"
       "  1;\r\n  3;0,1,2;;;\r\n"
       "  VertexDuplicationIndices { 3; 3; 0, 1, 2; }\r\n"
       "  SkinWeights { \"Bone{\"; 0; ; ; 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; }\r\n"
@@ -507,7 +507,7 @@ TEST(XFileStructure, TemplatesUnknownObjectsCommentsAndQuirks) {
   xfile::Mesh m = MustReadText(text);
   ASSERT_EQ(m.vertices.size(), 3u);
   ExpectVec3(m.vertices[1].position, 1.5e-5f, 0, 0);
-  ExpectVec3(m.vertices[2].position, 0.5f, 5, 0);  // NaN position component read as 0
+  ExpectVec3(m.vertices[2].position, 0.5f, 5, 0);
   EXPECT_EQ(m.materials[0].textureFilename, ".\\tex\\Wood.BMP");
 }
 
@@ -598,12 +598,35 @@ std::vector<BadCase> BadCases() {
        "test.x: line 7: expected a vertex index, found 'x'");
   text("bad float", "xof 0303txt 0032\nMesh {\n 3;\n 0;0;0;, 1;0;0;, 0;1e;0;;\n 1;\n 3;0,1,2;;\n}\n",
        "test.x: line 4: expected a number, found '1e'");
+  // A vertex at NaN or infinity (a float's range passed counts too) is refused at its line.
+  const std::pair<const char*, const char*> nonFinite[] = {
+      {"1.#QNAN0", "NaN"}, {"-1.#IND00", "NaN"}, {"1.#INF00", "infinite"}, {"-inf", "infinite"}, {"1e39", "infinite"}};
+  for (const auto& [value, reads] : nonFinite) {
+    std::string body = Triangle();
+    body.replace(body.find("0;1;0;;"), 1, value);
+    text(value, body, std::string("test.x: line 4: vertex 2 is not finite (a coordinate reads as ") + reads + ")");
+  }
+  // Counts past what a mesh may hold are refused as they are read, before the rest is.
+  text("vertices past the limit", "xof 0303txt 0032\nMesh {\n 16777217;\n}\n",
+       "test.x: line 3: the mesh has 16777217 vertices, more than the 16777216 a mesh may have");
+  text("faces past the limit", "xof 0303txt 0032\nMesh {\n 3;\n 0;0;0;, 1;0;0;, 0;1;0;;\n 16777217;\n}\n",
+       "test.x: line 5: the mesh has 16777217 faces, more than the 16777216 a mesh may have");
+  {
+    // One mesh of 70,000 vertices placed 240 times by its frame: 16.8 million vertices.
+    std::string many = "xof 0303txt 0032\nMesh M {\n 70000;\n";
+    for (int v = 0; v < 70000; ++v) many += "0;0;0;,";
+    many += ";\n 1;\n 3;0,1,2;;\n}\nFrame F {\n";
+    for (int i = 0; i < 240; ++i) many += " { M }\n";
+    text("placements past the limit", many + "}\n",
+         "test.x: the mesh would have 16800000 vertices and 240 triangles, more than the 16777216 of each "
+         "a mesh may have");
+  }
   text("negative count", "xof 0303txt 0032\nMesh {\n -3;\n}\n", "line 3: expected the vertex count of the mesh");
   text("integer overflow", "xof 0303txt 0032\nMesh {\n 99999999999;\n}\n", "line 3: the vertex count of the mesh out of range");
-  text("text count too large", "xof 0303txt 0032\nMesh {\n 1000000000;\n 0;0;0;;\n}\n",
-       "test.x: line 3: count 1000000000 of vertices is larger than the rest of the file can hold");
-  text("text face count too large", Triangle().substr(0, Triangle().find(" 1;\n 3;")) + " 4000000000; 3;0,1,2;; }\n",
-       "count 4000000000 of faces");
+  text("text count too large", "xof 0303txt 0032\nMesh {\n 10000000;\n 0;0;0;;\n}\n",
+       "test.x: line 3: count 10000000 of vertices is larger than the rest of the file can hold");
+  text("text face count too large", Triangle().substr(0, Triangle().find(" 1;\n 3;")) + " 10000000; 3;0,1,2;; }\n",
+       "count 10000000 of faces");
   text("face index out of range", Triangle().replace(Triangle().find("3;0,1,2;;"), 9, "3;0,5,2;;"),
        "test.x: line 6: faces: face 0: index 5 out of range (3 entries)");
   text("normal index out of range", Triangle("MeshNormals { 1; 0;0;1;; 1; 3;0,1,0;; }\n"),
@@ -637,9 +660,9 @@ std::vector<BadCase> BadCases() {
   // Binary.
   {
     BinWriter w;
-    w.Name("Mesh").Open().Ints({1000000000}).Floats({0, 0, 0}).Ints({0}).Close();
-    cases.push_back({"binary count of a billion", w.bytes(),
-                     "test.x: byte offset 34: count 1000000000 of vertices is larger than the rest of the data can hold"});
+    w.Name("Mesh").Open().Ints({10000000}).Floats({0, 0, 0}).Ints({0}).Close();
+    cases.push_back({"binary count of ten million", w.bytes(),
+                     "test.x: byte offset 34: count 10000000 of vertices is larger than the rest of the data can hold"});
   }
   {
     BinWriter w;
@@ -655,6 +678,11 @@ std::vector<BadCase> BadCases() {
     BinWriter w;
     w.Name("Mesh").Open().Ints({3}).Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}).Ints({1, 3, 0, 1, 7}).Close();
     cases.push_back({"binary face index out of range", w.bytes(), "faces: face 0: index 7 out of range (3 entries)"});
+  }
+  {
+    BinWriter w;
+    w.Name("Mesh").Open().Ints({3}).Floats({0, 0, 0, 1, 0, 0, 0, NAN, 0}).Ints({1, 3, 0, 1, 2}).Close();
+    cases.push_back({"binary NaN vertex", w.bytes(), "vertex 2 is not finite (a coordinate reads as NaN)"});
   }
   {
     BinWriter w;

@@ -51,7 +51,7 @@ class Hull(unittest.TestCase):
                         self.assertGreaterEqual(high, model_high)
                         self.assertLess(model_low - low, 0.002 * size + 0.01)
                         self.assertLess(high - model_high, 0.002 * size + 0.01)
-                    self.assertFalse(os.path.exists(out + ".tmp"))
+                    self.assertEqual(os.listdir(folder), ["hull.x"], "a temporary file left")
 
     def test_what_has_no_hull_fails_with_one_line_and_keeps_the_old_file(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -63,10 +63,10 @@ class Hull(unittest.TestCase):
                 file.write("old")
             tree = os.path.join(MATERIALS, "tree.x")
             cases = [
-                ("a flat mesh", [out, flat], "flat.x: no bounding hull: the 4 vertices span no solid"),
+                ("a flat mesh", [out, flat], "flat.x: no bounding hull: all vertices lie in one plane or one point"),
                 ("a missing mesh", [out, os.path.join(folder, "none.x")], "none.x: cannot open"),
                 ("an output folder that does not exist",
-                 [os.path.join(folder, "no", "hull.x"), tree], "hull.x.tmp: cannot create"),
+                 [os.path.join(folder, "no", "hull.x"), tree], "hull.x: cannot create a temporary file beside it"),
             ]
             for what, arguments, says in cases:
                 with self.subTest(case=what):

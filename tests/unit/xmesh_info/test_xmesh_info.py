@@ -73,6 +73,21 @@ class Json(unittest.TestCase):
                                       "error": result.stderr.splitlines()[0]})
             self.assertEqual(read["file"], plain)
 
+    def test_a_mesh_past_the_limits_is_refused_as_the_program_refuses_it(self):
+        # One small mesh placed by its frame 6,000,000 times: 18 million
+        # vertices from 30 kB, refused before anything is built.
+        with tempfile.TemporaryDirectory() as folder:
+            placed = os.path.join(folder, "placed.x")
+            with open(placed, "w") as file:
+                file.write("xof 0303txt 0032\nMesh m {\n 3;\n 0;0;0;,\n 1;0;0;,\n 0;1;0;;\n"
+                           " 1;\n 3;0,1,2;;\n}\nFrame f {\n" + "{m}" * 6_000_000 + "\n}\n")
+            result = run("--json", placed)
+            self.assertEqual(result.returncode, 1)
+            says = (placed + ": the mesh would have 18000000 vertices and 6000000 triangles, "
+                    "more than the 16777216 of each a mesh may have")
+            self.assertEqual(result.stderr, says + "\n")
+            self.assertEqual(json.loads(result.stdout), {"file": placed, "error": says})
+
     def test_counts_of_one_are_singular(self):
         with tempfile.TemporaryDirectory() as folder:
             plain = os.path.join(folder, "one.x")

@@ -1,4 +1,4 @@
-#include "visibility_reference.h"
+#include "occlusion/visibility_reference.h"
 
 #include <cstring>
 
@@ -30,11 +30,12 @@ struct Target {
 };
 
 HRESULT MakeTarget(Target& target) {
-  if (FAILED(D3DXCreateTexture(Device, OcclusionWidth, OcclusionHeight, 1, D3DUSAGE_RENDERTARGET,
-                               D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target.texture)) ||
+  const UINT width = OcclusionSize.Width, height = OcclusionSize.Height;
+  if (FAILED(D3DXCreateTexture(Device, width, height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                               D3DPOOL_DEFAULT, &target.texture)) ||
       FAILED(target.texture->GetSurfaceLevel(0, &target.surface)) ||
-      FAILED(D3DXCreateRenderToSurface(Device, OcclusionWidth, OcclusionHeight, D3DFMT_X8R8G8B8,
-                                       TRUE, D3DFMT_D16, &target.renderToSurface)) ||
+      FAILED(D3DXCreateRenderToSurface(Device, width, height, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16,
+                                       &target.renderToSurface)) ||
       FAILED(Device->CreateQuery(D3DQUERYTYPE_OCCLUSION, &target.query)))
     return E_FAIL;
   return S_OK;
@@ -71,11 +72,11 @@ HRESULT DrawAndCount(Target& target, VisibilityReference* reference) {
 HRESULT ReadImage(IDirect3DSurface9* surface, std::vector<uint32_t>* image) {
   D3DLOCKED_RECT locked{};
   if (FAILED(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) return E_FAIL;
-  image->resize(size_t{OcclusionWidth} * OcclusionHeight);
-  for (UINT y = 0; y < OcclusionHeight; ++y) {
-    std::memcpy(image->data() + size_t{y} * OcclusionWidth,
-                static_cast<const uint8_t*>(locked.pBits) + ptrdiff_t{locked.Pitch} * y,
-                size_t{OcclusionWidth} * 4);
+  const size_t width = OcclusionSize.Width;
+  image->resize(width * OcclusionSize.Height);
+  for (UINT y = 0; y < OcclusionSize.Height; ++y) {
+    std::memcpy(image->data() + width * y,
+                static_cast<const uint8_t*>(locked.pBits) + ptrdiff_t{locked.Pitch} * y, width * 4);
   }
   return surface->UnlockRect();
 }

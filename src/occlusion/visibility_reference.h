@@ -1,8 +1,10 @@
 // What the occlusion pass ought to find, measured apart from it: the terrain
 // where it occludes and every occluding object's bounding mesh drawn into a
-// 320 by 240 target of its own with the device's current view and
-// projection, then each object drawn once more, alone, inside
-// an occlusion query with depth writes off, against that full depth pass. A
+// target of its own, of the occlusion target's size (OcclusionSize), with the
+// device's current view and projection, then each object drawn once more,
+// alone, inside an occlusion query with depth writes off, against that full
+// depth pass. The benchmark and compare-here (render/comparison.h) judge the
+// strategies by it. A
 // tree ought to be kept exactly when its count is not zero: then one of its
 // samples is frontmost (or tied) among all the bounding meshes, or when it
 // stands at the eye (occlusion/trees_at_eye.h), where its count means nothing.
