@@ -34,17 +34,17 @@ list(GET rows 0 names)
 if(NOT names MATCHES "^mode,pose,phase,x,y,z,pitch,yaw,loop_ms,frame_ms,")
   message(FATAL_ERROR "frames.csv: loop_ms does not lead the times: ${names}")
 endif()
-# The software mode's rows end with its four phases, the others' with four
-# empty fields.
+# The software mode's rows have its four phases before the triangles and the
+# levels' difference (empty without --lod), the others' four empty fields.
 foreach(row IN LISTS rows)
   string(REGEX REPLACE "[^,]" "" commas "${row}")
   string(LENGTH "${commas}" width)
   math(EXPR width "${width} + 1")
-  if(NOT width EQUAL 25)
-    message(FATAL_ERROR "frames.csv: expected 25 fields, found ${width}: ${row}")
+  if(NOT width EQUAL 27)
+    message(FATAL_ERROR "frames.csv: expected 27 fields, found ${width}: ${row}")
   endif()
-  if(row MATCHES "^software," AND NOT row MATCHES ",[^,]+,[^,]+,[^,]+,[^,]+$"
-     OR row MATCHES "^(queries|frustum|all|async|chc)," AND NOT row MATCHES ",,,,$")
+  if(row MATCHES "^software," AND NOT row MATCHES ",[^,]+,[^,]+,[^,]+,[^,]+,[0-9]+,$"
+     OR row MATCHES "^(queries|frustum|all|async|chc)," AND NOT row MATCHES ",,,,,[0-9]+,$")
     message(FATAL_ERROR "frames.csv: phases only for the software mode: ${row}")
   endif()
 endforeach()

@@ -59,7 +59,7 @@ TEST_F(StatsOverlayTest, DrawsTheStatisticsTopLeftAndTheControlsAboveTheBottomEd
     SCOPED_TRACE(c.stats);
     CurrentFps = c.fps;
     CameraPosition = c.camera;
-    FrameStats = {c.verts, c.objects, 0};
+    FrameStats = {c.verts, c.objects, 0, 0};
     PresentParams.BackBufferHeight = c.backBufferHeight;
     StatsStream << "left over from before";
 
