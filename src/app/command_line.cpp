@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/detail_options.h"
 #include "app/lifecycle.h"
 #include "app/occlusion_size_option.h"
 #include "app/option_parser.h"
@@ -24,6 +25,7 @@ struct OptionTexts {
   std::string camera = FormatCameraPose({0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}), window;
   bool fullscreen = false, vsync = false;
   TreeOptionTexts tree;
+  DetailOptionTexts detail;
   std::string occlusionSize;
 };
 
@@ -69,6 +71,7 @@ void DeclareOptions(CLI::App& app, OptionTexts& texts) {
   app.add_flag("--vsync", texts.vsync, "present at the vertical retrace (off by default)")
       ->disable_flag_override();
   DeclareTreeOptions(app, texts.tree);
+  DeclareDetailOptions(app, texts.detail);
   DeclareOcclusionSizeOption(app, texts.occlusionSize);
 }
 
@@ -104,7 +107,8 @@ std::optional<std::string> ApplyOptions(const CLI::App& app, const OptionTexts& 
   DisplaySettings = {texts.fullscreen, texts.vsync};
   if (std::optional<std::string> refused = ApplyOcclusionSizeOption(app, texts.occlusionSize))
     return refused;
-  return ApplyTreeOptions(app, texts.tree);
+  if (auto refused = ApplyTreeOptions(app, texts.tree)) return refused;
+  return ApplyDetailOptions(app, texts.detail);
 }
 
 }  // namespace

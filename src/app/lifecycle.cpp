@@ -12,6 +12,7 @@
 #include "occlusion/occlusion.h"
 #include "occlusion/visibility_strategy.h"
 #include "panel/debug_panel.h"
+#include "render/impostors.h"
 #include "render/stats_overlay.h"
 #include "render/view_modes.h"
 #include "scene/scene.h"
@@ -63,12 +64,13 @@ void PlaceCameraAtStart() {
 }
 
 // What the device's Reset refuses to run beside: the occlusion target, the
-// strategies' queries and the view modes' resources; each is made again
+// strategies' queries, the view modes' resources and the impostors; each is made again
 // where it is first needed, or by the caller after the reset.
 void ReleaseResetBlockers() {
   ReleaseOcclusionTarget();
   ReleaseStrategyQueries();
   ReleaseViewModeResources();
+  ReleaseImpostors();
 }
 
 // Whether the back buffer last fitted was smaller than the client area.

@@ -3,6 +3,7 @@
 #include "app/window.h"
 #include "camera/camera_recording.h"
 #include "panel/debug_panel.h"
+#include "render/detail_choice.h"
 #include "render/comparison.h"
 #include "render/screenshot.h"
 #include "render/view_modes.h"
@@ -39,6 +40,12 @@ void PressKey(WPARAM virtualKey) {
       break;
     case 'R':
       ToggleCameraRecording();
+      break;
+    case 'O':
+      ToggleDetailLevels();
+      break;
+    case 'N':
+      DetailSettings.Tinted = !DetailSettings.Tinted;
       break;
     case VK_ESCAPE:
       DestroyWindow(MainWindow);

@@ -1,5 +1,7 @@
 #include "app/option_parser.h"
 
+#include <cmath>
+
 #include "gfx/result.h"
 
 namespace {
@@ -83,4 +85,14 @@ std::string NotAWholeNumber(std::string_view option, std::string_view value, lon
                             long long high) {
   return OptionValue(option, value) + ": not a whole number from " + std::to_string(low) + " to " +
          std::to_string(high);
+}
+
+bool ReadNumberIn(std::string_view text, float low, float high, float* value) {
+  float read = 0.0f;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(read) ||
+      read < low || read > high)
+    return false;
+  *value = read;
+  return true;
 }

@@ -48,6 +48,9 @@ bool ReadWholeNumber(std::string_view text, Number low, Number high, Number* val
   return true;
 }
 
+// A finite decimal number, nothing before or after it, from low to high.
+bool ReadNumberIn(std::string_view text, float low, float high, float* value);
+
 // "WxH", each side a whole number from 1 to largest.
 bool ReadSize(std::string_view text, int largest, int* width, int* height);
 

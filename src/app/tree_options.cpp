@@ -17,13 +17,7 @@ std::string SystemPath(std::string_view hostPath) {
 }
 
 bool ReadScale(std::string_view text, float* scale) {
-  float read = 0.0f;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(read) ||
-      read < MinTreeScale || read > MaxTreeScale)
-    return false;
-  *scale = read;
-  return true;
+  return ReadNumberIn(text, MinTreeScale, MaxTreeScale, scale);
 }
 
 std::string ScaleText(float scale) {

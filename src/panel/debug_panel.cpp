@@ -15,6 +15,7 @@
 #include "panel/imgui_drawing.h"
 #include "panel/panel_input.h"
 #include "panel/panel_plots.h"
+#include "render/detail_choice.h"
 #include "render/comparison.h"
 #include "render/culled_trees.h"
 #include "render/frame.h"
@@ -66,6 +67,13 @@ void StrategyControls() {
   ImGui::Checkbox("Culled trees (V)", &ViewModes.CulledTrees);
 }
 
+// Last in the panel, so that the controls above keep their places.
+void DetailControls() {
+  bool levels = DetailSettings.On;
+  if (ImGui::Checkbox("Levels of detail (O)", &levels)) ToggleDetailLevels();
+  ImGui::Checkbox("Levels tinted (N)", &DetailSettings.Tinted);
+}
+
 // Typed values take effect on Enter, the step buttons at once.
 // The forest's size and seed; a scene file's objects stay as the file placed them.
 void ForestControls() {
@@ -103,6 +111,10 @@ void FrameTable() {
   CountRow("Drawn", FrameStats.ObjectsRendered);
   CountRow("Queries issued", FrameStats.QueriesIssued);
   CountRow("Vertices drawn", FrameStats.VertsRendered);
+  if (DetailSettings.On) {
+    const char* names[DetailLevelCount] = {"At full detail", "At level 1", "At level 2", "As impostors"};
+    for (int k = 0; k < DetailLevelCount; ++k) CountRow(names[k], DetailState.Drawn[k]);
+  }
   ImGui::EndTable();
 }
 
@@ -206,6 +218,8 @@ void BuildPanel(double now) {
     OcclusionSizeControl();
     ImGui::Separator();
     ComparisonSection();
+    ImGui::Separator();
+    DetailControls();
   }
   ImGui::End();
 }

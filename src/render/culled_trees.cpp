@@ -83,18 +83,23 @@ void TakeCullCensus(const D3DXMATRIX& view, const D3DXMATRIX& projection) {
   }
 }
 
-void DrawCulledTrees() {
-  if (CullCensus.Fates.size() != ObjectList.size() || !StateBlockReady()) return;
-  const D3DMATERIAL9 occluded = FlatMaterial(OccludedColour);
-  const D3DMATERIAL9 outside = FlatMaterial(OutsideFrustumColour);
+void DrawTreeBounds(const std::vector<D3DCOLOR>& colours) {
+  if (colours.size() != ObjectList.size() || !StateBlockReady()) return;
   CallerStates->Capture();
   SetDrawStates();
+  for (size_t i = 0; i < ObjectList.size(); ++i)
+    if (colours[i] != 0) DrawBounds(ObjectList[i], FlatMaterial(colours[i]));
+  CallerStates->Apply();
+}
+
+void DrawCulledTrees() {
+  if (CullCensus.Fates.size() != ObjectList.size()) return;
+  std::vector<D3DCOLOR> colours(ObjectList.size(), 0);
   for (size_t i = 0; i < ObjectList.size(); ++i) {
     const TreeFate fate = CullCensus.Fates[i];
-    if (fate != TreeFate::Drawn)
-      DrawBounds(ObjectList[i], fate == TreeFate::Occluded ? occluded : outside);
+    if (fate != TreeFate::Drawn) colours[i] = fate == TreeFate::Occluded ? OccludedColour : OutsideFrustumColour;
   }
-  CallerStates->Apply();
+  DrawTreeBounds(colours);
 }
 
 void ReleaseCulledTrees() { ReleaseObject(CallerStates); }

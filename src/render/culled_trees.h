@@ -30,6 +30,10 @@ constexpr uint32_t OutsideFrustumColour = 0xFFFF9900;  // orange
 // in wireframe, neither depth-tested nor lit by more than its colour. Every
 // state it sets is put back after.
 void DrawCulledTrees();
+// The same drawing for any colouring: the bounding mesh of every tree whose
+// colour (one per tree, in list order) is not 0, in that colour. Nothing
+// when the colours do not match the list.
+void DrawTreeBounds(const std::vector<D3DCOLOR>& colours);
 // The state block the view makes when first drawn; a second call does
 // nothing.
 void ReleaseCulledTrees();

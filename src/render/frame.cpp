@@ -5,8 +5,11 @@
 #include "gfx/device.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/visibility_strategy.h"
+#include "render/detail_choice.h"
+#include "render/detail_drawing.h"
 #include "render/comparison.h"
 #include "render/frame_timer.h"
+#include "render/impostors.h"
 #include "render/screenshot.h"
 #include "render/stats_overlay.h"
 #include "render/view_modes.h"
@@ -31,10 +34,16 @@ void DrawVisibleTrees() {
   for (size_t i = 0; i < ObjectList.size(); ++i) {
     SceneObject& tree = ObjectList[i];
     if (!tree.Visible) continue;
+    if (DetailSettings.On) {
+      DrawAtDetailLevel(i);
+      continue;
+    }
     tree.Mesh->Render(Device, tree.World);
     FrameStats.VertsRendered += tree.Mesh->VertexCount;
+    FrameStats.TrianglesRendered += tree.Mesh->MeshObject->GetNumFaces();
     FrameStats.ObjectsRendered += 1;
   }
+  if (DetailSettings.On) DrawQueuedImpostors();
 }
 
 void DrawScene() {
@@ -64,6 +73,7 @@ HRESULT RenderFrame(const uint8_t keys[256]) {
   RunVisibilityStep();
   OcclusionBufferSaveAsked = false;
   FrameStats.QueriesIssued = QueriesIssuedInForce();
+  if (DetailSettings.On) PrepareDetailDrawing();
   StepEnded(FrameStep::Visibility);
   if (SUCCEEDED(Device->BeginScene())) {
     DrawScene();

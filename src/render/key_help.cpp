@@ -16,6 +16,8 @@ const char KeyHelpText[] =
     "X: compare every strategy at this view, in the debug panel\n"
     "P: save a screenshot to screenshot-<n>.png\n"
     "R: start / stop recording the camera path to path-<n>.txt (occlusion-bench --path)\n"
+    "O: levels of detail and impostors on / off (--lod)\n"
+    "N: show / hide the levels tinted (white full, green and blue coarser, magenta impostor)\n"
     "Right mouse button held: the mouse turns and tilts the camera\n"
     "T: mouse-look on / off: the mouse turns and tilts the camera without a button\n"
     "Shift held: W / A / S / D, E / Q and the mouse faster\n"

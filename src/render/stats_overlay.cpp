@@ -8,6 +8,7 @@
 #include "camera/camera_recording.h"
 #include "gfx/device.h"
 #include "render/frame_stats.h"
+#include "render/detail_choice.h"
 #include "render/frame_timer.h"
 #include "render/key_help.h"
 #include "render/pass_timer.h"
@@ -51,6 +52,7 @@ void WriteViewModeLine() {
   StatsStream << "Culling: " << (strategy ? strategy : "(another step)") << ", pass " << time
               << " ms " << (PassTime.OnDevice ? "(GPU)" : "(CPU)");
   if (ViewModes.CullingCameraFrozen) StatsStream << ", culling camera frozen";
+  if (DetailSettings.On) StatsStream << ", levels of detail (" << GeneralNumber(DetailSettings.MaxPixels) << " px)";
   StatsStream << "\n";
 }
 

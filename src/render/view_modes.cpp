@@ -5,6 +5,8 @@
 #include "occlusion/software_culling.h"
 #include "occlusion/visibility_strategy.h"
 #include "render/culled_trees.h"
+#include "render/detail_choice.h"
+#include "render/detail_drawing.h"
 #include "render/pass_timer.h"
 #include "render/view_drawing.h"
 
@@ -50,7 +52,7 @@ void ToggleCullingCamera() {
 
 bool AnyViewModeOn() {
   return OtherVisibilityStrategyInForce() || ViewModes.CullingCameraFrozen ||
-         ViewModes.BufferInset || ViewModes.Help || ViewModes.CulledTrees || ViewModes.Panel;
+         ViewModes.BufferInset || ViewModes.Help || ViewModes.CulledTrees || ViewModes.Panel || DetailSettings.On;
 }
 
 void RunVisibilityStep() {
@@ -70,6 +72,7 @@ void RunVisibilityStep() {
 
 void DrawViewModes() {
   if (ViewModes.CulledTrees) DrawCulledTrees();
+  if (DetailSettings.On && DetailSettings.Tinted) DrawTintedLevels();
   if (ViewModes.CullingCameraFrozen)
     DrawFrustumLines(ViewModes.FrozenView, ViewModes.FrozenProjection);
   if (!ViewModes.BufferInset) return;

@@ -1,6 +1,7 @@
 // The modes a user switches on with the live keys, to watch the culling work:
 // another visibility strategy, a frozen culling camera, the occlusion buffer
-// as an inset, the help block, the culled trees and the debug panel. With all
+// as an inset, the help block, the culled trees, the debug panel and the
+// levels of detail (detail_choice.h). With all
 // of them off the frame is exactly the program's own.
 #pragma once
 
@@ -31,8 +32,8 @@ bool OtherVisibilityStrategyInForce();
 // Freezes the culling camera at the view and projection the device holds
 // (the last frame's camera), or thaws it.
 void ToggleCullingCamera();
-// True while a mode is on: a strategy other than the first, or any of the
-// record's.
+// True while a mode is on: a strategy other than the first, any of the
+// record's, or the levels of detail (DetailSettings.On).
 bool AnyViewModeOn();
 
 // The frame's visibility step: as it stands while no mode is on; otherwise
@@ -41,6 +42,7 @@ bool AnyViewModeOn();
 // hidden trees while the culled trees or the panel are shown.
 void RunVisibilityStep();
 // In the main scene after the trees: the culled trees while they are shown,
+// the levels tinted while the levels of detail are on and tinted,
 // the frozen camera's frustum while it is frozen, then the occlusion buffer's
 // inset while that is on. The inset shows the buffer as the last pass that
 // drew into it left it; while the software strategy is the step, its own

@@ -105,13 +105,17 @@ HRESULT MeshModel::Scale(float factor) {
 }
 
 HRESULT MeshModel::Render(IDirect3DDevice9* device, D3DXMATRIX world) {
+  return RenderWith(device, world, MeshObject);
+}
+
+HRESULT MeshModel::RenderWith(IDirect3DDevice9* device, D3DXMATRIX world, ID3DXMesh* mesh) {
   device->SetTransform(D3DTS_WORLD, &world);
   for (uint32_t i = 0; i < MaterialCount; ++i) {
     device->SetMaterial(&Materials[i]);
     device->SetTexture(0, Textures[i]);
     const bool lit = PlainColour && !Textures[i];
     if (lit) device->SetRenderState(D3DRS_LIGHTING, TRUE);
-    MeshObject->DrawSubset(i);
+    mesh->DrawSubset(i);
     if (lit) device->SetRenderState(D3DRS_LIGHTING, FALSE);
   }
   return S_OK;

@@ -39,6 +39,9 @@ class MeshModel {
   // lighting on (and off again), which with no light and the white ambient
   // gives the material's diffuse colour; no other state is set.
   HRESULT Render(IDirect3DDevice9* device, D3DXMATRIX world);
+  // The same with another mesh of this model's subsets in place of its own
+  // (a coarser level of it).
+  HRESULT RenderWith(IDirect3DDevice9* device, D3DXMATRIX world, ID3DXMesh* mesh);
   HRESULT RenderAt(IDirect3DDevice9* device, float x, float y, float z);
   // Releases everything the model holds; its owner deletes it right after.
   HRESULT Destroy();

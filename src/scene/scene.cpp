@@ -4,6 +4,7 @@
 
 #include "gfx/device.h"
 #include "gfx/result.h"
+#include "scene/detail_levels.h"
 #include "scene/ground.h"
 #include "scene/scene_file.h"
 #include "scene/start_step.h"
@@ -126,6 +127,7 @@ HRESULT LoadScene() {
 }
 
 void DestroyModels() {
+  DestroyDetailLevels();
   DestroyModel(SkyboxMesh);
   DestroyModel(TerrainMesh);
   DestroyModel(TreeMesh);

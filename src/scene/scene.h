@@ -78,7 +78,7 @@ extern ForestSettingsRecord ForestSettings;
 // the scene that file describes (LoadSceneFile). E_FAIL at the first model
 // that fails, leaving the ones before it loaded and no objects.
 HRESULT LoadScene();
-// Destroys and deletes the models (sky box, terrain, tree, occluder, in
+// Destroys the models' levels of detail (DestroyDetailLevels), then destroys and deletes the models (sky box, terrain, tree, occluder, in
 // that order, then the scene file's) and nulls their pointers; one never
 // made is passed over. Forgets the ground.
 void DestroyModels();

@@ -1,7 +1,8 @@
 """The keys and options beyond the described program, on the real program under a
 private X server with a window manager, driven with real key events: a seed
 reproduces the view, C cycles the visibility strategy, B shows the occlusion
-buffer, F freezes the culling camera, H shows the help; the command line ends
+buffer, F freezes the culling camera, H shows the help, O
+turns the levels of detail on; the command line ends
 before any window for --help, --version and bad arguments."""
 
 import contextlib
@@ -27,6 +28,9 @@ SEED = ["--seed", "7"]
 COUNT_LINES = (10, 36, 260, 62)
 MODE_LINE = (10, 62, 400, 76)
 MODE_NAME = (10, 62, 80, 76)  # "Culling: " and the first letters of the name, not the time
+# Past the end of "Culling: <name>, pass <time> ms (GPU)": only a longer line,
+# as ", levels of detail (1 px)" makes it, reaches here.
+MODE_LINE_TAIL = (300, 62, 480, 76)
 INSET = (320, 240, 10)  # width, height, margin from the right and bottom edges
 
 
@@ -164,6 +168,22 @@ class LiveKeys(unittest.TestCase):
         program.hold_until("m", lambda: os.path.exists(path), "buffer.bmp written while M is held")
         program.sync()
         return read_image(path)
+
+    def test_o_turns_the_levels_of_detail_on_and_off_as_the_mode_line_names_them(self):
+        with self.running(*SEED, "--lod") as program:
+            started = program.shot("lod-started")
+        self.assertGreater(fraction(started, is_white, MODE_LINE_TAIL), 0.01,
+                           "--lod: the mode line does not name the levels")
+        with self.running(*SEED) as program:
+            before = program.shot("before-lod")
+            program.press("o")
+            on = program.shot("lod-on")
+            program.press("o")
+            off = program.shot("lod-off")
+        self.assertEqual(fraction(before, is_white, MODE_LINE), 0.0, "a mode line before O")
+        self.assertGreater(fraction(on, is_white, MODE_LINE_TAIL), 0.01,
+                           "O: the mode line does not name the levels")
+        self.assertEqual(fraction(off, is_white, MODE_LINE), 0.0, "the mode line stays after O again")
 
     def test_b_shows_the_occlusion_buffer_as_buffer_bmp_holds_it(self):
         with self.running(*SEED) as program:

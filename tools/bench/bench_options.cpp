@@ -2,8 +2,10 @@
 
 #include <sstream>
 
+#include "app/detail_options.h"
 #include "app/occlusion_size_option.h"
 #include "app/option_parser.h"
+#include "render/detail_choice.h"
 #include "app/tree_options.h"
 #include "camera/camera_pose.h"
 
@@ -14,6 +16,7 @@ namespace {
 struct OptionTexts {
   std::string frames, warmup, trees, modes, simd, path, camera;
   TreeOptionTexts tree;
+  DetailOptionTexts detail;
   std::string occlusionSize;
 };
 
@@ -71,6 +74,7 @@ void DeclareOptions(CLI::App& app, OptionTexts& texts, BenchOptions& options) {
   app.add_option("--json", options.jsonPath, "the summary per mode, with what was measured")
       ->type_name("FILE");
   DeclareTreeOptions(app, texts.tree);
+  DeclareDetailOptions(app, texts.detail);
   DeclareOcclusionSizeOption(app, texts.occlusionSize);
 }
 
@@ -124,6 +128,8 @@ std::optional<std::string> ApplyOptions(const CLI::App& app, const OptionTexts& 
   if (std::optional<std::string> refused = ApplyOcclusionSizeOption(app, texts.occlusionSize))
     return refused;
   if (std::optional<std::string> refused = ApplyOwnPath(app, texts, options)) return refused;
+  if (std::optional<std::string> refused = ApplyDetailOptions(app, texts.detail)) return refused;
+  options->lod = DetailSettings.On;
   return ApplyTreeOptions(app, texts.tree);
 }
 

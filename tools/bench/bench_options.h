@@ -27,6 +27,7 @@ struct BenchOptions {
   // measured (all of them unless --frames says fewer).
   std::string pathFile;
   std::vector<Pose> ownPath;
+  bool lod = false;  // --lod: every mode at its levels of detail (DetailSettings), --lod-error
 };
 
 // Reads argv into options. Empty when the benchmark is to run; otherwise its

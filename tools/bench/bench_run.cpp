@@ -13,6 +13,7 @@
 #include "occlusion/visibility_strategy.h"
 #include "pixel_diff.h"
 #include "program_step.h"
+#include "render/detail_choice.h"
 #include "render/frame.h"
 #include "scene/scene.h"
 #include "tree_shape.h"
@@ -93,6 +94,7 @@ FrameRecord RenderPose(const BenchOptions& options, Mode mode, int index, const 
                      FrameStats.ObjectsRendered,
                      FrameStats.VertsRendered,
                      FrameStats.QueriesIssued,
+                     FrameStats.TrianglesRendered,
                      -1.0,
                      0,
                      0,
@@ -108,6 +110,23 @@ void CompareWithPose(FrameRecord& record, VisibilityReference& reference) {
   const VisibilityErrors errors = CompareWithReference(reference);
   record.needless = static_cast<int>(errors.needless.size());
   record.missing = static_cast<int>(errors.missing.size());
+}
+
+// The step of the full-detail frame: the trees the frame before found visible.
+HRESULT KeepVisibility() { return S_OK; }
+
+// The share of pixels where the frame just rendered at its levels (in
+// picture) differs from the same trees at full detail, the overlay naming
+// the levels in both, the levels kept for the next frame.
+double DetailDifference(const Picture& picture) {
+  Picture full;
+  const auto step = VisibilityStep;
+  VisibilityStep = KeepVisibility;
+  DetailSettings.AllFull = true;
+  TimeOneFrame([&full] { full = ReadBackBuffer(); });
+  DetailSettings.AllFull = false;
+  VisibilityStep = step;
+  return UnlikeShare(picture, full, ModeLineTextWidth);
 }
 
 // The software step's phases from one more frame at the pose, its times
@@ -200,14 +219,16 @@ std::vector<FrameRecord> RunPath(const BenchOptions& options) {
       if (CarriesVisibilityOver(*mode) && options.ownPath.empty())
         LeadIn(mode, ShareOf(index, options.frames), pose, step);
       if (CarriesVisibilityOver(*mode) && !options.ownPath.empty()) LeadInOwn(mode, options, index);
-      Picture* picture = compare ? &pictures[mode] : nullptr;
+      Picture* picture = compare || options.lod ? &pictures[mode] : nullptr;
       records.push_back(RenderPose(options, mode, index, pose, picture));
+      if (options.lod) records.back().detailDiff = DetailDifference(pictures[mode]);
       CompareWithPose(records.back(), reference);
       if (mode->Step == RenderSoftwareOcclusion) records.back().phases = TimeSoftwarePhases();
     }
     if (!compare) continue;
     for (size_t i = first; i < records.size(); ++i) {
-      records[i].popping = DifferingShare(pictures[records[i].mode], pictures[all]);
+      records[i].popping = DifferingShare(pictures[records[i].mode], pictures[all],
+                                          options.lod ? ModeLineTextWidth : OverlayTextWidth);
     }
   }
   for (Mode mode : options.modes) RunLoop(options, mode, records);

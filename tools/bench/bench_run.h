@@ -22,12 +22,16 @@ struct FrameRecord {
   int32_t trees;       // ObjectsRendered
   uint32_t vertices;   // VertsRendered
   uint32_t queries;    // QueriesIssued
+  uint32_t triangles;  // TrianglesRendered
   double popping;      // share of pixels unlike the all frame's; negative when not compared
   int needless;        // trees kept with no frontmost sample (the visibility reference)
   int missing;         // trees hidden with a frontmost sample
   // The software step's phases, from a frame of their own at the pose; none
   // for the other modes.
   std::optional<SoftwarePhaseTimes> phases;
+  // With --lod: the share of pixels unlike the same mode's full-detail frame
+  // at the pose, with the same trees visible; negative without --lod.
+  double detailDiff = -1.0;
 };
 
 // Every run places the same trees; the program seeds from the time of day.
@@ -58,7 +62,9 @@ void StopProgram();
 // Frames of async and chc led in to each pose at the program's 60 FPS step.
 constexpr int LeadInFrames = 3;
 
-// Warm-up frames per mode, then per pose one frame of each mode (async and
+// Warm-up frames per mode, then per pose one frame of each mode (with
+// options.lod at its levels of detail, followed by an untimed full-detail
+// frame that keeps that frame's visibility, for detailDiff) (async and
 // chc each after its lead-in frames), each compared with the visibility
 // reference measured at that pose, and the software mode's rendered once
 // more for its phases. Then per mode the path once more as the program's

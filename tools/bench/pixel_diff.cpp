@@ -3,14 +3,39 @@
 #include <cstring>
 
 #include "gfx/device.h"
+#include "render/picture_likeness.h"
 
 namespace {
 
 // The blocks the statistics and the key help are written in.
-constexpr unsigned OverlayWidth = 260, OverlayTopHeight = 80, OverlayBottomHeight = 75;
+constexpr unsigned OverlayTopHeight = 80, OverlayBottomHeight = 75;
 
-bool InOverlay(unsigned x, unsigned y, unsigned height) {
-  return x < OverlayWidth && (y < OverlayTopHeight || y + OverlayBottomHeight >= height);
+bool InOverlay(unsigned x, unsigned y, unsigned height, unsigned topWidth) {
+  return y < OverlayTopHeight ? x < topWidth : x < OverlayTextWidth && y + OverlayBottomHeight >= height;
+}
+
+bool ColourDiffers(const Picture& a, const Picture& b, unsigned x, unsigned y) {
+  const size_t at = size_t{y} * a.width + x;
+  return ((a.pixels[at] ^ b.pixels[at]) & 0x00FFFFFF) != 0;
+}
+
+bool LooksUnlike(const Picture& a, const Picture& b, unsigned x, unsigned y) {
+  return UnlikeAt(a.pixels.data(), b.pixels.data(), a.width, a.height, x, y);
+}
+
+// The share of pixels outside the overlay for which differs(a, b, x, y).
+double ShareWhere(const Picture& a, const Picture& b, unsigned topWidth,
+                  bool (*differs)(const Picture&, const Picture&, unsigned, unsigned)) {
+  if (a.width != b.width || a.height != b.height || a.pixels.empty()) return 1.0;
+  size_t compared = 0, differing = 0;
+  for (unsigned y = 0; y < a.height; ++y) {
+    for (unsigned x = 0; x < a.width; ++x) {
+      if (InOverlay(x, y, a.height, topWidth)) continue;
+      ++compared;
+      differing += differs(a, b, x, y);
+    }
+  }
+  return compared ? static_cast<double>(differing) / static_cast<double>(compared) : 0.0;
 }
 
 }  // namespace
@@ -37,16 +62,10 @@ Picture ReadBackBuffer() {
   return picture;
 }
 
-double DifferingShare(const Picture& a, const Picture& b) {
-  if (a.width != b.width || a.height != b.height || a.pixels.empty()) return 1.0;
-  size_t compared = 0, differing = 0;
-  for (unsigned y = 0; y < a.height; ++y) {
-    for (unsigned x = 0; x < a.width; ++x) {
-      if (InOverlay(x, y, a.height)) continue;
-      const size_t at = size_t{y} * a.width + x;
-      ++compared;
-      differing += ((a.pixels[at] ^ b.pixels[at]) & 0x00FFFFFF) != 0;
-    }
-  }
-  return compared ? static_cast<double>(differing) / static_cast<double>(compared) : 0.0;
+double DifferingShare(const Picture& a, const Picture& b, unsigned topWidth) {
+  return ShareWhere(a, b, topWidth, ColourDiffers);
+}
+
+double UnlikeShare(const Picture& a, const Picture& b, unsigned topWidth) {
+  return ShareWhere(a, b, topWidth, LooksUnlike);
 }

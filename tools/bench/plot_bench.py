@@ -16,7 +16,8 @@ Writes five plots, each beside FRAMES.csv and named after it unless given:
                   the step-by-step frame's dashed beside it
   --culling       (FRAMES-culling.png) along the path: popping (the share of pixels
                   unlike the every-tree frame), needless trees (kept with no
-                  frontmost sample) and missing trees (hidden with one), per mode
+                  frontmost sample) and missing trees (hidden with one), per mode;
+                  with --lod, the share of pixels unlike the full-detail frame too
 The path's phases (walk, climb, flight) are shaded. Times on a logarithmic axis,
 since the modes differ by orders of magnitude at 3,000 trees. Each plot is titled
 with the run's trees, processors, commit and date from the CSV's first line,
@@ -52,6 +53,8 @@ def read_frames(path):
             for name in ("loop_ms", "frame_ms", "occlusion_ms", "needless", "missing"):
                 row[name] = float(row[name])
             row["popping"] = float(row["popping"]) * 100 if row["popping"] else None
+            lod_diff = row.get("lod_diff")
+            row["lod_diff"] = float(lod_diff) * 100 if lod_diff else None
             modes.setdefault(row["mode"], []).append(row)
             phases[row["pose"]] = row["phase"]
     return run, modes, phases
@@ -157,9 +160,12 @@ def plot_distribution(modes, title, out):
 
 
 def plot_culling(modes, phases, title, out):
-    figure, panels = plt.subplots(3, 1, figsize=(8, 7.5), dpi=100, sharex=True)
     rows_of = [("popping", "popping (% of pixels)"), ("needless", "needless trees"),
                ("missing", "missing trees")]
+    if any(row["lod_diff"] is not None for rows in modes.values() for row in rows):
+        rows_of.append(("lod_diff", "unlike full detail (% of pixels)"))
+    figure, panels = plt.subplots(len(rows_of), 1, figsize=(8, 2.5 * len(rows_of)), dpi=100,
+                                  sharex=True)
     for index, (panel, (column, label)) in enumerate(zip(panels, rows_of)):
         shade_phases(panel, phases, labels=index == 0)
         for mode, rows in modes.items():

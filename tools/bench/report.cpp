@@ -106,6 +106,8 @@ std::string ModeJson(const ModeSummary& m) {
                       {"needless_trees", JsonSpread(m.needless)},
                       {"missing_trees", JsonSpread(m.missing)}};
   if (m.compared) members.emplace_back("popping_percent", JsonSpread(m.popping));
+  members.emplace_back("triangles", JsonSpread(m.triangles));
+  if (m.detailCompared) members.emplace_back("lod_differing_percent", JsonSpread(m.detailDiff));
   if (!m.phases.empty()) {
     JsonMembers phases;
     for (size_t i = 0; i < m.phases.size(); ++i)
@@ -177,6 +179,9 @@ std::vector<ModeSummary> Summarize(const std::vector<Mode>& modes,
     summary.compared = !own.empty() && own.front().popping >= 0.0;
     summary.popping = SpreadOf(own, [](const FrameRecord& r) { return 100.0 * r.popping; });
     summary.needless = SpreadOf(own, [](const FrameRecord& r) { return double(r.needless); });
+    summary.triangles = SpreadOf(own, [](const FrameRecord& r) { return double(r.triangles); });
+    summary.detailCompared = !own.empty() && own.front().detailDiff >= 0.0;
+    summary.detailDiff = SpreadOf(own, [](const FrameRecord& r) { return 100.0 * r.detailDiff; });
     summary.missing = SpreadOf(own, [](const FrameRecord& r) { return double(r.missing); });
     if (!own.empty() && own.front().phases) {
       for (const auto& phase : PhaseFields) {
@@ -241,6 +246,12 @@ void WriteTable(std::ostream& out, const Machine& machine, const std::vector<Mod
         << needless.str() << std::setw(17) << missing.str() << "\n";
   }
   for (const ModeSummary& m : modes) {
+    if (!m.detailCompared) continue;
+    out << ModeName(m.mode) << " levels of detail: triangles median " << std::setprecision(0)
+        << m.triangles.median << ", max " << m.triangles.max << "; pixels unlike full detail % med/max "
+        << std::setprecision(3) << m.detailDiff.median << " / " << m.detailDiff.max << "\n";
+  }
+  for (const ModeSummary& m : modes) {
     if (m.phases.empty()) continue;
     out << ModeName(m.mode) << " phases, median ms:" << std::setprecision(3);
     for (size_t i = 0; i < m.phases.size(); ++i)
@@ -255,7 +266,7 @@ void WriteCsv(std::ostream& out, const Machine& machine, const std::vector<Frame
   out << "mode,pose,phase,x,y,z,pitch,yaw,loop_ms,frame_ms,camera_ms,occlusion_ms,scene_ms,overlay_ms,"
          "present_ms,trees,vertices,queries,popping,needless,missing";
   for (const auto& phase : PhaseFields) out << ',' << phase.json << "_ms";
-  out << '\n';
+  out << ",triangles,lod_diff\n";
   out << std::setprecision(6);
   for (const FrameRecord& r : records) {
     out << ModeName(r.mode) << ',' << r.pose << ',' << PhaseName(r.phase) << ','
@@ -271,6 +282,8 @@ void WriteCsv(std::ostream& out, const Machine& machine, const std::vector<Frame
       out << ',';
       if (r.phases) out << (*r.phases).*phase.time;
     }
+    out << ',' << r.triangles << ',';
+    if (r.detailDiff >= 0.0) out << r.detailDiff;
     out << '\n';
   }
 }
@@ -303,7 +316,8 @@ void WriteJson(std::ostream& out, const Machine& machine, const std::vector<Mode
       << ", \"radians_per_frame\": " << machine.step.turn << "},\n";
   out << "  \"units\": {\"times\": \"ms\", \"popping\": \"percent of pixels outside the overlay\",\n"
          "            \"needless_trees\": \"trees kept with no frontmost sample\",\n"
-         "            \"missing_trees\": \"trees hidden with a frontmost sample\"},\n";
+         "            \"missing_trees\": \"trees hidden with a frontmost sample\",\n"
+         "            \"lod_differing_percent\": \"percent of pixels outside the overlay unlike full detail\"},\n";
   out << "  \"modes\": {\n";
   for (size_t i = 0; i < modes.size(); ++i) {
     const ModeSummary& m = modes[i];

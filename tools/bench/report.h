@@ -48,6 +48,9 @@ struct ModeSummary {
   Spread frame, loop, occlusion, scene, overlay, present, trees, vertices, queries, popping, needless,
       missing;
   bool compared;  // popping was measured against the all frames
+  Spread triangles;
+  bool detailCompared;  // --lod: detailDiff (in percent) was measured against full detail
+  Spread detailDiff;
   // The software step's phases in SoftwarePhaseTimes' order; empty for the
   // other modes.
   std::vector<Spread> phases;
