@@ -28,8 +28,14 @@ TREES_FIELD = (7, 136, 200, 151)
 CULLED_TREES_BOX = (17, 115)  # points to click
 TREES_PLUS = (244, 143)
 COPY_BUTTON = (339, 461)
+# "Levels of detail (O)", and where it is once on: the table above it has
+# grown by the four rows of trees drawn at each level.
+LEVELS_BOX, LEVELS_BOX_ON = (17, 538), (17, 606)
 POSE_FIELD = (7, 454, 250, 468)
 START_POSE = "0.000,10.000,0.000,0.0000,0.0000"
+# Past the end of the overlay's "Culling: <name>, pass <time> ms (GPU)" line:
+# only the longer line the levels of detail make reaches here.
+MODE_LINE_TAIL = (300, 62, 480, 76)
 CALIBRATION_SEED = "1234567890"
 
 
@@ -222,6 +228,19 @@ class DebugPanel(unittest.TestCase):
         self.assertGreater(fraction(culled, is_red), 0.005, "the box did not show the culled trees")
         self.assertEqual(self.read(more, TREES_FIELD), "310")
         self.assertEqual(self.read(more, TOTAL_VALUE), "310", "the forest was not placed anew")
+
+    def test_the_levels_box_turns_the_levels_of_detail_on_and_off(self):
+        with self.running("--seed", "7") as program:
+            before = program.show_panel()
+            self.click(program, before, LEVELS_BOX)
+            on = program.shot("levels-on")
+            self.click(program, before, LEVELS_BOX_ON)
+            off = program.shot("levels-off")
+        self.assertEqual(fraction(before, is_white, MODE_LINE_TAIL), 0.0)
+        self.assertGreater(fraction(on, is_white, MODE_LINE_TAIL), 0.01,
+                           "the box did not turn the levels on: the mode line does not name them")
+        self.assertEqual(fraction(off, is_white, MODE_LINE_TAIL), 0.0,
+                         "the box did not turn the levels off again")
 
     def test_a_right_drag_turns_and_tilts_the_camera_and_shift_speeds_it_up(self):
         with self.running("--seed", "7") as program:
