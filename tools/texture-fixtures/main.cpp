@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3dx/image_file.h"
-#include "platform/d3dx/mip_chain.h"
 #include "platform/file_path.h"
+#include "platform/image/image_file.h"
+#include "platform/image/mip_chain.h"
 #include "texture_fixtures.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <set>
 
-#include "device_fixture.h"
+#include "d3dx_device_test.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "device_fixture.h"
+#include "d3dx_device_test.h"
 
 namespace {
 

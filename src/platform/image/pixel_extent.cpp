@@ -1,8 +1,8 @@
-#include "platform/d3dx/pixel_extent.h"
+#include "platform/image/pixel_extent.h"
 
 #include <cstddef>
 
-#include "platform/d3dx/pnm_header.h"
+#include "platform/image/pnm_header.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3dx/decoded_image.h"
+#include "platform/image/decoded_image.h"
 
 // The largest image decoded at all, whatever the device allows: a guard
 // against small files that expand into gigabytes.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "device_fixture.h"
+#include "d3dx_device_test.h"
 #include "gfx/format_layout.h"
 #include "texture_fixtures.h"
 

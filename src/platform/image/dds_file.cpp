@@ -1,4 +1,4 @@
-#include "platform/d3dx/dds_file.h"
+#include "platform/image/dds_file.h"
 
 #include <algorithm>
 

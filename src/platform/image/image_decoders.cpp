@@ -1,4 +1,4 @@
-#include "platform/d3dx/image_decoders.h"
+#include "platform/image/image_decoders.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "platform/d3dx/hdr_scanlines.h"
+#include "platform/image/hdr_scanlines.h"
 
 #include <cstddef>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "platform/d3dx/bmp_writer.h"
+#include "platform/image/bmp_writer.h"
 
 #include <cassert>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "platform/d3dx/pnm_header.h"
+#include "platform/image/pnm_header.h"
 
 #include <cstddef>
 

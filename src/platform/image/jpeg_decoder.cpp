@@ -9,7 +9,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "platform/d3dx/image_decoders.h"
+#include "platform/image/image_decoders.h"
 
 namespace {
 
