@@ -12,8 +12,8 @@ namespace xfile {
 // meshes counted together: 2^24 each, what 24-bit vertex indices reach (Direct3D 9's MaxVertexIndex on
 // much of its hardware). Held as the reader builds it and again as the device's mesh, a mesh at the
 // limit takes about 1.5 GB; a file past it is refused with one line before its mesh is built.
-constexpr uint32_t kMaxVertices = 1u << 24;
-constexpr uint32_t kMaxTriangles = 1u << 24;
+constexpr uint32_t MaxVertices = 1u << 24;
+constexpr uint32_t MaxTriangles = 1u << 24;
 
 struct Material {           // as the file gives it; the file has no ambient colour
   float diffuse[4];         // faceColor r,g,b,a

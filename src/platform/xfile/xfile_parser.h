@@ -14,7 +14,7 @@
 namespace xfile::detail {
 
 // Frames nested deeper are rejected rather than risking the stack (the parser and the builder recurse).
-constexpr int kMaxFrameDepth = 64;
+constexpr int MaxFrameDepth = 64;
 
 // One Mesh object as the file gives it, every index checked against its array.
 struct MeshData {
@@ -39,7 +39,7 @@ struct MeshData {
 
 // A child of a Frame or of the top level: an index into ParsedFile's frames or meshes.
 struct Node {
-  enum Kind { kFrame, kMesh } kind;
+  enum Kind { Frame, Mesh } kind;
   size_t index;
 };
 
