@@ -8,7 +8,8 @@
 
 #include "platform/xfile/xfile_internal.h"
 
-namespace xfile::detail {
+namespace xfile {
+namespace detail {
 namespace {
 
 constexpr uint64_t MaxDecompressed = uint64_t(512) << 20;  // 512 MiB, far beyond any mesh of this program
@@ -118,4 +119,5 @@ std::vector<uint8_t> Decompress(const uint8_t* data, size_t size, const std::str
   return out;
 }
 
-}  // namespace xfile::detail
+}  // namespace detail
+}  // namespace xfile

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace xfile::detail {
+namespace xfile {
+namespace detail {
 
 // Thrown inside the reader; ReadMeshFromMemory turns it into its error line. `what()` is the whole line.
 class ParseError : public std::runtime_error {
@@ -89,4 +90,5 @@ std::vector<uint8_t> Decompress(const uint8_t* data, size_t size, const std::str
 
 bool EqualsNoCase(const std::string& a, const char* b);
 
-}  // namespace xfile::detail
+}  // namespace detail
+}  // namespace xfile

@@ -8,7 +8,8 @@
 #include <unordered_map>
 #include <utility>
 
-namespace xfile::detail {
+namespace xfile {
+namespace detail {
 namespace {
 
 // A position index and a normal value, the normal as the bits of its components.
@@ -304,4 +305,5 @@ void AppendFans(const MeshData& md, const std::vector<uint32_t>& cornerVertices,
   }
 }
 
-}  // namespace xfile::detail
+}  // namespace detail
+}  // namespace xfile

@@ -12,7 +12,8 @@
 #include "platform/xfile/xfile_mesh.h"
 #include "platform/xfile/xfile_parser.h"
 
-namespace xfile::detail {
+namespace xfile {
+namespace detail {
 
 // Throws ParseError "<name>: no mesh" for a file without one, "<name>: frames nested too deep" past
 // MaxFrameDepth, and "<name>: the mesh would have ..." past MaxVertices or MaxTriangles (counted
@@ -65,4 +66,5 @@ std::vector<uint32_t> CornerVertices(const MeshData& md, const NormalTransform& 
 void AppendFans(const MeshData& md, const std::vector<uint32_t>& cornerVertices, uint32_t materialOffset,
                 std::vector<std::vector<uint32_t>>& triangleLists);
 
-}  // namespace xfile::detail
+}  // namespace detail
+}  // namespace xfile

@@ -6,7 +6,8 @@
 #include <unordered_map>
 #include <utility>
 
-namespace xfile::detail {
+namespace xfile {
+namespace detail {
 namespace {
 
 uint32_t ColorByte(double c) {
@@ -407,4 +408,5 @@ float Finite(double v) {
 
 ParsedFile ParseObjects(Source& source) { return Parser(source).ParseFile(); }
 
-}  // namespace xfile::detail
+}  // namespace detail
+}  // namespace xfile

@@ -11,7 +11,8 @@
 #include "platform/xfile/xfile_internal.h"
 #include "platform/xfile/xfile_mesh.h"
 
-namespace xfile::detail {
+namespace xfile {
+namespace detail {
 
 // Frames nested deeper are rejected rather than risking the stack (the parser and the builder recurse).
 constexpr int MaxFrameDepth = 64;
@@ -67,4 +68,5 @@ float Finite(double v);
 // skipped; a fault throws ParseError as `source` words it.
 ParsedFile ParseObjects(Source& source);
 
-}  // namespace xfile::detail
+}  // namespace detail
+}  // namespace xfile
