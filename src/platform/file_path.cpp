@@ -138,7 +138,8 @@ bool ReadWholeFile(const std::string& hostPath, std::vector<uint8_t>& bytes, std
     ::close(fd);
     return false;
   }
-  constexpr uint64_t MaxFileSize = uint64_t(1) << 31;  // 2 GiB: far beyond any asset of this program
+  // 2 GiB: far beyond any asset of this program.
+  constexpr uint64_t MaxFileSize = uint64_t(1) << 31;
   if (static_cast<uint64_t>(st.st_size) > MaxFileSize) {
     error = hostPath + ": file too large";
     ::close(fd);

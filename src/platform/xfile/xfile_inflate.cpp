@@ -12,7 +12,8 @@ namespace xfile {
 namespace detail {
 namespace {
 
-constexpr uint64_t MaxDecompressed = uint64_t(512) << 20;  // 512 MiB, far beyond any mesh of this program
+// 512 MiB, far beyond any mesh of this program.
+constexpr uint64_t MaxDecompressed = uint64_t(512) << 20;
 constexpr size_t Window = 32768;
 
 class Inflater {

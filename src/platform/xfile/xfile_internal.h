@@ -27,7 +27,8 @@ enum class Tok {
   String,    // quoted string / TOKEN_STRING
   Number,    // binary integer or float data (text numbers are words, kind Name)
   Template,  // the 'template' keyword / TOKEN_TEMPLATE
-  TypeWord,  // binary primitive-type token (TOKEN_WORD..TOKEN_ARRAY) standing where a name may stand
+  // Binary primitive-type token (TOKEN_WORD..TOKEN_ARRAY) standing where a name may stand.
+  TypeWord,
   Other,     // any other punctuation
 };
 

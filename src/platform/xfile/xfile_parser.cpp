@@ -18,7 +18,8 @@ uint32_t ColorByte(double c) {
 }
 
 struct Header {
-  std::string identifier;  // empty for a primitive-type identifier (binary), which is always skipped
+  // Empty for a primitive-type identifier (binary), which is always skipped.
+  std::string identifier;
   std::string name;
   std::string where;       // "line N" / "byte offset N" of the identifier
 
@@ -306,7 +307,8 @@ class Parser {
           if (it == namedMaterials_.end()) s_.FailAtLast("reference to undefined material '" + name + "'");
           materials.push_back(it->second);
         });
-    if (m.hasMaterialList || nMaterials == 0) return;  // the first list only; an empty list is no list
+    // The first list only; an empty list is no list.
+    if (m.hasMaterialList || nMaterials == 0) return;
     m.hasMaterialList = true;
     // Fewer materials than declared: defaults; more: the extras are ignored.
     materials.resize(nMaterials, DefaultMaterial());

@@ -25,7 +25,8 @@ struct MeshData {
   std::vector<uint32_t> corners;      // vertex index of every face corner
   bool hasNormals = false;
   std::vector<float> normals;         // 3 per normal
-  std::vector<uint32_t> normalCorners;  // normal index of every face corner (same layout as corners)
+  // Normal index of every face corner (same layout as corners).
+  std::vector<uint32_t> normalCorners;
   bool normalsSeen = false;
   bool hasUV = false;
   std::vector<float> uvs;             // 2 per vertex

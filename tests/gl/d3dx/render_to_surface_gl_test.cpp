@@ -202,7 +202,8 @@ Mesh {
 // texture's rows reach the device where it reads them.
 TEST_F(OffscreenSurface, DrawsALoadedMeshWithItsColoursAndTexture) {
   std::ofstream("quads.x") << Quads;
-  const uint8_t checker[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0};  // red green / blue yellow
+  // Red green / blue yellow.
+  const uint8_t checker[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0};
   stbi_write_png("checker.png", 2, 2, 3, checker, 6);
   ID3DXMesh* mesh = nullptr;
   ID3DXBuffer* materials = nullptr;
