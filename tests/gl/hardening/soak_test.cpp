@@ -20,7 +20,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "program_fixture.h"
+#include "app/window.h"
+#include "platform/gl/gl_diagnostics.h"
+#include "program_scene.h"
+#include "render/frame.h"
 
 namespace {
 
@@ -78,7 +81,7 @@ Sample RunWindow(int frames) {
   return level;
 }
 
-using Soak = RunningProgram;
+using Soak = ProgramScene;
 
 TEST_F(Soak, MemoryFilesAndDeviceObjectsStayPut) {
   const int window = (FrameCount() - SettleFrames) / 2;

@@ -18,9 +18,13 @@
 #include <set>
 #include <vector>
 
+#include "app/lifecycle.h"
+#include "app/window.h"
 #include "camera/camera.h"
-#include "program_fixture.h"
+#include "gfx/device.h"
+#include "platform/gl/gl_diagnostics.h"
 #include "program_scene.h"
+#include "render/frame.h"
 #include "scene/scene.h"
 
 namespace {
@@ -76,7 +80,7 @@ void FixedPictureFrame() {
   RenderFrame(KeyStateTable);
 }
 
-using ResetStorm = RunningProgram;
+using ResetStorm = ProgramScene;
 
 TEST_F(ResetStorm, EveryResetSucceedsNoObjectLeaksAndThePictureComesBack) {
   ASSERT_EQ(ResetTo(PictureSize), S_OK) << FailureText();
@@ -90,7 +94,7 @@ TEST_F(ResetStorm, EveryResetSucceedsNoObjectLeaksAndThePictureComesBack) {
     const Size size = Sizes[i % std::size(Sizes)];
     ASSERT_EQ(ResetTo(size), S_OK) << "reset " << i << " to " << size.width << " by " << size.height
                                    << ": " << FailureText();
-    RenderFrames(1);
+    RenderFrame(KeyStateTable);
     ASSERT_EQ(GlLiveObjectCount(), liveBefore) << "after reset " << i;
   }
   std::printf("reset storm: %d resets, live device objects %d before and %d after\n", resets,
@@ -101,7 +105,7 @@ TEST_F(ResetStorm, EveryResetSucceedsNoObjectLeaksAndThePictureComesBack) {
   EXPECT_TRUE(SceneOutsideOverlay() == before) << "the picture differs after the storm";
 }
 
-using FrameStorm = RunningProgram;
+using FrameStorm = ProgramScene;
 
 TEST_F(FrameStorm, EveryFrameSeesWhatTheFirstSawAndNoObjectLeaks) {
   ASSERT_EQ(ResetTo({64, 48}), S_OK) << FailureText();
