@@ -698,7 +698,8 @@ TEST_F(Drawings, TheCulledTreesAreTheHiddenOnesColouredByWhyTheyWereHidden) {
   Device->EndScene();
   const auto materials = LogContaining("Device.SetMaterial(");
   ASSERT_EQ(materials.size(), 4u);  // the block's, the drawing's own, then one a tree
-  EXPECT_NE(materials[2].find("{0 0 0 1 1 0 0 1"), std::string::npos) << materials[2];  // red ambient
+  // Red ambient.
+  EXPECT_NE(materials[2].find("{0 0 0 1 1 0 0 1"), std::string::npos) << materials[2];
   EXPECT_NE(materials[3].find("{0 0 0 1 1 0.6 0 1"), std::string::npos) << materials[3];  // orange
   EXPECT_EQ(LogContaining("Device.SetTransform(256, {1 0 0 0 0 1 0 0 0 0 1 0 0 12 30 1})").size(), 0u);
   EXPECT_EQ(LogContaining("Device.SetRenderState(8, 2)").size(), 2u);  // wireframe: block, draw

@@ -65,7 +65,8 @@ TEST(HostPath, SeveralCaseMatchesTakeTheFirstInSortedOrder) {
   t.File("Tex.PNG", "mixed");
   t.File("TEX.png", "upper");
   EXPECT_EQ(HostPath(t.path() + "/tex.png"), t.path() + "/tex.png");  // exact wins
-  EXPECT_EQ(HostPath(t.path() + "/tEx.pNg"), t.path() + "/TEX.png");  // "TEX.png" < "Tex.PNG" < "tex.png"
+  // "TEX.png" < "Tex.PNG" < "tex.png".
+  EXPECT_EQ(HostPath(t.path() + "/tEx.pNg"), t.path() + "/TEX.png");
 }
 
 TEST(HostPath, RelativeToTheWorkingDirectory) {

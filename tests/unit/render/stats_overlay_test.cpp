@@ -40,6 +40,7 @@ TEST_F(StatsOverlayTest, DrawsTheStatisticsTopLeftAndTheControlsAboveTheBottomEd
     const char* stats;
     float controlsY;
   } cases[] = {
+      // clang-format off
       {300.0f, {0.0f, 10.0f, 0.0f}, 0, 0, 768,
        "FPS:  300\nCamera:  ( 0, 10, 0 )\nVerts Rendered:  0\nObjects Rendered:  0\n", 703.0f},
       {12.5f, {1234567.0f, -0.0001f, 1e-5f}, 4294967295u, -1, 600,
@@ -54,6 +55,7 @@ TEST_F(StatsOverlayTest, DrawsTheStatisticsTopLeftAndTheControlsAboveTheBottomEd
       {300.0f, {0.0f, 10.0f, 0.0f}, 0, 0, 40,
        "FPS:  300\nCamera:  ( 0, 10, 0 )\nVerts Rendered:  0\nObjects Rendered:  0\n",
        4294967271.0f},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stats);

@@ -60,6 +60,7 @@ TEST_F(ViewModeOverlayTest, EachModeAddsTheLineThatSaysWhichWithThePassTime) {
     PassTimeRecord time;
     std::string line;
   } cases[] = {
+      // clang-format off
       {"none", 0, false, false, false, {2.5f, true}, ""},
       {"strategy", 1, false, false, false, {2.5f, true}, "Culling: frustum, pass 2.50 ms (GPU)\n"},
       {"frozen", 0, true, false, false, {12.0f, false},
@@ -67,6 +68,7 @@ TEST_F(ViewModeOverlayTest, EachModeAddsTheLineThatSaysWhichWithThePassTime) {
       {"inset", 0, false, true, false, {0.004f, false}, "Culling: queries, pass 0.00 ms (CPU)\n"},
       {"help", 2, true, false, true, {1234.5f, true},
        "Culling: all, pass 1234.50 ms (GPU), culling camera frozen\n"},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

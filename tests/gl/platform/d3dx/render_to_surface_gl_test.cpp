@@ -21,10 +21,10 @@ struct ScreenVertex {
   float x, y, z, rhw;
   D3DCOLOR color;
 };
-constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+constexpr DWORD ScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 
-constexpr UINT kWidth = 320, kHeight = 240;
-constexpr D3DCOLOR kGrey = 0xFFC8C8C8, kGreen = 0xFF00FF00, kRed = 0xFFFF0000;
+constexpr UINT Width = 320, Height = 240;
+constexpr D3DCOLOR Grey = 0xFFC8C8C8, Green = 0xFF00FF00, Red = 0xFFFF0000;
 
 class OffscreenSurface : public ::testing::Test {
  protected:
@@ -48,7 +48,7 @@ class OffscreenSurface : public ::testing::Test {
     ASSERT_NE(Device, nullptr);
     D3DDISPLAYMODE mode{};
     Device->GetDisplayMode(0, &mode);
-    ASSERT_EQ(D3DXCreateTexture(Device, kWidth, kHeight, 1, D3DUSAGE_RENDERTARGET, mode.Format,
+    ASSERT_EQ(D3DXCreateTexture(Device, Width, Height, 1, D3DUSAGE_RENDERTARGET, mode.Format,
                                 D3DPOOL_DEFAULT, &texture_),
               S_OK);
     ASSERT_EQ(texture_->GetSurfaceLevel(0, &surface_), S_OK);
@@ -57,7 +57,7 @@ class OffscreenSurface : public ::testing::Test {
     ASSERT_EQ(D3DXCreateRenderToSurface(Device, desc.Width, desc.Height, desc.Format, TRUE,
                                         D3DFMT_D16, &renderToSurface_),
               S_OK);
-    ASSERT_EQ(Device->CreateVertexBuffer(4 * sizeof(ScreenVertex), D3DUSAGE_WRITEONLY, kScreenFvf,
+    ASSERT_EQ(Device->CreateVertexBuffer(4 * sizeof(ScreenVertex), D3DUSAGE_WRITEONLY, ScreenFvf,
                                          D3DPOOL_MANAGED, &quad_, nullptr),
               S_OK);
   }
@@ -77,7 +77,7 @@ class OffscreenSurface : public ::testing::Test {
     ASSERT_EQ(quad_->Lock(0, 0, &data, 0), S_OK);
     std::memcpy(data, corners, sizeof corners);
     quad_->Unlock();
-    Device->SetFVF(kScreenFvf);
+    Device->SetFVF(ScreenFvf);
     Device->SetStreamSource(0, quad_, 0, sizeof(ScreenVertex));
     Device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
   }
@@ -89,9 +89,9 @@ class OffscreenSurface : public ::testing::Test {
     ASSERT_EQ(renderToSurface_->BeginScene(surface_, nullptr), S_OK);
     Device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
     Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kGrey, 1.0f, 0);
-    DrawRectangle(0, 0, 160, 120, 0.25f, kGreen);
-    DrawRectangle(0, 0, 160, 240, 0.75f, kRed);
+    Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, Grey, 1.0f, 0);
+    DrawRectangle(0, 0, 160, 120, 0.25f, Green);
+    DrawRectangle(0, 0, 160, 240, 0.75f, Red);
     ASSERT_EQ(renderToSurface_->EndScene(0), S_OK);
   }
 
@@ -123,15 +123,15 @@ TEST_F(OffscreenSurface, SavesWhatWasDrawnTopRowFirst) {
   int width = 0, height = 0, channels = 0;
   stbi_uc* rgb = stbi_load("buffer.bmp", &width, &height, &channels, 3);
   ASSERT_NE(rgb, nullptr) << stbi_failure_reason();
-  EXPECT_EQ(width, static_cast<int>(kWidth));
-  EXPECT_EQ(height, static_cast<int>(kHeight));
+  EXPECT_EQ(width, static_cast<int>(Width));
+  EXPECT_EQ(height, static_cast<int>(Height));
   struct Sample {
     int x, y;
     D3DCOLOR color;
   };
   const Sample samples[] = {
-      {10, 10, kGreen}, {159, 119, kGreen}, {10, 120, kRed},   {159, 239, kRed},
-      {160, 10, kGrey}, {319, 0, kGrey},    {319, 239, kGrey}, {200, 200, kGrey},
+      {10, 10, Green}, {159, 119, Green}, {10, 120, Red},   {159, 239, Red},
+      {160, 10, Grey}, {319, 0, Grey},    {319, 239, Grey}, {200, 200, Grey},
   };
   for (const Sample& s : samples)
     EXPECT_EQ(PixelAt(rgb, width, s.x, s.y), s.color) << "at " << s.x << ", " << s.y;
@@ -160,7 +160,7 @@ TEST_F(OffscreenSurface, PutsTheBackBufferItsDepthBufferAndViewportBack) {
 
 // Two quads in clip space on the top half: a blue one on the left with no
 // texture, and a white one on the right textured with a 2x2 checker.
-const char* kQuads = R"(xof 0303txt 0032
+const char* Quads = R"(xof 0303txt 0032
 Mesh {
   8;
   -1.0;1.0;0.5;, 0.0;1.0;0.5;, 0.0;0.0;0.5;, -1.0;0.0;0.5;,
@@ -198,8 +198,9 @@ Mesh {
 // Every vertex field (position, normal, colour, texture coordinates) and the
 // texture's rows reach the device where it reads them.
 TEST_F(OffscreenSurface, DrawsALoadedMeshWithItsColoursAndTexture) {
-  std::ofstream("quads.x") << kQuads;
-  const uint8_t checker[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0};  // red green / blue yellow
+  std::ofstream("quads.x") << Quads;
+  // Red green / blue yellow.
+  const uint8_t checker[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0};
   stbi_write_png("checker.png", 2, 2, 3, checker, 6);
   ID3DXMesh* mesh = nullptr;
   ID3DXBuffer* materials = nullptr;
@@ -222,7 +223,7 @@ TEST_F(OffscreenSurface, DrawsALoadedMeshWithItsColoursAndTexture) {
     Device->SetTransform(state, &identity);
   Device->SetRenderState(D3DRS_LIGHTING, FALSE);
   Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-  Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kGrey, 1.0f, 0);
+  Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, Grey, 1.0f, 0);
   Device->SetTexture(0, nullptr);
   mesh->DrawSubset(0);
   Device->SetTexture(0, texture);
@@ -243,7 +244,7 @@ TEST_F(OffscreenSurface, DrawsALoadedMeshWithItsColoursAndTexture) {
   };
   const Sample samples[] = {
       {80, 60, 0xFF0000FF},  {200, 30, 0xFFFF0000}, {280, 30, 0xFF00FF00},
-      {200, 90, 0xFF0000FF}, {280, 90, 0xFFFFFF00}, {160, 200, kGrey},
+      {200, 90, 0xFF0000FF}, {280, 90, 0xFFFFFF00}, {160, 200, Grey},
   };
   for (const Sample& s : samples)
     EXPECT_EQ(PixelAt(rgb, width, s.x, s.y), s.color) << "at " << s.x << ", " << s.y;

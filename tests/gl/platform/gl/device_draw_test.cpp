@@ -277,10 +277,14 @@ TEST_P(AlphaTest, AlphaTestDiscardsAndBlendingMixes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AlphaTest,
-    ::testing::Values(AlphaCase{"BelowTheReferenceDiscarded", 7, false, 0x0000FF},   // below the reference: discarded
-                      AlphaCase{"AtTheReferenceWritten", 8, false, 0xFFFF00},   // passes, written as it is
-                      AlphaCase{"HalfBlended", 128, true, 0x80807F},  // yellow half over blue
-                      AlphaCase{"OpaqueBlended", 255, true, 0xFFFF00}),
+    ::testing::Values(
+        // Below the reference: discarded.
+        AlphaCase{"BelowTheReferenceDiscarded", 7, false, 0x0000FF},
+        // Passes, written as it is.
+        AlphaCase{"AtTheReferenceWritten", 8, false, 0xFFFF00},
+        // Yellow half over blue.
+        AlphaCase{"HalfBlended", 128, true, 0x80807F},
+        AlphaCase{"OpaqueBlended", 255, true, 0xFFFF00}),
     CaseName());
 
 // One pass of the occlusion buffer: a render-target texture with a depth

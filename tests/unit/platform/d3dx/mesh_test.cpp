@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "device_fixture.h"
+#include "d3dx_device_test.h"
 
 namespace {
 
 // Five vertices with normals, texture coordinates and colours; a quad of
 // material 1 and a triangle of material 0; material 2 has no faces.
-const char* kSample = R"(xof 0303txt 0032
+const char* Sample = R"(xof 0303txt 0032
 Mesh Sample {
   5;
   0.0;0.0;0.0;, 1.0;0.0;0.0;, 1.0;1.0;0.0;, 0.0;1.0;0.0;, 2.0;0.0;0.0;;
@@ -100,7 +100,7 @@ void ExpectColor(const D3DCOLORVALUE& actual, D3DCOLORVALUE expected) {
 using MeshFromX = D3DXDeviceTest;
 
 TEST_F(MeshFromX, GivesTheVertexFormatCountsAndMaterials) {
-  WriteText("models/sample.x", kSample);
+  WriteText("models/sample.x", Sample);
   LoadedMesh loaded;
   Load(device, "Models\\Sample.X", loaded);
   ASSERT_EQ(loaded.result, S_OK) << FailureText();
@@ -123,7 +123,7 @@ TEST_F(MeshFromX, GivesTheVertexFormatCountsAndMaterials) {
 }
 
 TEST_F(MeshFromX, KeepsItsBuffersOutOfTheDefaultPool) {
-  WriteText("sample.x", kSample);
+  WriteText("sample.x", Sample);
   LoadedMesh loaded;
   Load(device, "sample.x", loaded);
   ASSERT_EQ(loaded.result, S_OK) << FailureText();
@@ -134,7 +134,7 @@ TEST_F(MeshFromX, KeepsItsBuffersOutOfTheDefaultPool) {
 }
 
 TEST_F(MeshFromX, DrawsOneSubsetAsAnIndexedTriangleList) {
-  WriteText("sample.x", kSample);
+  WriteText("sample.x", Sample);
   LoadedMesh loaded;
   Load(device, "sample.x", loaded);
   ASSERT_EQ(loaded.result, S_OK) << FailureText();
@@ -166,7 +166,7 @@ TEST_F(MeshFromX, DrawsOneSubsetAsAnIndexedTriangleList) {
 // normal, colour, texture coordinates), so the sphere and the box hold every
 // vertex.
 TEST_F(MeshFromX, GivesItsPositionsForTheBoundingVolumes) {
-  WriteText("sample.x", kSample);
+  WriteText("sample.x", Sample);
   LoadedMesh loaded;
   Load(device, "sample.x", loaded);
   ASSERT_EQ(loaded.result, S_OK) << FailureText();
@@ -251,7 +251,7 @@ TEST_F(MeshFromX, FailsNamingTheFileAndWhy) {
 }
 
 TEST_F(MeshFromX, RefusesAdjacencyAndEffectInstanceOutputs) {
-  WriteText("sample.x", kSample);
+  WriteText("sample.x", Sample);
   ID3DXBuffer* extra = nullptr;
   ID3DXBuffer* materials = nullptr;
   ID3DXMesh* mesh = nullptr;
@@ -267,7 +267,7 @@ TEST_F(MeshFromX, RefusesAdjacencyAndEffectInstanceOutputs) {
 }
 
 TEST_F(MeshFromX, PassesOnADeviceFailureAndKeepsNothing) {
-  WriteText("sample.x", kSample);
+  WriteText("sample.x", Sample);
   const char* methods[] = {"CreateVertexBuffer", "CreateIndexBuffer", "Lock"};
   for (const char* method : methods) {
     SCOPED_TRACE(method);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "device_fixture.h"
+#include "d3dx_device_test.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <iterator>
 #include <set>
 
-#include "device_fixture.h"
+#include "d3dx_device_test.h"
 
 namespace {
 
-constexpr UINT kWidth = 3, kHeight = 2;  // an odd width: BMP rows are padded
+constexpr UINT Width = 3, Height = 2;  // an odd width: BMP rows are padded
 
 // Pixel (x, y) of the test image as a D3DCOLOR.
 D3DCOLOR PixelAt(UINT x, UINT y) { return 0xFF000000u | (x * 80 + 10) << 16 | (y * 200 + 20) << 8 | 0x33; }
@@ -37,13 +37,13 @@ class SaveSurface : public D3DXDeviceTest {
  protected:
   void SetUp() override {
     D3DXDeviceTest::SetUp();
-    ASSERT_EQ(D3DXCreateTexture(device, kWidth, kHeight, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED,
+    ASSERT_EQ(D3DXCreateTexture(device, Width, Height, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED,
                                 &texture_),
               S_OK);
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(texture_->LockRect(0, &locked, nullptr, 0), S_OK);
-    for (UINT y = 0; y < kHeight; ++y)
-      for (UINT x = 0; x < kWidth; ++x) {
+    for (UINT y = 0; y < Height; ++y)
+      for (UINT x = 0; x < Width; ++x) {
         const D3DCOLOR pixel = PixelAt(x, y);
         std::memcpy(static_cast<uint8_t*>(locked.pBits) + locked.Pitch * y + 4 * x, &pixel, 4);
       }
@@ -80,12 +80,12 @@ TEST_F(SaveSurface, WritesAnImageOfTheSurfaceTopRowFirst) {
     int width = 0, height = 0, channels = 0;
     stbi_uc* rgb = stbi_load(c.file, &width, &height, &channels, 3);
     ASSERT_NE(rgb, nullptr) << stbi_failure_reason();
-    EXPECT_EQ(width, static_cast<int>(kWidth));
-    EXPECT_EQ(height, static_cast<int>(kHeight));
+    EXPECT_EQ(width, static_cast<int>(Width));
+    EXPECT_EQ(height, static_cast<int>(Height));
     EXPECT_EQ(channels, 3);  // no alpha channel
-    for (UINT y = 0; y < kHeight; ++y)
-      for (UINT x = 0; x < kWidth; ++x) {
-        const stbi_uc* p = rgb + (y * kWidth + x) * 3;
+    for (UINT y = 0; y < Height; ++y)
+      for (UINT x = 0; x < Width; ++x) {
+        const stbi_uc* p = rgb + (y * Width + x) * 3;
         EXPECT_EQ(0xFF000000u | p[0] << 16 | p[1] << 8 | p[2], PixelAt(x, y)) << x << ", " << y;
       }
     stbi_image_free(rgb);

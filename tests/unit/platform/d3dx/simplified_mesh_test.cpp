@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "device_fixture.h"
+#include "d3dx_device_test.h"
 #include "gfx/simplified_mesh.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "device_fixture.h"
+#include "d3dx_device_test.h"
 
 namespace {
 
 // 4 by 2 pixels, R, G, B, A.
-const std::vector<uint8_t> kPixels = {
+const std::vector<uint8_t> Pixels = {
     255, 0,   0,   255, 0,   255, 0,   255, 0,  0,  255, 128, 255, 255, 255, 0,
     0,   0,   0,   255, 100, 100, 100, 255, 10, 20, 30,  40,  200, 150, 100, 50,
 };
@@ -23,8 +23,8 @@ const std::vector<uint8_t> kPixels = {
 // The pixels with only the first `channels` components (1: the red one, as grey).
 std::vector<uint8_t> Channels(int channels) {
   std::vector<uint8_t> out;
-  for (size_t i = 0; i < kPixels.size(); i += 4)
-    out.insert(out.end(), kPixels.begin() + i, kPixels.begin() + i + channels);
+  for (size_t i = 0; i < Pixels.size(); i += 4)
+    out.insert(out.end(), Pixels.begin() + i, Pixels.begin() + i + channels);
   return out;
 }
 

@@ -458,7 +458,8 @@ TEST(XFileStructure, PolygonsAreFans) {
   xfile::Mesh m = MustReadText(R"(xof 0303txt 0032
 Mesh { 5; 0;0;0;, 1;0;0;, 2;1;0;, 1;2;0;, 0;1;0;; 3; 5;0,1,2,3,4;, 2;0,1;, 1;0;; }
 )");
-  EXPECT_EQ(m.indices, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3, 0, 3, 4}));  // degenerate faces dropped
+  // Degenerate faces dropped.
+  EXPECT_EQ(m.indices, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3, 0, 3, 4}));
 }
 
 TEST(XFileStructure, TextureCoordsAndVertexColors) {
@@ -537,7 +538,8 @@ TEST(XFileBinary, StringTerminatorsListSplitsAndTemplates) {
     w.Name("Unknown").Open().Ints({11, 11, 0x000B000B}).String("}", terminator).Close();
     w.Name("Mesh").Name("M").Open().Guid();
     w.Integer(3);                                   // a lone TOKEN_INTEGER
-    w.Floats({0, 0}).Floats({}).Floats({0, 1, 0}).Ints({0, 0}).Floats({1, 0});  // split lists, ints as floats
+    // Split lists, ints as floats.
+    w.Floats({0, 0}).Floats({}).Floats({0, 1, 0}).Ints({0, 0}).Floats({1, 0});
     w.Ints({1, 3}).Ints({0, 1}).Integer(2);
     w.Name("MeshMaterialList").Open().Ints({1, 1, 0});
     w.Name("Material").Open().Floats({1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0});

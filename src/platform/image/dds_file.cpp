@@ -1,4 +1,4 @@
-#include "platform/d3dx/dds_file.h"
+#include "platform/image/dds_file.h"
 
 #include <algorithm>
 
@@ -7,15 +7,15 @@
 
 namespace {
 
-constexpr size_t kHeaderBytes = 128;  // "DDS " and the 124-byte header
-constexpr uint32_t kHeaderSize = 124, kPixelFormatSize = 32;
+constexpr size_t HeaderBytes = 128;  // "DDS " and the 124-byte header
+constexpr uint32_t HeaderSize = 124, PixelFormatSize = 32;
 
 // Header flags
-constexpr uint32_t kPitch = 0x8, kMipMapCount = 0x20000, kLinearSize = 0x80000, kDepth = 0x800000;
+constexpr uint32_t Pitch = 0x8, MipMapCount = 0x20000, LinearSize = 0x80000, Depth = 0x800000;
 // Pixel format flags
-constexpr uint32_t kAlphaPixels = 0x1, kFourCC = 0x4, kRgb = 0x40;
+constexpr uint32_t AlphaPixels = 0x1, FourCC = 0x4, Rgb = 0x40;
 // Second capability word
-constexpr uint32_t kCubeMap = 0x200, kVolume = 0x200000;
+constexpr uint32_t CubeMap = 0x200, Volume = 0x200000;
 
 struct Header {
   uint32_t size, flags, height, width, pitchOrLinearSize, depth, mipMapCount;
@@ -39,7 +39,7 @@ struct PlainLayout {
   uint32_t bitCount, red, green, blue, alpha;
 };
 
-constexpr PlainLayout kPlainLayouts[] = {
+constexpr PlainLayout PlainLayouts[] = {
     {D3DFMT_A8R8G8B8, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000},
     {D3DFMT_X8R8G8B8, 32, 0xFF0000, 0xFF00, 0xFF, 0},
     {D3DFMT_R8G8B8, 24, 0xFF0000, 0xFF00, 0xFF, 0},
@@ -67,15 +67,15 @@ std::string FourCCText(uint32_t fourCC) {
 }
 
 bool FormatOf(const Header& h, D3DFORMAT& format, std::string& reason) {
-  if (h.formatFlags & kFourCC) {
+  if (h.formatFlags & FourCC) {
     for (D3DFORMAT dxt : {D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5})
       if (h.fourCC == static_cast<uint32_t>(dxt)) return format = dxt, true;
     reason = "the compression " + FourCCText(h.fourCC) + " is not read (only DXT1, DXT3, DXT5)";
     return false;
   }
-  if (h.formatFlags & kRgb) {
-    const uint32_t alpha = (h.formatFlags & kAlphaPixels) ? h.alphaMask : 0;
-    for (const PlainLayout& l : kPlainLayouts) {
+  if (h.formatFlags & Rgb) {
+    const uint32_t alpha = (h.formatFlags & AlphaPixels) ? h.alphaMask : 0;
+    for (const PlainLayout& l : PlainLayouts) {
       if (l.bitCount == h.bitCount && l.red == h.redMask && l.green == h.greenMask &&
           l.blue == h.blueMask && l.alpha == alpha)
         return format = l.format, true;
@@ -91,7 +91,7 @@ bool FormatOf(const Header& h, D3DFORMAT& format, std::string& reason) {
 // says it is set, must be what the width gives.
 bool CheckPitch(const Header& h, D3DFORMAT format, std::string& reason) {
   const uint64_t rowBytes = RowBytes(format, h.width);
-  if (IsCompressed(format) && (h.flags & kLinearSize) && h.pitchOrLinearSize != 0) {
+  if (IsCompressed(format) && (h.flags & LinearSize) && h.pitchOrLinearSize != 0) {
     const uint64_t levelBytes = rowBytes * RowCount(format, h.height);
     if (h.pitchOrLinearSize == levelBytes) return true;
     reason = "the header gives the first level " + std::to_string(h.pitchOrLinearSize) +
@@ -99,7 +99,7 @@ bool CheckPitch(const Header& h, D3DFORMAT format, std::string& reason) {
              " texels take " + std::to_string(levelBytes);
     return false;
   }
-  if (!IsCompressed(format) && (h.flags & kPitch) && h.pitchOrLinearSize != rowBytes) {
+  if (!IsCompressed(format) && (h.flags & Pitch) && h.pitchOrLinearSize != rowBytes) {
     reason = "the header gives a pitch of " + std::to_string(h.pitchOrLinearSize) +
              " bytes, but a row of " + std::to_string(h.width) + " texels takes " +
              std::to_string(rowBytes);
@@ -109,17 +109,17 @@ bool CheckPitch(const Header& h, D3DFORMAT format, std::string& reason) {
 }
 
 bool CheckShape(const Header& h, std::string& reason) {
-  if (h.size != kHeaderSize || h.formatSize != kPixelFormatSize) {
+  if (h.size != HeaderSize || h.formatSize != PixelFormatSize) {
     reason = "the header says it is " + std::to_string(h.size) + " bytes with a " +
              std::to_string(h.formatSize) + "-byte pixel format, not " +
-             std::to_string(kHeaderSize) + " and " + std::to_string(kPixelFormatSize);
+             std::to_string(HeaderSize) + " and " + std::to_string(PixelFormatSize);
     return false;
   }
-  if (h.caps2 & kCubeMap) {
+  if (h.caps2 & CubeMap) {
     reason = "a cube map; only 2D textures are read";
     return false;
   }
-  if ((h.caps2 & kVolume) || ((h.flags & kDepth) && h.depth > 1)) {
+  if ((h.caps2 & Volume) || ((h.flags & Depth) && h.depth > 1)) {
     reason = "a volume texture; only 2D textures are read";
     return false;
   }
@@ -139,7 +139,7 @@ bool IsDds(const std::vector<uint8_t>& bytes) {
 
 bool ReadDds(const std::vector<uint8_t>& bytes, ImageLimits limits, DdsFile& dds,
              std::string& reason) {
-  if (bytes.size() < kHeaderBytes) {
+  if (bytes.size() < HeaderBytes) {
     reason = "a DDS file of " + std::to_string(bytes.size()) + " bytes, shorter than its header";
     return false;
   }
@@ -148,14 +148,14 @@ bool ReadDds(const std::vector<uint8_t>& bytes, ImageLimits limits, DdsFile& dds
       !FormatOf(h, dds.format, reason) || !CheckPitch(h, dds.format, reason))
     return false;
   // Writers put 0 or 1 for a single level.
-  const uint32_t levels = (h.flags & kMipMapCount) ? std::max(1u, h.mipMapCount) : 1;
+  const uint32_t levels = (h.flags & MipMapCount) ? std::max(1u, h.mipMapCount) : 1;
   if (levels > FullChainLength(h.width, h.height)) {
     reason = "the header gives " + std::to_string(levels) + " mip levels, but a " +
              std::to_string(h.width) + "x" + std::to_string(h.height) + " image has at most " +
              std::to_string(FullChainLength(h.width, h.height));
     return false;
   }
-  size_t offset = kHeaderBytes;
+  size_t offset = HeaderBytes;
   dds.levels.clear();
   for (uint32_t level = 0; level < levels; ++level) {
     const uint32_t width = std::max(1u, h.width >> level), height = std::max(1u, h.height >> level);

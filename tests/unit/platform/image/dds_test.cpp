@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "device_fixture.h"
+#include "d3dx_device_test.h"
 #include "gfx/format_layout.h"
 #include "texture_fixtures.h"
 
@@ -50,14 +50,14 @@ struct Layout {
 
 // DXT colour endpoints red (F800) and blue (001F): the four-colour palette is
 // red, blue, and the thirds between them, indices 0, 1, 2, 3 for the first row.
-const Bytes kRedBlueColours = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0x00, 0x00, 0x00};
+const Bytes RedBlueColours = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0x00, 0x00, 0x00};
 
 Bytes Joined(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 
-const Layout kLayouts[] = {
+const Layout Layouts[] = {
     {D3DFMT_A8R8G8B8,
      {0x10, 0x20, 0x30, 0x40, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4},
      {0x40302010, 0x00000000, 0xFFFFFFFF, 0x04030201},
@@ -84,7 +84,7 @@ const Layout kLayouts[] = {
      {0x88442211, 0xFF000000, 0x00FFFFFF, 0x000000FF},
      D3DFMT_A8R8G8B8},
     {D3DFMT_DXT1,
-     kRedBlueColours,
+     RedBlueColours,
      {0xFFFF0000, 0xFF0000FF, 0xFFAA0055, 0xFF5500AA},
      D3DFMT_A8R8G8B8},
     // Endpoints blue, red: the three-colour mode, its last entry transparent black.
@@ -100,18 +100,18 @@ const Layout kLayouts[] = {
      D3DFMT_A8R8G8B8},
     // Alphas F, 0, 8, 4 for the first row.
     {D3DFMT_DXT3,
-     Joined({0x0F, 0x48, 0, 0, 0, 0, 0, 0}, kRedBlueColours),
+     Joined({0x0F, 0x48, 0, 0, 0, 0, 0, 0}, RedBlueColours),
      {0xFFFF0000, 0x000000FF, 0x88AA0055, 0x445500AA},
      D3DFMT_A8R8G8B8},
     // Alpha endpoints 255 and 0, indices 0, 1, 2, 7: 255, 0, 6/7 of 255, 1/7 of it.
     {D3DFMT_DXT5,
-     Joined({0xFF, 0x00, 0x88, 0x0E, 0, 0, 0, 0}, kRedBlueColours),
+     Joined({0xFF, 0x00, 0x88, 0x0E, 0, 0, 0, 0}, RedBlueColours),
      {0xFFFF0000, 0x000000FF, 0xDAAA0055, 0x245500AA},
      D3DFMT_A8R8G8B8},
     // Alpha endpoints 0x40 and 0x80 (first not above second: the six-alpha
     // mode), indices 0, 1, 6, 7: 0x40, 0x80, then the fixed 0 and 255.
     {D3DFMT_DXT5,
-     Joined({0x40, 0x80, 0x88, 0x0F, 0, 0, 0, 0}, kRedBlueColours),
+     Joined({0x40, 0x80, 0x88, 0x0F, 0, 0, 0, 0}, RedBlueColours),
      {0x40FF0000, 0x800000FF, 0x00AA0055, 0xFF5500AA},
      D3DFMT_A8R8G8B8},
 };
@@ -131,7 +131,7 @@ UINT HeightOf(const Layout& layout) { return IsCompressed(layout.format) ? 4 : 1
 using DdsFile = D3DXDeviceTest;
 
 TEST_F(DdsFile, DecodesASingleLevelOfEachLayoutToKnownTexelsWithTheFullChain) {
-  for (const Layout& layout : kLayouts) {
+  for (const Layout& layout : Layouts) {
     SCOPED_TRACE(layout.format);
     WriteDds("one.dds", layout.format, 4, HeightOf(layout), 1, Level(layout, 4, HeightOf(layout)));
     IDirect3DTexture9* texture = nullptr;
@@ -146,7 +146,7 @@ TEST_F(DdsFile, DecodesASingleLevelOfEachLayoutToKnownTexelsWithTheFullChain) {
 }
 
 TEST_F(DdsFile, KeepsTheFormatAndEachStoredLevelOfAFileWithMipLevels) {
-  for (const Layout& layout : kLayouts) {
+  for (const Layout& layout : Layouts) {
     if (layout.format == D3DFMT_R8G8B8) continue;  // kept as 32 bits: below
     SCOPED_TRACE(layout.format);
     // 8x8 to 1x1, each level with bytes of its own.
@@ -172,8 +172,8 @@ TEST_F(DdsFile, KeepsTheFormatAndEachStoredLevelOfAFileWithMipLevels) {
 
 TEST_F(DdsFile, DecodesEachLevelWhereTheDeviceTakesNoSuchFormat) {
   null_platform::SetCompressedTextures(false);
-  const Layout& dxt5 = kLayouts[10];
-  const Layout& rgb = kLayouts[2];
+  const Layout& dxt5 = Layouts[10];
+  const Layout& rgb = Layouts[2];
   for (const Layout* layout : {&dxt5, &rgb}) {
     SCOPED_TRACE(layout->format);
     Bytes data;

@@ -2,7 +2,7 @@
 // and warnings in the image record rather than printing them.
 #include <png.h>
 
-#include "platform/d3dx/image_decoders.h"
+#include "platform/image/image_decoders.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "platform/d3dx/bmp_writer.h"
+#include "platform/image/bmp_writer.h"
 
 #include <cassert>
 #include <cstddef>
 
 namespace {
 
-constexpr uint32_t kHeaderSize = 14 + 40;
+constexpr uint32_t HeaderSize = 14 + 40;
 
 void Put16(std::vector<uint8_t>& out, uint32_t value) {
   out.push_back(static_cast<uint8_t>(value));
@@ -20,9 +20,9 @@ void Put32(std::vector<uint8_t>& out, uint32_t value) {
 void PutHeaders(std::vector<uint8_t>& out, uint32_t width, uint32_t height, uint32_t imageSize) {
   out.push_back('B');
   out.push_back('M');
-  Put32(out, kHeaderSize + imageSize);
+  Put32(out, HeaderSize + imageSize);
   Put32(out, 0);
-  Put32(out, kHeaderSize);
+  Put32(out, HeaderSize);
   Put32(out, 40);  // BITMAPINFOHEADER
   Put32(out, width);
   Put32(out, height);  // positive: bottom-up rows
@@ -41,9 +41,9 @@ void PutHeaders(std::vector<uint8_t>& out, uint32_t width, uint32_t height, uint
 std::vector<uint8_t> EncodeBmp(uint32_t width, uint32_t height, const std::vector<uint8_t>& bgra) {
   assert(bgra.size() == size_t{width} * height * 4);
   const size_t rowSize = (size_t{width} * 3 + 3) / 4 * 4;
-  assert(rowSize * height <= UINT32_MAX - kHeaderSize);
+  assert(rowSize * height <= UINT32_MAX - HeaderSize);
   std::vector<uint8_t> out;
-  out.reserve(kHeaderSize + rowSize * height);
+  out.reserve(HeaderSize + rowSize * height);
   PutHeaders(out, width, height, static_cast<uint32_t>(rowSize * height));
   for (uint32_t row = height; row-- > 0;) {
     const uint8_t* pixel = bgra.data() + size_t{row} * width * 4;

@@ -12,7 +12,7 @@
 // After the standard headers: it needs size_t and FILE declared.
 #include <jpeglib.h>
 
-#include "device_fixture.h"
+#include "d3dx_device_test.h"
 #include "texture_fixtures.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3dx/decoded_image.h"
+#include "platform/image/decoded_image.h"
 
 // The largest image decoded at all, whatever the device allows: a guard
 // against small files that expand into gigabytes.
-constexpr uint64_t kMaxImagePixels = uint64_t{1} << 26;
+constexpr uint64_t MaxImagePixels = uint64_t{1} << 26;
 
 struct ImageLimits {
   uint32_t maxWidth, maxHeight;
@@ -30,7 +30,7 @@ bool DecodeWithStb(const std::vector<uint8_t>& bytes, ImageLimits limits, Decode
                    std::string& reason);
 
 // False, with the reason, for an image wider or higher than the limits or
-// of more than kMaxImagePixels.
+// of more than MaxImagePixels.
 bool CheckImageSize(uint64_t width, uint64_t height, ImageLimits limits, std::string& reason);
 
 // "not an image (<library>: <message>)", the message's bytes outside

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gfx/d3d9.h"
-#include "platform/d3dx/image_decoders.h"
+#include "platform/image/image_decoders.h"
 
 struct DdsLevel {
   uint32_t width, height;

@@ -1,4 +1,4 @@
-#include "platform/d3dx/mip_chain.h"
+#include "platform/image/mip_chain.h"
 
 #include <algorithm>
 #include <cassert>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3dx/decoded_image.h"
+#include "platform/image/decoded_image.h"
 
 // Reads the size from the header first and refuses an image wider or higher
 // than the limits before decoding it. On failure reason says why.

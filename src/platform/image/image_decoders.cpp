@@ -1,4 +1,4 @@
-#include "platform/d3dx/image_decoders.h"
+#include "platform/image/image_decoders.h"
 
 #include <cstdio>
 
@@ -17,9 +17,9 @@ bool CheckImageSize(uint64_t width, uint64_t height, ImageLimits limits, std::st
              SizeText(limits.maxWidth, limits.maxHeight) + ")";
     return false;
   }
-  if (width * height > kMaxImagePixels) {
+  if (width * height > MaxImagePixels) {
     reason = "the image is " + SizeText(width, height) + ", more than " +
-             std::to_string(kMaxImagePixels) + " pixels";
+             std::to_string(MaxImagePixels) + " pixels";
     return false;
   }
   return true;

@@ -1,14 +1,14 @@
-#include "platform/d3dx/hdr_scanlines.h"
+#include "platform/image/hdr_scanlines.h"
 
 #include <cstddef>
 #include <string_view>
 
 namespace {
 
-constexpr uint32_t kNarrowestEncoded = 8;  // narrower or much wider scanlines are stored flat
-constexpr uint32_t kWidestEncoded = 32767;
-constexpr int kChannels = 4;               // R, G, B and the shared exponent, each its own runs
-constexpr uint8_t kRunFlag = 128;
+constexpr uint32_t NarrowestEncoded = 8;  // narrower or much wider scanlines are stored flat
+constexpr uint32_t WidestEncoded = 32767;
+constexpr int Channels = 4;               // R, G, B and the shared exponent, each its own runs
+constexpr uint8_t RunFlag = 128;
 
 bool StartsWith(const std::vector<uint8_t>& bytes, std::string_view text) {
   return bytes.size() >= text.size() && std::string_view(reinterpret_cast<const char*>(bytes.data()),
@@ -45,8 +45,8 @@ Channel ReadChannel(const std::vector<uint8_t>& bytes, size_t& at, uint32_t widt
   while (filled < width) {
     if (at >= bytes.size()) return Channel::PastEnd;
     uint32_t count = bytes[at++];
-    const bool run = count > kRunFlag;
-    if (run) count -= kRunFlag;
+    const bool run = count > RunFlag;
+    if (run) count -= RunFlag;
     if (count > width - filled) return Channel::Refused;
     filled += count;
     at += run ? 1 : count;
@@ -58,7 +58,7 @@ Channel ReadChannel(const std::vector<uint8_t>& bytes, size_t& at, uint32_t widt
 
 bool HdrScanlinesRunPastEnd(const std::vector<uint8_t>& bytes, uint32_t width, uint32_t height) {
   if (!StartsWith(bytes, "#?RADIANCE\n") && !StartsWith(bytes, "#?RGBE\n")) return false;
-  if (width < kNarrowestEncoded || width > kWidestEncoded) return false;
+  if (width < NarrowestEncoded || width > WidestEncoded) return false;
   size_t at = PixelsStart(bytes);
   for (uint32_t row = 0; row < height; ++row) {
     // A scanline starts 2, 2, then its width in 15 bits; anything else
@@ -67,7 +67,7 @@ bool HdrScanlinesRunPastEnd(const std::vector<uint8_t>& bytes, uint32_t width, u
       return false;
     if ((uint32_t{bytes[at + 2]} << 8 | bytes[at + 3]) != width) return false;
     at += 4;
-    for (int channel = 0; channel < kChannels; ++channel) {
+    for (int channel = 0; channel < Channels; ++channel) {
       const Channel read = ReadChannel(bytes, at, width);
       if (read != Channel::Filled) return read == Channel::PastEnd;
     }

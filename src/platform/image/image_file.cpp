@@ -1,9 +1,9 @@
-#include "platform/d3dx/image_file.h"
+#include "platform/image/image_file.h"
 
 #include <algorithm>
 #include <initializer_list>
 
-#include "platform/d3dx/image_decoders.h"
+#include "platform/image/image_decoders.h"
 
 namespace {
 

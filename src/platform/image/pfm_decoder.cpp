@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/d3dx/image_decoders.h"
+#include "platform/image/image_decoders.h"
 
 namespace {
 

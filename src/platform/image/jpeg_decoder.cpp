@@ -9,14 +9,14 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "platform/d3dx/image_decoders.h"
+#include "platform/image/image_decoders.h"
 
 namespace {
 
 // A progressive file may hold any number of scans, each a pass over the
 // whole image: past this many the file is refused rather than decoded for
 // minutes. Encoders write at most a few dozen.
-constexpr int kMostScans = 1000;
+constexpr int MostScans = 1000;
 
 struct JpegErrors {
   jpeg_error_mgr manager;
@@ -42,9 +42,9 @@ void KeepEarlyEnd(j_common_ptr info, int level) {
 
 void LimitScans(j_common_ptr info) {
   auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
-  if (decompress->input_scan_number > kMostScans) {
+  if (decompress->input_scan_number > MostScans) {
     auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-    std::snprintf(errors->message, sizeof errors->message, "more than %d scans", kMostScans);
+    std::snprintf(errors->message, sizeof errors->message, "more than %d scans", MostScans);
     std::longjmp(errors->jump, 1);
   }
 }

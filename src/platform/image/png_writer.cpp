@@ -1,6 +1,6 @@
 // Through libpng's simplified writing interface, into memory, which keeps
 // its errors in the image record rather than printing them.
-#include "platform/d3dx/png_writer.h"
+#include "platform/image/png_writer.h"
 
 #include <png.h>
 

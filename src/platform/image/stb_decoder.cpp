@@ -15,10 +15,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/d3dx/hdr_scanlines.h"
-#include "platform/d3dx/image_decoders.h"
-#include "platform/d3dx/pixel_extent.h"
-#include "platform/d3dx/pnm_header.h"
+#include "platform/image/hdr_scanlines.h"
+#include "platform/image/image_decoders.h"
+#include "platform/image/pixel_extent.h"
+#include "platform/image/pnm_header.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/d3dx/texel_decode.h"
+#include "platform/image/texel_decode.h"
 
 #include <algorithm>
 #include <array>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "device_fixture.h"
+#include "d3dx_device_test.h"
 #include "texture_fixtures.h"
 
 namespace {
