@@ -62,7 +62,7 @@ void DrawScene() {
 
 }  // namespace
 
-HRESULT RenderFrame(const uint8_t keys[256]) {
+void RenderFrame(const uint8_t keys[256]) {
   FrameStats = {};
   UpdateCamera(FrameSeconds(), keys);
   RecordCameraPose();
@@ -83,5 +83,4 @@ HRESULT RenderFrame(const uint8_t keys[256]) {
   Device->Present(nullptr, nullptr, nullptr, nullptr);
   StepEnded(FrameStep::Present);
   UpdateFps();
-  return S_OK;
 }

@@ -79,7 +79,7 @@ std::string GeneralNumber(double value) {
   return text;
 }
 
-HRESULT DrawStats() {
+void DrawStats() {
   StatsStream.str("");
   WriteStats();
   if (AnyViewModeOn()) WriteViewModeLine();
@@ -98,5 +98,4 @@ HRESULT DrawStats() {
     StatsStream << "Keys:\n" << KeyHelpText;
     DrawComposed(TextLeft, HelpTop, HelpColour);
   }
-  return 0;
 }

@@ -63,7 +63,7 @@ TEST_F(StatsOverlayTest, DrawsTheStatisticsTopLeftAndTheControlsAboveTheBottomEd
     PresentParams.BackBufferHeight = c.backBufferHeight;
     StatsStream << "left over from before";
 
-    const Drawing drawn = Record([] { EXPECT_EQ(DrawStats(), 0); });
+    const Drawing drawn = Record([] { DrawStats(); });
     const Drawing expected = Record([&] {
       font.DrawString(10.0f, 10.0f, 0xF5FFFFFF, c.stats, 0);
       font.DrawString(10.0f, c.controlsY, 0xFFE6F014, OverlayControls, 0);
@@ -82,7 +82,7 @@ TEST_F(StatsOverlayTest, AFontThatCannotDrawLeavesTheFrameAlone) {
   font.ReleaseDrawResources();
   font.ReleaseAll();  // the capture buffer went with the draw resources
   null_platform::ClearLog();
-  EXPECT_EQ(DrawStats(), 0);
+  DrawStats();
   EXPECT_TRUE(Log().empty());
 }
 
