@@ -26,16 +26,15 @@ void DrawQueryPass() {
 
 }  // namespace
 
-HRESULT RenderOcclusion() {
+void RenderOcclusion(const CullingView& view) {
   BlockingQueriesIssued = 0;
   if (!OcclusionTargetComplete()) {
-    MarkEveryTreeVisible();
-    return 0;
+    MarkEveryTreeVisible(view);
+    return;
   }
-  if (!BeginOcclusionScene()) return 0;
+  if (!BeginOcclusionScene(view)) return;
   DrawEveryTreesBounds();
   DrawQueryPass();
-  KeepTreesAtTheEye();
-  EndOcclusionScene();
-  return 0;
+  KeepTreesAtTheEye(view);
+  EndOcclusionScene(view);
 }

@@ -6,13 +6,14 @@
 
 #include <cstdint>
 
-#include "gfx/result.h"
+#include "occlusion/culling_view.h"
 
 // The queries the last RenderOcclusion issued: one per tree, none when it
 // could not run.
 extern uint32_t BlockingQueriesIssued;
 
-// Sets every tree's Visible flag for this frame. When the occlusion target is
-// incomplete (no query support, or a failed reset), every tree is marked
-// visible instead: culling is skipped rather than the forest hidden. Always 0.
-HRESULT RenderOcclusion();
+// Sets every tree's Visible flag for this frame from the view. When the
+// occlusion target is incomplete (no query support, or a failed reset),
+// every tree is marked visible instead: culling is skipped rather than the
+// forest hidden.
+void RenderOcclusion(const CullingView& view);

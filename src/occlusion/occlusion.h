@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gfx/d3dx9.h"
+#include "occlusion/culling_view.h"
 
 struct SceneObject;
 
@@ -34,10 +35,6 @@ struct OcclusionSizeRecord {
 };
 extern OcclusionSizeRecord OcclusionSize;
 
-// While set, EndOcclusionScene writes the buffer to "buffer.bmp". The frame
-// sets it for its visibility step only.
-extern bool OcclusionBufferSaveAsked;
-
 // Expects every member null; makes them at OcclusionSize. E_FAIL when the
 // texture or the render-to-surface object cannot be made; members made
 // before the failure stay.
@@ -48,8 +45,8 @@ void ReleaseOcclusionTarget();
 // True when every member exists, so the strategies on the target can run.
 bool OcclusionTargetComplete();
 
-// Every tree visible: culling skipped. Always S_OK.
-HRESULT MarkEveryTreeVisible();
+// Every tree visible: culling skipped, whatever the view.
+void MarkEveryTreeVisible(const CullingView& view);
 // The tree's bounding mesh at its World matrix; for an object that does not
 // occlude, without writing depth (and the depth writes restored after).
 void DrawTreeBounds(const SceneObject& tree);
@@ -59,11 +56,12 @@ void DrawEveryTreesBounds();
 // The terrain, where it occludes (SceneSettings.TerrainOccludes), drawn as
 // it is at the origin; nothing otherwise.
 void DrawTerrainOccluder();
-// Opens the target's scene, clears it to grey and the far depth and draws
-// the terrain where it occludes; false, with nothing drawn, when the scene
-// cannot begin. Expects a complete target.
-bool BeginOcclusionScene();
-// Closes the scene and, while OcclusionBufferSaveAsked, writes the buffer to
-// "buffer.bmp"; a file that cannot be written is said once on stderr (until
-// a save succeeds again) and the frame goes on.
-void EndOcclusionScene();
+// Puts the view on the device (PutViewOnDevice), opens the target's scene,
+// clears it to grey and the far depth and draws the terrain where it
+// occludes; false, with nothing drawn, when the scene cannot begin. Expects
+// a complete target.
+bool BeginOcclusionScene(const CullingView& view);
+// Closes the scene and, when the view asks for it (SaveBuffer), writes the
+// buffer to "buffer.bmp"; a file that cannot be written is said once on
+// stderr (until a save succeeds again) and the frame goes on.
+void EndOcclusionScene(const CullingView& view);

@@ -22,7 +22,7 @@ const VisibilityStrategyRecord VisibilityStrategies[] = {
 };
 const int VisibilityStrategyCount = sizeof VisibilityStrategies / sizeof VisibilityStrategies[0];
 
-HRESULT (*VisibilityStep)() = RenderOcclusion;
+void (*VisibilityStep)(const CullingView& view) = RenderOcclusion;
 
 namespace {
 

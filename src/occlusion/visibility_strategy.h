@@ -1,15 +1,16 @@
 // The visibility steps the frame can run, and the one in force: each sets
-// every tree's Visible flag for this frame from the device's view and
-// projection transforms as they are when it runs.
+// every tree's Visible flag for this frame from the culling view it is
+// handed.
 #pragma once
 
 #include <cstdint>
 
 #include "gfx/result.h"
+#include "occlusion/culling_view.h"
 
 struct VisibilityStrategyRecord {
   const char* Name;
-  HRESULT (*Step)();
+  void (*Step)(const CullingView& view);
   // Releases the device objects the strategy keeps from frame to frame; it
   // makes them anew when it next runs. Null when it keeps none.
   void (*Release)();
@@ -23,7 +24,7 @@ extern const int VisibilityStrategyCount;
 
 // The step the frame runs: the first strategy's unless a choice or a
 // measurement puts another in place, which may be none of the strategies.
-extern HRESULT (*VisibilityStep)();
+extern void (*VisibilityStep)(const CullingView& view);
 
 // Every strategy's Release, in the table's order. Before a reset and at the
 // end, beside ReleaseOcclusionTarget, and when the forest changes.

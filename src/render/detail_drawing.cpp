@@ -12,20 +12,20 @@
 
 static_assert(sizeof DetailLevelColours / sizeof DetailLevelColours[0] == DetailLevelCount);
 
-void PrepareDetailDrawing() {
+void PrepareDetailDrawing(const CullingView& camera) {
   if (DetailSettings.AllFull) {
     for (int& count : DetailState.Drawn) count = 0;
     return;
   }
   for (const SceneObject& object : ObjectList) {
     ModelDetail* detail = object.Visible ? DetailOf(object.Mesh) : nullptr;
-    if (detail && !detail->Measured) MeasureImpostorError(*detail);
+    if (detail && !detail->Measured) MeasureImpostorError(*detail, camera);
   }
-  ChooseDetailLevels();
+  ChooseDetailLevels(camera);
   for (size_t i = 0; i < ObjectList.size(); ++i) {
     if (!ObjectList[i].Visible || DetailState.Levels[i] != ImpostorLevel) continue;
     const ModelDetail* detail = DetailOf(ObjectList[i].Mesh);
-    if (FAILED(PrepareImpostor(*detail))) DetailState.Levels[i] = ImpostorLevel - 1;
+    if (FAILED(PrepareImpostor(*detail, camera))) DetailState.Levels[i] = ImpostorLevel - 1;
   }
 }
 

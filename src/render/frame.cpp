@@ -3,7 +3,7 @@
 #include "camera/camera.h"
 #include "camera/camera_recording.h"
 #include "gfx/device.h"
-#include "occlusion/occlusion.h"
+#include "occlusion/culling_view.h"
 #include "occlusion/visibility_strategy.h"
 #include "render/detail_choice.h"
 #include "render/detail_drawing.h"
@@ -68,12 +68,11 @@ void RenderFrame(const uint8_t keys[256]) {
   RecordCameraPose();
   PlaceWorldMatrices();
   StepEnded(FrameStep::Camera);
-  CompareWhenAsked();
-  OcclusionBufferSaveAsked = keys[static_cast<unsigned char>('M')] != 0;
-  RunVisibilityStep();
-  OcclusionBufferSaveAsked = false;
+  const CullingView camera = DeviceCullingView(keys[static_cast<unsigned char>('M')] != 0);
+  CompareWhenAsked(camera);
+  RunVisibilityStep(camera);
   FrameStats.QueriesIssued = QueriesIssuedInForce();
-  if (DetailSettings.On) PrepareDetailDrawing();
+  if (DetailSettings.On) PrepareDetailDrawing(camera);
   StepEnded(FrameStep::Visibility);
   if (SUCCEEDED(Device->BeginScene())) {
     DrawScene();

@@ -13,8 +13,9 @@ enum class FrameStep { Camera, Visibility, Scene, Overlay, Present };
 extern void (*FrameStepEnded)(FrameStep step);
 
 // The camera moved by the keys held in keys (the window's key state, see
-// UpdateCamera), the trees' World matrices, a comparison asked for
-// (CompareWhenAsked), the visibility step, the sky box, terrain and visible
+// UpdateCamera), the trees' World matrices, the camera's culling view
+// (DeviceCullingView), a comparison asked for (CompareWhenAsked), the
+// visibility step, the sky box, terrain and visible
 // trees, what the view modes draw, the overlay, the debug panel, a
 // screenshot asked for, Present and the frame count, in that order. With M held in keys the visibility step writes the occlusion buffer
 // to "buffer.bmp" as it ends the buffer's scene.

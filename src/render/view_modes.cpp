@@ -15,30 +15,9 @@ PanelStepsRecord PanelSteps{};
 
 namespace {
 
-// Outside the timing, from the transforms the step saw.
-void TakeCensusWhenWanted() {
-  if (!ViewModes.CulledTrees && !ViewModes.Panel) return;
-  if (ViewModes.CullingCameraFrozen) {
-    TakeCullCensus(ViewModes.FrozenView, ViewModes.FrozenProjection);
-    return;
-  }
-  D3DXMATRIX view, projection;
-  Device->GetTransform(D3DTS_VIEW, &view);
-  Device->GetTransform(D3DTS_PROJECTION, &projection);
-  TakeCullCensus(view, projection);
-}
-
-// Every strategy reads the camera from the device's view and projection when
-// its step runs, so the frozen pair stands in for the live one meanwhile.
-void RunUnderFrozenCamera() {
-  D3DXMATRIX view, projection;
-  Device->GetTransform(D3DTS_VIEW, &view);
-  Device->GetTransform(D3DTS_PROJECTION, &projection);
-  Device->SetTransform(D3DTS_VIEW, &ViewModes.FrozenView);
-  Device->SetTransform(D3DTS_PROJECTION, &ViewModes.FrozenProjection);
-  VisibilityStep();
-  Device->SetTransform(D3DTS_VIEW, &view);
-  Device->SetTransform(D3DTS_PROJECTION, &projection);
+// Outside the timing, from the view the step saw.
+void TakeCensusWhenWanted(const CullingView& culling) {
+  if (ViewModes.CulledTrees || ViewModes.Panel) TakeCullCensus(culling);
 }
 
 }  // namespace
@@ -46,8 +25,9 @@ void RunUnderFrozenCamera() {
 void ToggleCullingCamera() {
   ViewModes.CullingCameraFrozen = !ViewModes.CullingCameraFrozen;
   if (!ViewModes.CullingCameraFrozen) return;
-  Device->GetTransform(D3DTS_VIEW, &ViewModes.FrozenView);
-  Device->GetTransform(D3DTS_PROJECTION, &ViewModes.FrozenProjection);
+  const CullingView last = DeviceCullingView(false);
+  ViewModes.FrozenView = last.View;
+  ViewModes.FrozenProjection = last.Projection;
 }
 
 bool AnyViewModeOn() {
@@ -55,19 +35,22 @@ bool AnyViewModeOn() {
          ViewModes.BufferInset || ViewModes.Help || ViewModes.CulledTrees || ViewModes.Panel || DetailSettings.On;
 }
 
-void RunVisibilityStep() {
+CullingView ChosenCullingView(const CullingView& camera) {
+  if (!ViewModes.CullingCameraFrozen) return camera;
+  return CullingViewOf(ViewModes.FrozenView, ViewModes.FrozenProjection, camera.SaveBuffer);
+}
+
+void RunVisibilityStep(const CullingView& camera) {
   if (!AnyViewModeOn()) {
-    VisibilityStep();
+    VisibilityStep(camera);
     return;
   }
+  const CullingView culling = ChosenCullingView(camera);
   BeginPassTiming();
-  if (ViewModes.CullingCameraFrozen) {
-    RunUnderFrozenCamera();
-  } else {
-    VisibilityStep();
-  }
+  VisibilityStep(culling);
+  if (!culling.OnDevice) SetViewTransforms(camera);
   EndPassTiming();
-  TakeCensusWhenWanted();
+  TakeCensusWhenWanted(culling);
 }
 
 void DrawViewModes() {

@@ -57,9 +57,8 @@ void PlantForest() {
   PlaceTrees(TreeCount);
 }
 
-HRESULT MarkAllVisible() {
+void MarkAllVisible(const CullingView&) {
   for (SceneObject& tree : ObjectList) tree.Visible = true;
-  return S_OK;
 }
 
 std::vector<bool> VisibleFlags() {
@@ -70,7 +69,7 @@ std::vector<bool> VisibleFlags() {
 
 double PoppingShare() {
   const Picture culled = ReadBackBuffer();
-  HRESULT (*const step)() = VisibilityStep;
+  void (*const step)(const CullingView&) = VisibilityStep;
   VisibilityStep = MarkAllVisible;
   RenderFrame(KeyStateTable);
   VisibilityStep = step;

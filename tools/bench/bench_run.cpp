@@ -106,14 +106,14 @@ FrameRecord RenderPose(const BenchOptions& options, Mode mode, int index, const 
 // first frame at that pose measures (after it the device holds the pose's
 // view and projection).
 void CompareWithPose(FrameRecord& record, VisibilityReference& reference) {
-  if (reference.samples.empty()) MeasureVisibilityReference(&reference);
+  if (reference.samples.empty()) MeasureVisibilityReference(DeviceCullingView(false), &reference);
   const VisibilityErrors errors = CompareWithReference(reference);
   record.needless = static_cast<int>(errors.needless.size());
   record.missing = static_cast<int>(errors.missing.size());
 }
 
 // The step of the full-detail frame: the trees the frame before found visible.
-HRESULT KeepVisibility() { return S_OK; }
+void KeepVisibility(const CullingView&) {}
 
 // The share of pixels where the frame just rendered at its levels (in
 // picture) differs from the same trees at full detail, the overlay naming

@@ -44,7 +44,7 @@ ComparisonRow BenchmarkFigures(const VisibilityStrategyRecord& strategy, const F
     RenderFrame(KeyStateTable);
   }
   VisibilityReference reference;
-  EXPECT_TRUE(SUCCEEDED(MeasureVisibilityReference(&reference))) << FailureText();
+  EXPECT_TRUE(SUCCEEDED(MeasureVisibilityReference(DeviceCullingView(false), &reference))) << FailureText();
   const VisibilityErrors errors = CompareWithReference(reference);
   int kept = 0;
   for (const SceneObject& tree : ObjectList) kept += tree.Visible ? 1 : 0;

@@ -30,10 +30,11 @@
 
 namespace {
 
-HRESULT StepOf(const char* name) {
+// The strategy's step from the device's view and projection as they stand.
+void StepOf(const char* name) {
   const VisibilityStrategyRecord* strategy = FindVisibilityStrategy(name);
-  EXPECT_NE(strategy, nullptr) << name;
-  return strategy ? strategy->Step() : E_FAIL;
+  ASSERT_NE(strategy, nullptr) << name;
+  strategy->Step(DeviceCullingView(false));
 }
 
 using Strategies = ProgramScene;
@@ -59,7 +60,7 @@ TEST_F(Strategies, FrustumKeepsTheTreesWhoseSphereReachesIntoTheView) {
                 Tree(41.0f, 60.0f),   // its trunk just outside the right edge
                 Tree(0.0f, 2000.0f)}; // beyond the far plane
   RenderFrame(KeyStateTable);
-  ASSERT_EQ(StepOf("frustum"), S_OK);
+  StepOf("frustum");
   EXPECT_EQ(VisibleFlags(), (std::vector<bool>{true, false, false, true, false}));
 }
 
@@ -99,16 +100,16 @@ TEST_F(Strategies, FrustumDropsATreeWhoseSphereEndsJustOutsideAnEdge) {
         ObjectList = {tree};
         PlaceCamera(eye, {pitch, 0.0f, 0.0f});
         RenderFrame(KeyStateTable);
-        ASSERT_EQ(StepOf("frustum"), S_OK);
+        StepOf("frustum");
         EXPECT_EQ(ObjectList[0].Visible, radiiOutside < 1.0f);
       }
     }
   }
 }
 
-// The step reads the device's transforms as they are when it runs, not the
-// camera's variables: a view turned half round keeps the tree behind.
-TEST_F(Strategies, FrustumFollowsTheDevicesViewTransform) {
+// The step decides from the view it is handed, not the camera's variables:
+// a view turned half round keeps the tree behind.
+TEST_F(Strategies, FrustumFollowsTheViewItIsHanded) {
   ObjectList = {Tree(0.0f, 60.0f), Tree(0.0f, -60.0f)};
   RenderFrame(KeyStateTable);
   D3DXMATRIX view{};
@@ -116,13 +117,13 @@ TEST_F(Strategies, FrustumFollowsTheDevicesViewTransform) {
   for (int column : {0, 2})
     for (int row = 0; row < 4; ++row) view.m[row][column] = -view.m[row][column];
   Device->SetTransform(D3DTS_VIEW, &view);
-  ASSERT_EQ(StepOf("frustum"), S_OK);
+  StepOf("frustum");
   EXPECT_EQ(VisibleFlags(), (std::vector<bool>{false, true}));
 }
 
 TEST_F(Strategies, AllKeepsEveryTree) {
   ObjectList = {Tree(0.0f, -60.0f), Tree(0.0f, 2000.0f)};
-  ASSERT_EQ(StepOf("all"), S_OK);
+  StepOf("all");
   EXPECT_EQ(VisibleFlags(), (std::vector<bool>{true, true}));
 }
 
@@ -400,7 +401,7 @@ TEST_F(Strategies, ATreeBesideTheEyeOutsideTheNearRectangleIsNotKept) {
 TEST_F(Strategies, TheNearRectangleIsTheViewsPartOfTheNearPlane) {
   PlaceCamera({5.0f, 10.0f, -20.0f}, {0.3f, 0.8f, 0.0f});
   RenderFrame(KeyStateTable);
-  const NearRectangle near = DeviceNearRectangle();
+  const NearRectangle near = DeviceCullingView(false).Near;
   ASSERT_TRUE(near.Known);
   D3DXMATRIX view, projection, viewProjection;
   Device->GetTransform(D3DTS_VIEW, &view);

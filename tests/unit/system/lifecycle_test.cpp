@@ -207,8 +207,9 @@ TEST_F(Lifecycle, AFailedResetLeavesFramesWithoutTheMissingResources) {
   EXPECT_EQ(ResetDevice(), E_FAIL);
   EXPECT_FALSE(OcclusionTargetComplete());
   EXPECT_EQ(OverlayFont->QuadBuffer, nullptr);
+  const CullingView view = DeviceCullingView(false);
   null_platform::ClearLog();
-  EXPECT_EQ(RenderOcclusion(), 0);
+  RenderOcclusion(view);
   for (const SceneObject& tree : ObjectList) EXPECT_TRUE(tree.Visible);
   EXPECT_EQ(OverlayFont->DrawString(10.0f, 10.0f, 0xFFFFFFFF, "FPS", 0), E_FAIL);
   EXPECT_TRUE(null_platform::Log().empty());

@@ -627,11 +627,10 @@ class Drawings : public ::testing::Test {
 TEST_F(Drawings, ThePanelAndTheCulledTreesPutBackEveryStateTheyChange) {
   ViewModes.CulledTrees = true;
   ToggleDebugPanel();
-  VisibilityStep = [] {
+  VisibilityStep = [](const CullingView&) {
     for (size_t i = 0; i < ObjectList.size(); ++i) ObjectList[i].Visible = i % 2 == 0;
-    return S_OK;
   };
-  RunVisibilityStep();
+  RunVisibilityStep(DeviceCullingView(false));
   ASSERT_GT(CullCensus.Occluded + CullCensus.OutsideFrustum, 0);
   Device->BeginScene();
   const RECT scissor{5, 6, 700, 500};
@@ -684,13 +683,12 @@ TEST_F(Drawings, TheCulledTreesAreTheHiddenOnesColouredByWhyTheyWereHidden) {
   ObjectList[2].Position = {0.0f, 12.0f, -60.0f};  // behind the camera
   UpdateCamera(FrameSeconds(), KeyStateTable);
   PlaceWorldMatrices();
-  VisibilityStep = [] {
+  VisibilityStep = [](const CullingView&) {
     ObjectList[0].Visible = true;
     ObjectList[1].Visible = ObjectList[2].Visible = false;
-    return S_OK;
   };
   ViewModes.CulledTrees = true;
-  RunVisibilityStep();
+  RunVisibilityStep(DeviceCullingView(false));
   EXPECT_EQ(CullCensus.Occluded, 1);
   EXPECT_EQ(CullCensus.OutsideFrustum, 1);
   EXPECT_EQ(CullCensus.Fates[1], TreeFate::Occluded);
@@ -713,16 +711,15 @@ TEST_F(Drawings, TheCulledTreesAreTheHiddenOnesColouredByWhyTheyWereHidden) {
   ToggleCullingCamera();
   CameraRotation.y = 3.14159265f;
   UpdateCamera(FrameSeconds(), KeyStateTable);
-  VisibilityStep = [] {
+  VisibilityStep = [](const CullingView&) {
     for (SceneObject& tree : ObjectList) tree.Visible = false;
-    return S_OK;
   };
-  RunVisibilityStep();
+  RunVisibilityStep(DeviceCullingView(false));
   EXPECT_EQ(CullCensus.Fates[2], TreeFate::OutsideFrustum);
   EXPECT_EQ(CullCensus.Occluded, 2);
   EXPECT_EQ(CullCensus.OutsideFrustum, 1);
   ToggleCullingCamera();
-  RunVisibilityStep();
+  RunVisibilityStep(DeviceCullingView(false));
   EXPECT_EQ(CullCensus.Fates[2], TreeFate::Occluded);
   EXPECT_EQ(CullCensus.Fates[1], TreeFate::OutsideFrustum);
   EXPECT_EQ(CullCensus.Occluded, 1);

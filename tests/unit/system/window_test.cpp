@@ -89,11 +89,11 @@ TEST_F(Window, ADeviceThatCannotBeCreatedEndsStartUpBeforeTheScene) {
 
 // The first frame queues a key and the close request, as a user would while
 // the program runs; the loop handles them and ends without another frame.
-HRESULT FirstFrameQueuesClose() {
+void FirstFrameQueuesClose(const CullingView& view) {
   VisibilityStep = RenderOcclusion;
   null_platform::PostWindowMessage(WM_KEYDOWN, 'W');
   null_platform::PostWindowMessage(WM_CLOSE);
-  return RenderOcclusion();
+  RenderOcclusion(view);
 }
 
 TEST_F(Window, ClosingRunsCleanupOnceAndNoFrameFollows) {
