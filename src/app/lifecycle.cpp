@@ -68,7 +68,7 @@ void PlaceCameraAtStart() {
 // where it is first needed, or by the caller after the reset.
 void ReleaseResetBlockers() {
   ReleaseOcclusionTarget();
-  ReleaseStrategyQueries();
+  ReleaseStrategyObjects();
   ReleaseViewModeResources();
   ReleaseImpostors();
 }
@@ -115,7 +115,7 @@ HRESULT InitDevice() {
   if (FAILED(Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, MainWindow,
                                     D3DCREATE_SOFTWARE_VERTEXPROCESSING, &PresentParams, &Device)))
     return E_FAIL;
-  if (FAILED(CreateOcclusionTarget())) return E_FAIL;
+  if (FAILED(CreateOcclusionObjects())) return E_FAIL;
   SetDefaultRenderStates();
   return S_OK;
 }
@@ -135,7 +135,7 @@ HRESULT ResetDevice() {
   OverlayFont->ReleaseDrawResources();
   if (FAILED(Device->Reset(&PresentParams))) return E_FAIL;
   OverlayFont->BuildAtlas(Device);
-  if (FAILED(CreateOcclusionTarget())) return E_FAIL;
+  if (FAILED(CreateOcclusionObjects())) return E_FAIL;
   SetDefaultRenderStates();
   return S_OK;
 }

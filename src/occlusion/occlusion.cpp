@@ -71,7 +71,6 @@ void EndOcclusionScene(const CullingView& view) {
 }
 
 HRESULT CreateOcclusionTarget() {
-  Device->CreateQuery(D3DQUERYTYPE_OCCLUSION, &OcclusionTarget.Query);
   D3DDISPLAYMODE mode{};
   Device->GetDisplayMode(0, &mode);
   if (FAILED(D3DXCreateTexture(Device, OcclusionSize.Width, OcclusionSize.Height, 1,
@@ -91,10 +90,10 @@ void ReleaseOcclusionTarget() {
   ReleaseObject(OcclusionTarget.Texture);
   ReleaseObject(OcclusionTarget.Surface);
   ReleaseObject(OcclusionTarget.RenderToSurface);
-  ReleaseObject(OcclusionTarget.Query);
 }
 
 bool OcclusionTargetComplete() {
-  return OcclusionTarget.Query && OcclusionTarget.Texture && OcclusionTarget.Surface &&
-         OcclusionTarget.RenderToSurface;
+  return OcclusionTarget.Texture && OcclusionTarget.Surface && OcclusionTarget.RenderToSurface;
 }
+
+IDirect3DTexture9* OcclusionTargetTexture() { return OcclusionTarget.Texture; }

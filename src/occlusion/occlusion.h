@@ -9,11 +9,8 @@
 struct SceneObject;
 
 // One set of device objects, created together and released together. A
-// member is null when its object does not exist. Query is the blocking
-// pass's; made with the target, so that a device without occlusion queries
-// leaves the target incomplete and every strategy on it culls nothing.
+// member is null when its object does not exist.
 struct OcclusionTargetRecord {
-  IDirect3DQuery9* Query;
   IDirect3DTexture9* Texture;
   IDirect3DSurface9* Surface;
   ID3DXRenderToSurface* RenderToSurface;
@@ -39,11 +36,14 @@ extern OcclusionSizeRecord OcclusionSize;
 // texture or the render-to-surface object cannot be made; members made
 // before the failure stay.
 HRESULT CreateOcclusionTarget();
-// Releases Texture, Surface, RenderToSurface and Query, each if present;
-// nothing of the strategies.
+// Releases Texture, Surface and RenderToSurface, each if present; nothing of
+// the strategies.
 void ReleaseOcclusionTarget();
 // True when every member exists, so the strategies on the target can run.
 bool OcclusionTargetComplete();
+// The target's texture, null while it does not exist: the inset of the
+// strategies on the device.
+IDirect3DTexture9* OcclusionTargetTexture();
 
 // Every tree visible: culling skipped, whatever the view.
 void MarkEveryTreeVisible(const CullingView& view);

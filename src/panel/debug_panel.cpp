@@ -90,7 +90,7 @@ void ForestControls() {
       ImGui::InputScalar("Seed", ImGuiDataType_U32, &seed, &seedStep, &seedFastStep, "%u", flags);
   if (treesChanged || seedChanged) {
     ReplaceForest(std::clamp(trees, 0, MaxTrees), seed);
-    ReleaseStrategyQueries();
+    ReleaseStrategyObjects();
   }
 }
 

@@ -25,7 +25,7 @@ void SetVisibleFlags(const std::vector<bool>& flags) {
 ComparisonRow RunOnce(const VisibilityStrategyRecord& strategy, const CullingView& view,
                       const VisibilityReference& reference) {
   VisibilityStep = strategy.Step;
-  if (CarriesVisibilityOver(strategy))
+  if (strategy.CarriesVisibility)
     for (int i = 0; i < ComparisonLeadInSteps; ++i) strategy.Step(view);
   const double start = GetTime();
   strategy.Step(view);

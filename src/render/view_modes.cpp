@@ -1,8 +1,6 @@
 #include "render/view_modes.h"
 
 #include "gfx/device.h"
-#include "occlusion/occlusion.h"
-#include "occlusion/software_culling.h"
 #include "occlusion/visibility_strategy.h"
 #include "render/culled_trees.h"
 #include "render/detail_choice.h"
@@ -59,9 +57,7 @@ void DrawViewModes() {
   if (ViewModes.CullingCameraFrozen)
     DrawFrustumLines(ViewModes.FrozenView, ViewModes.FrozenProjection);
   if (!ViewModes.BufferInset) return;
-  // The software strategy's buffer is its own; the target's is the GPU's.
-  IDirect3DTexture9* buffer =
-      VisibilityStep == RenderSoftwareOcclusion ? SoftwareBufferImage() : OcclusionTarget.Texture;
+  IDirect3DTexture9* buffer = InsetTextureInForce();
   if (buffer) DrawBufferInset(buffer, PresentParams.BackBufferWidth, PresentParams.BackBufferHeight);
 }
 

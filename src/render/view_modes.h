@@ -51,9 +51,8 @@ void RunVisibilityStep(const CullingView& camera);
 // In the main scene after the trees: the culled trees while they are shown,
 // the levels tinted while the levels of detail are on and tinted,
 // the frozen camera's frustum while it is frozen, then the occlusion buffer's
-// inset while that is on. The inset shows the buffer as the last pass that
-// drew into it left it; while the software strategy is the step, its own
-// buffer.
+// inset while that is on. The inset shows the strategy's own picture of its
+// buffer (InsetTextureInForce).
 void DrawViewModes();
 // The debug panel's steps, handed over by the panel (which sits above the
 // frame) when it is first shown; both null until then, when there is nothing

@@ -216,9 +216,9 @@ std::vector<FrameRecord> RunPath(const BenchOptions& options) {
     const size_t first = records.size();
     VisibilityReference reference;
     for (Mode mode : options.modes) {
-      if (CarriesVisibilityOver(*mode) && options.ownPath.empty())
+      if (mode->CarriesVisibility && options.ownPath.empty())
         LeadIn(mode, ShareOf(index, options.frames), pose, step);
-      if (CarriesVisibilityOver(*mode) && !options.ownPath.empty()) LeadInOwn(mode, options, index);
+      if (mode->CarriesVisibility && !options.ownPath.empty()) LeadInOwn(mode, options, index);
       Picture* picture = compare || options.lod ? &pictures[mode] : nullptr;
       records.push_back(RenderPose(options, mode, index, pose, picture));
       if (options.lod) records.back().detailDiff = DetailDifference(pictures[mode]);

@@ -29,7 +29,7 @@ using Culling = ProgramScene;
 // their lead-in).
 bool PacedByTheDevice(const ComparisonRow& row) {
   const VisibilityStrategyRecord* strategy = FindVisibilityStrategy(row.Strategy);
-  return strategy && CarriesVisibilityOver(*strategy);
+  return strategy && strategy->CarriesVisibility;
 }
 
 // The benchmark's figures for the strategy at the pose: its frame there
@@ -38,7 +38,7 @@ bool PacedByTheDevice(const ComparisonRow& row) {
 ComparisonRow BenchmarkFigures(const VisibilityStrategyRecord& strategy, const ForestPose& pose) {
   SetCarriedVisibilityAside();
   VisibilityStep = strategy.Step;
-  const int frames = CarriesVisibilityOver(strategy) ? ComparisonLeadInSteps + 1 : 1;
+  const int frames = strategy.CarriesVisibility ? ComparisonLeadInSteps + 1 : 1;
   for (int i = 0; i < frames; ++i) {
     ProgramScene::PlaceCamera(pose.position, pose.rotation);
     RenderFrame(KeyStateTable);

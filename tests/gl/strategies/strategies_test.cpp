@@ -137,6 +137,44 @@ void RenderFrames(int count) {
   for (int i = 0; i < count; ++i) RenderFrame(KeyStateTable);
 }
 
+// The flags a frame at the pose leaves, after frames at the poses before (none
+// for a start afresh), with what the strategies carry set aside around it.
+std::vector<bool> FlagsAt(const ForestPose& pose, const std::vector<ForestPose>& before) {
+  SetCarriedVisibilityAside();
+  for (const ForestPose& earlier : before) {
+    ProgramScene::PlaceCamera(earlier.position, earlier.rotation);
+    RenderFrame(KeyStateTable);
+  }
+  ProgramScene::PlaceCamera(pose.position, pose.rotation);
+  RenderFrame(KeyStateTable);
+  const std::vector<bool> flags = VisibleFlags();
+  PutCarriedVisibilityBack();
+  return flags;
+}
+
+// What the table says a strategy carries is what the measurements lead it in
+// for: a strategy that says it carries nothing decides a pose the same from a
+// start afresh as after frames elsewhere; one that says it does decides some
+// pose otherwise from a start afresh than when led in at the pose itself.
+TEST_F(Strategies, ExactlyTheStrategiesThatCarryVisibilitySayTheyDo) {
+  PlantForest();
+  for (int i = 0; i < VisibilityStrategyCount; ++i) {
+    const VisibilityStrategyRecord& strategy = VisibilityStrategies[i];
+    SCOPED_TRACE(strategy.Name);
+    VisibilityStep = strategy.Step;
+    bool differs = false;
+    for (const ForestPose& pose : ForestPoses) {
+      const std::vector<bool> fresh = FlagsAt(pose, {});
+      if (!strategy.CarriesVisibility) {
+        EXPECT_EQ(fresh, FlagsAt(pose, {ForestPoses[0], AmongTheTrees}));
+        continue;
+      }
+      differs = differs || fresh != FlagsAt(pose, {pose, pose, pose});
+    }
+    EXPECT_TRUE(differs || !strategy.CarriesVisibility) << "a start afresh decides as a led-in step";
+  }
+}
+
 // async reads a count a frame after its query at the soonest, and waits for
 // it once it is AsyncCountAgeLimit frames old; the query in flight when the
 // camera moves is read before the tree is queried again, so on a device that

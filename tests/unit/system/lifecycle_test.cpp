@@ -94,7 +94,7 @@ TEST_F(Lifecycle, InitDeviceFailuresKeepWhatWasMade) {
     EXPECT_EQ(InitDevice(), E_FAIL);
     EXPECT_EQ(Direct3D != nullptr, c.direct3D);
     EXPECT_EQ(Device != nullptr, c.device);
-    EXPECT_EQ(OcclusionTarget.Query != nullptr, c.query);
+    EXPECT_EQ(BlockingQueries.Query != nullptr, c.query);
     EXPECT_EQ(OcclusionTarget.Texture != nullptr, c.texture);
     EXPECT_EQ(OcclusionTarget.Surface != nullptr, c.surface);
     EXPECT_EQ(OcclusionTarget.RenderToSurface, nullptr);
@@ -244,7 +244,7 @@ TEST_F(Lifecycle, CleanupReleasesMeshesThenFontThenOcclusionThenDeviceThenDirect
   EXPECT_EQ(Device, nullptr);
   EXPECT_EQ(SkyboxMesh, nullptr);
   EXPECT_EQ(OverlayFont, nullptr);
-  EXPECT_FALSE(OcclusionTarget.Query || OcclusionTarget.Texture || OcclusionTarget.Surface ||
+  EXPECT_FALSE(BlockingQueries.Query || OcclusionTarget.Texture || OcclusionTarget.Surface ||
                OcclusionTarget.RenderToSurface);
   EXPECT_EQ(NullLiveObjectCount(), 0);
   EXPECT_EQ(Cleanup(), S_OK);  // a second time releases nothing
