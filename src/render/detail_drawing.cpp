@@ -1,9 +1,6 @@
 #include "render/detail_drawing.h"
 
-#include <vector>
-
 #include "gfx/device.h"
-#include "render/culled_trees.h"
 #include "render/detail_choice.h"
 #include "render/detail_errors.h"
 #include "render/frame_stats.h"
@@ -51,11 +48,4 @@ void DrawAtDetailLevel(size_t i) {
   object.Mesh->RenderWith(Device, object.World, mesh.Mesh);
   FrameStats.VertsRendered += mesh.Vertices;
   FrameStats.TrianglesRendered += mesh.Triangles;
-}
-
-void DrawTintedLevels() {
-  std::vector<D3DCOLOR> colours(ObjectList.size(), 0);
-  for (size_t i = 0; i < ObjectList.size() && i < DetailState.Levels.size(); ++i)
-    if (ObjectList[i].Visible) colours[i] = DetailLevelColours[DetailState.Levels[i]];
-  DrawTreeBounds(colours);
 }

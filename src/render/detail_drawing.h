@@ -16,7 +16,4 @@ void PrepareDetailDrawing(const CullingView& camera);
 // In the main scene: object i (visible) at its level, counted in FrameStats
 // and DetailState.Drawn; the impostors are queued, for DrawQueuedImpostors.
 void DrawAtDetailLevel(size_t i);
-// The levels tinted view: every drawn object's bounding mesh in wireframe
-// in its level's colour.
-void DrawTintedLevels();
 constexpr D3DCOLOR DetailLevelColours[] = {0xFFFFFFFF, 0xFF40FF40, 0xFF4080FF, 0xFFFF40FF};

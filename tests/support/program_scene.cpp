@@ -7,12 +7,12 @@
 #include "app/lifecycle.h"
 #include "app/window.h"
 #include "camera/camera.h"
+#include "frame/frame.h"
 #include "gfx/device.h"
 #include "occlusion/blocking_queries.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/visibility_strategy.h"
 #include "pixel_diff.h"
-#include "render/frame.h"
 #include "scratch_folder.h"
 #include "test_window.h"
 

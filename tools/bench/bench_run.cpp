@@ -7,6 +7,7 @@
 #include "app/lifecycle.h"
 #include "app/window.h"
 #include "camera/camera.h"
+#include "frame/frame.h"
 #include "gfx/device.h"
 #include "gfx/win32.h"
 #include "occlusion/visibility_reference.h"
@@ -14,7 +15,6 @@
 #include "pixel_diff.h"
 #include "program_step.h"
 #include "render/detail_choice.h"
-#include "render/frame.h"
 #include "scene/scene.h"
 #include "tree_shape.h"
 

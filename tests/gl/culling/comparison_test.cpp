@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "app/window.h"
+#include "frame/frame.h"
 #include "gfx/device.h"
 #include "occlusion/async_queries.h"
-#include "occlusion/coherent_culling.h"
 #include "occlusion/blocking_queries.h"
+#include "occlusion/coherent_culling.h"
 #include "occlusion/visibility_reference.h"
 #include "occlusion/visibility_strategy.h"
 #include "program_scene.h"
-#include "render/comparison.h"
-#include "render/frame.h"
-#include "render/view_modes.h"
+#include "view/comparison.h"
+#include "view/view_modes.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include "app/lifecycle.h"
 #include "app/window.h"
 #include "camera/camera.h"
+#include "frame/frame.h"
 #include "gfx/device.h"
 #include "occlusion/blocking_queries.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/software_culling.h"
+#include "occlusion/visibility_reference.h"
 #include "occlusion/visibility_strategy.h"
 #include "program_scene.h"
-#include "render/frame.h"
 #include "render/frame_timer.h"
-#include "occlusion/visibility_reference.h"
 
 namespace {
 

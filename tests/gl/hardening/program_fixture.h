@@ -11,10 +11,10 @@
 
 #include "app/lifecycle.h"
 #include "app/window.h"
+#include "frame/frame.h"
 #include "gfx/device.h"
 #include "gfx/win32.h"
 #include "platform/gl/gl_diagnostics.h"
-#include "render/frame.h"
 #include "scene/scene.h"
 #include "scratch_folder.h"
 #include "test_window.h"

@@ -11,12 +11,12 @@
 #include "app/lifecycle.h"
 #include "app/window.h"
 #include "camera/camera.h"
+#include "frame/frame.h"
 #include "gfx/device.h"
 #include "occlusion/async_queries.h"
 #include "occlusion/blocking_queries.h"
-#include "occlusion/coherent_culling.h"
-#include "scene/model_bounds.h"
 #include "occlusion/bounding_geometry.h"
+#include "occlusion/coherent_culling.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/software_culling.h"
 #include "occlusion/trees_at_eye.h"
@@ -24,9 +24,9 @@
 #include "pixel_diff.h"
 #include "platform/gl/gl_diagnostics.h"
 #include "program_scene.h"
-#include "render/frame.h"
-#include "render/view_drawing.h"
-#include "render/view_modes.h"
+#include "scene/model_bounds.h"
+#include "view/view_drawing.h"
+#include "view/view_modes.h"
 
 namespace {
 

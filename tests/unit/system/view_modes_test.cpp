@@ -13,16 +13,16 @@
 #include "app/held_input.h"
 #include "app/window.h"
 #include "camera/camera.h"
+#include "frame/frame.h"
 #include "occlusion/blocking_queries.h"
 #include "occlusion/visibility_strategy.h"
 #include "platform/null/null_device.h"
-#include "render/frame.h"
 #include "render/frame_timer.h"
-#include "render/pass_timer.h"
-#include "render/view_drawing.h"
-#include "render/view_modes.h"
 #include "test_device.h"
 #include "text/texture_font.h"
+#include "view/pass_timer.h"
+#include "view/view_drawing.h"
+#include "view/view_modes.h"
 
 namespace {
 

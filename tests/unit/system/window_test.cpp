@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "app/window.h"
+#include "frame/frame.h"
 #include "gfx/device.h"
 #include "occlusion/blocking_queries.h"
+#include "occlusion/occlusion.h"
 #include "occlusion/visibility_strategy.h"
 #include "platform/null/null_platform.h"
-#include "render/frame.h"
-#include "occlusion/occlusion.h"
 #include "scene/scene.h"
 #include "test_device.h"
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "camera/camera.h"
+#include "frame/frame.h"
+#include "frame/stats_overlay.h"
 #include "overlay_fixture.h"
-#include "render/frame.h"
 #include "render/frame_timer.h"
-#include "render/stats_overlay.h"
 #include "scene/scene.h"
 
 namespace {

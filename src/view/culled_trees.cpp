@@ -1,4 +1,4 @@
-#include "render/culled_trees.h"
+#include "view/culled_trees.h"
 
 #include "gfx/device.h"
 #include "gfx/release.h"

@@ -20,3 +20,7 @@ extern void (*FrameStepEnded)(FrameStep step);
 // screenshot asked for, Present and the frame count, in that order. With M held in keys the visibility step writes the occlusion buffer
 // to "buffer.bmp" as it ends the buffer's scene.
 void RenderFrame(const uint8_t keys[256]);
+
+// Releases what the view modes and the debug panel made on the device,
+// before a reset and at the end; what was never made is passed over.
+void ReleaseViewModeResources();

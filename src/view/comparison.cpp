@@ -1,12 +1,12 @@
-#include "render/comparison.h"
+#include "view/comparison.h"
 
 #include "camera/camera.h"
 #include "camera/camera_pose.h"
 #include "occlusion/visibility_reference.h"
 #include "occlusion/visibility_strategy.h"
 #include "render/frame_timer.h"
-#include "render/view_modes.h"
 #include "scene/scene.h"
+#include "view/view_modes.h"
 
 ComparisonRecord Comparison{};
 

@@ -54,16 +54,3 @@ void RunVisibilityStep(const CullingView& camera);
 // inset while that is on. The inset shows the strategy's own picture of its
 // buffer (InsetTextureInForce).
 void DrawViewModes();
-// The debug panel's steps, handed over by the panel (which sits above the
-// frame) when it is first shown; both null until then, when there is nothing
-// to draw or release. Draw runs in the scene after the overlay; Release runs
-// among the view modes' releases (ReleaseViewModeResources).
-struct PanelStepsRecord {
-  void (*Draw)();
-  void (*Release)();
-};
-extern PanelStepsRecord PanelSteps;
-
-// Releases what the modes and the panel made on the device, before a reset
-// and at the end.
-void ReleaseViewModeResources();

@@ -1,15 +1,14 @@
-#include "render/view_modes.h"
+#include "view/view_modes.h"
 
 #include "gfx/device.h"
 #include "occlusion/visibility_strategy.h"
-#include "render/culled_trees.h"
 #include "render/detail_choice.h"
-#include "render/detail_drawing.h"
-#include "render/pass_timer.h"
-#include "render/view_drawing.h"
+#include "view/culled_trees.h"
+#include "view/pass_timer.h"
+#include "view/tinted_levels.h"
+#include "view/view_drawing.h"
 
 ViewModesRecord ViewModes{};
-PanelStepsRecord PanelSteps{};
 
 namespace {
 
@@ -59,11 +58,4 @@ void DrawViewModes() {
   if (!ViewModes.BufferInset) return;
   IDirect3DTexture9* buffer = InsetTextureInForce();
   if (buffer) DrawBufferInset(buffer, PresentParams.BackBufferWidth, PresentParams.BackBufferHeight);
-}
-
-void ReleaseViewModeResources() {
-  ReleaseViewDrawing();
-  ReleaseCulledTrees();
-  if (PanelSteps.Release) PanelSteps.Release();
-  ReleasePassTimer();
 }
