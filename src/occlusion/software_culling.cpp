@@ -271,7 +271,10 @@ void RenderSoftwareOcclusion(const CullingView& view) {
   ClearDepthBuffer(int(OcclusionSize.Width), int(OcclusionSize.Height), &s.Buffer);
   clock.Charge(&s.Phases.drawing);
   DepthCompare compare{};
-  if (!DeviceDepthCompare(&compare)) return MarkEveryTreeVisible(view);
+  if (!DeviceDepthCompare(&compare)) {
+    MarkEveryTreeVisible(view);
+    return;
+  }
   D3DXMATRIX viewProjection;
   const D3DXMATRIX placement = DevicePlacement();
   D3DXMatrixMultiply(&viewProjection, &view.ViewProjection, &placement);

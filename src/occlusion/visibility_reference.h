@@ -3,7 +3,7 @@
 // target of its own, of the occlusion target's size (OcclusionSize), from a
 // culling view, then each object drawn once more,
 // alone, inside an occlusion query with depth writes off, against that full
-// depth pass. The benchmark and compare-here (render/comparison.h) judge the
+// depth pass. The benchmark and compare-here (view/comparison.h) judge the
 // strategies by it. A
 // tree ought to be kept exactly when its count is not zero: then one of its
 // samples is frontmost (or tied) among all the bounding meshes, or when it
