@@ -42,7 +42,8 @@ D3DMATRIX TransformOnDevice(D3DTRANSFORMSTATETYPE state) {
 
 bool Same(const D3DMATRIX& a, const D3DMATRIX& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// The view the visibility step was handed, and how often it ran.
+// The view the visibility step was handed, and how often it ran; the step
+// puts the view on the device, as a strategy that draws there does.
 struct StepRecord {
   int Runs;
   D3DMATRIX View, Projection;
@@ -54,6 +55,7 @@ void RecordingStep(const CullingView& view) {
   ++Seen.Runs;
   Seen.View = view.View;
   Seen.Projection = view.Projection;
+  PutViewOnDevice(view);
   null_platform::AdvanceTime(Seen.AdvanceSeconds);
 }
 
