@@ -333,7 +333,9 @@ void PlaceOnScreen(size_t count, int width, int height, ProjectedVertices* verti
 void SetUpInsideTriangles(const ProjectedVertices& vertices, const uint32_t* indices, size_t count,
                           FaceCull cull, int width, int height, std::vector<RasterTriangle>* out,
                           std::vector<uint32_t>* clipped) {
+  // clang-format off
   HWY_DYNAMIC_DISPATCH(occ_setup::SetUpInsideTriangles)(vertices, indices, count, cull, width,
                                                         height, out, clipped);
+  // clang-format on
 }
 #endif

@@ -138,8 +138,9 @@ bool ReadWholeFile(const std::string& hostPath, std::vector<uint8_t>& bytes, std
     ::close(fd);
     return false;
   }
-  constexpr uint64_t kMaxFileSize = uint64_t(1) << 31;  // 2 GiB: far beyond any asset of this program
-  if (static_cast<uint64_t>(st.st_size) > kMaxFileSize) {
+  // 2 GiB: far beyond any asset of this program.
+  constexpr uint64_t MaxFileSize = uint64_t(1) << 31;
+  if (static_cast<uint64_t>(st.st_size) > MaxFileSize) {
     error = hostPath + ": file too large";
     ::close(fd);
     return false;
@@ -156,7 +157,7 @@ bool ReadWholeFile(const std::string& hostPath, std::vector<uint8_t>& bytes, std
       return false;
     }
     if (n == 0) break;
-    if (bytes.size() + static_cast<size_t>(n) > kMaxFileSize) {
+    if (bytes.size() + static_cast<size_t>(n) > MaxFileSize) {
       error = hostPath + ": file too large";
       ::close(fd);
       bytes.clear();

@@ -17,8 +17,10 @@
 struct DetailSettingsRecord {
   bool On = false;
   float MaxPixels = 1.0f;  // --lod-error: the most pixels a level's error may span
-  bool Tinted = false;     // the levels tinted view (N): each drawn object's bounds in its level's colour
-  bool AllFull = false;    // every object drawn at full detail, the chosen levels kept (the benchmark's reference)
+  // The levels tinted view (N): each drawn object's bounds in its level's colour.
+  bool Tinted = false;
+  // Every object drawn at full detail, the chosen levels kept (the benchmark's reference).
+  bool AllFull = false;
 };
 extern DetailSettingsRecord DetailSettings;
 

@@ -12,7 +12,8 @@ namespace {
 
 constexpr float Pi = 3.14159265f;
 constexpr int TopTile = ImpostorViews;
-constexpr D3DCOLOR AtlasClear = 0x00304a24;  // the needles' green, transparent, so that filtering blends towards it
+// The needles' green, transparent, so that filtering blends towards it.
+constexpr D3DCOLOR AtlasClear = 0x00304a24;
 constexpr DWORD AtlasAlphaRef = 0x80;        // a texel of the needles kept in the atlas
 constexpr DWORD DrawAlphaRef = 0x40;         // an atlas texel drawn
 // Above this elevation, seen from the object's middle, the view from above.

@@ -68,7 +68,8 @@ class TextureFont {
   IDirect3DVertexBuffer9* QuadBuffer = nullptr;
   uint32_t AtlasWidth = 0;
   uint32_t AtlasHeight = 0;  // always AtlasWidth
-  float AtlasScale = 1.0f;   // atlas pixels per screen pixel: below 1 when the device caps the width
+  // Atlas pixels per screen pixel: below 1 when the device caps the width.
+  float AtlasScale = 1.0f;
   GlyphRect GlyphTable[GlyphCount] = {};
   uint32_t CellMargin = 0;  // atlas pixels left and right of every cell
   IDirect3DStateBlock9* CallerStates = nullptr;  // saves and restores the caller's states

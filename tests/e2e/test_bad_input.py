@@ -7,27 +7,23 @@ the frames go on and one line says why, once."""
 import os
 import random
 import resource
-import shutil
 import signal
 import struct
 import subprocess
 import sys
-import tempfile
-import time
 import unittest
 import zlib
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools", "scripts"))
 
-from xsession import WINDOW_TITLE, XSession, read_image  # noqa: E402
+from xsession import ProgramRun, XSession  # noqa: E402
 
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(ROOT, "build", "bin",
                                                                  "occlusion-culling")
 FIXTURES = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(ROOT, "build", "bin",
                                                                   "texture-fixtures")
 MESHES = ("terrain.x", "skybox.x", "tree.x", "tree_bounding.x")
-START_UP_SECONDS = 60
 
 
 # --- what the cases put into Materials/ -------------------------------------
@@ -201,13 +197,6 @@ CASES += [
 ]
 
 
-def shown_windows(session):
-    """The program's windows that are mapped: it may create its window before
-    start-up fails, but must never show it."""
-    result = session._run(["xdotool", "search", "--onlyvisible", "--name", WINDOW_TITLE])
-    return result.stdout.split()
-
-
 class BadMaterials(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -218,27 +207,16 @@ class BadMaterials(unittest.TestCase):
         cls.session.stop()
 
     def run_case(self, spoil):
-        """(exit status, standard error, whether the window was shown); a
-        program still starting after START_UP_SECONDS fails the case."""
-        with tempfile.TemporaryDirectory(prefix="occlusion-bad-") as folder:
-            shutil.copytree(os.path.join(ROOT, "Materials"), os.path.join(folder, "Materials"))
-            spoil(folder)
-            program = self.session.start(PROGRAM, folder)
-            try:
-                deadline = time.monotonic() + START_UP_SECONDS
-                while program.poll() is None and not shown_windows(self.session):
-                    if time.monotonic() > deadline:
-                        self.fail("start-up hangs")
-                    time.sleep(0.05)
-                shown = program.poll() is None
-                if shown:
-                    self.session.close(self.session.window())
-                _, errors = program.communicate(timeout=30)
-                return program.returncode, errors, shown
-            finally:
-                if program.poll() is None:
-                    program.kill()
-                    program.communicate()
+        """(exit status, standard error, whether the window was shown; the
+        program may create its window before start-up fails, but must never
+        show it); a start-up that neither shows the window nor ends fails."""
+        run = ProgramRun(self.session, PROGRAM, ROOT, prefix="occlusion-bad-", prepare=spoil,
+                         copy_materials=True)
+        try:
+            shown = run.shown()
+        finally:
+            status, errors = run.close()
+        return status, errors, shown
 
     def test_each_case_starts_or_fails_with_one_line(self):
         for what, spoil, file, reason in CASES:
@@ -274,45 +252,45 @@ class UnwritableBuffer(unittest.TestCase):
         session = XSession()
         try:
             for what, spoil, file_size, reason in self.CASES:
-                with self.subTest(case=what), tempfile.TemporaryDirectory() as folder:
-                    os.symlink(os.path.join(ROOT, "Materials"), os.path.join(folder, "Materials"))
-                    spoil(folder)
-                    program = self.start(session, folder, file_size)
-                    window = session.window()
-                    session.hold_key(window, "m", 2.0)
-                    before = self.shot(session, window, folder, "before")
-                    session.hold_key(window, "j", 1.0)
-                    after = self.shot(session, window, folder, "after")
-                    self.assertIsNone(program.poll(), "the program ended")
-                    self.assertNotEqual(before[2], after[2], "the frames stopped")
-                    session.close(window)
-                    _, errors = program.communicate(timeout=30)
-                    self.assertEqual(program.returncode, 0, errors)
+                with self.subTest(case=what):
+                    run = ProgramRun(session, PROGRAM, ROOT, prepare=spoil,
+                                     preexec=self.limit(file_size) if file_size else None)
+                    try:
+                        self.check_frames_go_on(run)
+                        temporary = [name for name in os.listdir(run.folder)
+                                     if name.startswith("buffer.bmp.")]
+                    finally:
+                        status, errors = run.close()
+                    self.assertEqual(status, 0, errors)
                     lines = errors.splitlines()
                     self.assertEqual(len(lines), 1, errors)
                     self.assertIn("buffer.bmp", lines[0])
                     self.assertIn(reason, lines[0])
-                    self.assertFalse([name for name in os.listdir(folder)
-                                      if name.startswith("buffer.bmp.")], "a temporary file left")
+                    self.assertFalse(temporary, "a temporary file left")
         finally:
             session.stop()
 
+    def check_frames_go_on(self, run):
+        """Holds M until the line comes, and again: the saves of many frames
+        fail; then J turns the view, which only frames can show."""
+        run.show()
+        run.hold_until("m", lambda: "buffer.bmp" in run.errors(),
+                       "a line saying why buffer.bmp cannot be written")
+        run.hold("m", 1.0)
+        before = run.shot("before")
+        run.hold("j", 1.0)
+        after = run.shot("after")
+        self.assertIsNone(run.process.poll(), "the program ended")
+        self.assertNotEqual(before[2], after[2], "the frames stopped")
+
     @staticmethod
-    def start(session, folder, file_size):
-        """The program, its files limited to file_size bytes where given."""
+    def limit(file_size):
+        """What limits the program's files to file_size bytes, run before it starts."""
         def limit():
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # a write past it fails instead
             resource.setrlimit(resource.RLIMIT_FSIZE, (file_size, file_size))
 
-        return subprocess.Popen([PROGRAM], cwd=folder, env=session.env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
-                                preexec_fn=limit if file_size else None)
-
-    @staticmethod
-    def shot(session, window, folder, name):
-        path = os.path.join(folder, name + ".png")
-        session.screenshot(window, path)
-        return read_image(path)
+        return limit
 
 
 if __name__ == "__main__":

@@ -4,20 +4,16 @@ key and mouse events: what each shows on the screen or writes to disk."""
 
 import contextlib
 import os
-import shutil
-import subprocess
 import sys
-import time
 import unittest
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools", "scripts"))
 
-from xsession import ProgramRun, XSession, read_image  # noqa: E402
+from xsession import ProgramRun, XSession, read_image, region  # noqa: E402
 
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(ROOT, "build", "bin",
                                                                  "occlusion-culling")
-SETTLE_SECONDS = 1.5
 # The overlay's objects line (13 pixels a line from y 10), the number after
 # its label.
 OBJECTS_NUMBER = (100, 49, 200, 62)
@@ -32,8 +28,14 @@ TREES_FIELD = (7, 136, 200, 151)
 CULLED_TREES_BOX = (17, 115)  # points to click
 TREES_PLUS = (244, 143)
 COPY_BUTTON = (339, 461)
+# "Levels of detail (O)", and where it is once on: the table above it has
+# grown by the four rows of trees drawn at each level.
+LEVELS_BOX, LEVELS_BOX_ON = (17, 538), (17, 606)
 POSE_FIELD = (7, 454, 250, 468)
 START_POSE = "0.000,10.000,0.000,0.0000,0.0000"
+# Past the end of the overlay's "Culling: <name>, pass <time> ms (GPU)" line:
+# only the longer line the levels of detail make reaches here.
+MODE_LINE_TAIL = (300, 62, 480, 76)
 CALIBRATION_SEED = "1234567890"
 
 
@@ -56,12 +58,6 @@ def fraction(image, test, box=None):
     hits = sum(test(*data[3 * (y * width + x):3 * (y * width + x) + 3])
                for y in range(y0, y1) for x in range(x0, x1))
     return hits / ((x1 - x0) * (y1 - y0))
-
-
-def region(image, box):
-    width, _, data = image
-    x0, y0, x1, y1 = box
-    return b"".join(data[3 * (y * width + x0):3 * (y * width + x1)] for y in range(y0, y1))
 
 
 def mask(image, box):
@@ -92,24 +88,32 @@ def glyphs(image, box):
     return found
 
 
+def panel_shown(image):
+    return fraction(image, is_panel_title) > 0.002
+
+
 def panel_box(image, box):
     left = image[0] - PANEL_WIDTH - PANEL_MARGIN
     return (left + box[0], box[1], left + box[2], box[3])
 
 
 class Program(ProgramRun):
-    """A run of the program with the mouse and held keys as well."""
+    """A run of the program with right-button drags as well."""
 
     def __init__(self, session, arguments):
-        super().__init__(session, PROGRAM, ROOT, arguments, "occlusion-panel-", SETTLE_SECONDS)
+        super().__init__(session, PROGRAM, ROOT, arguments, "occlusion-panel-")
 
-    def hold(self, keys, seconds):
-        """Holds the keys (xdotool names, e.g. "shift+w") down together."""
-        self.session.hold_key(self.window, keys, seconds)
-        time.sleep(SETTLE_SECONDS)
+    def show_panel(self, *keys):
+        """G three times (shown, hidden, shown again: its first frame only
+        lays it out), then the keys; the screen once the panel shows."""
+        self.press("g", "g", "g", *keys)
+        return self.shot_until("panel", panel_shown, "the debug panel shown by G")
 
     def drag(self, dx, dy, shift=False):
-        """A right-button drag from the middle of the window, dx, dy pixels."""
+        """A right-button drag from the middle of the window, dx, dy pixels;
+        returns once the program has handled it. The pauses between the
+        events are xdotool's: each move must reach the program as a move of
+        its own, with the button down."""
         width, height = self.session.geometry(self.window)
         x, y = width // 2, height // 2
         steps = [["mousemove", "--window", self.window, str(x), str(y)]]
@@ -123,7 +127,7 @@ class Program(ProgramRun):
         if shift:
             steps.append(["keyup", "shift"])
         self.session.mouse(self.window, *steps)
-        time.sleep(SETTLE_SECONDS)
+        self.sync()
 
 
 class DebugPanel(unittest.TestCase):
@@ -142,8 +146,8 @@ class DebugPanel(unittest.TestCase):
         from the pose field's start: its text is known."""
         program = Program(cls.session, ["--trees", "0", "--seed", CALIBRATION_SEED])
         try:
-            program.press("g", "g", "g")  # shown; its first frame only lays it out
-            image = program.shot("font")
+            program.show()
+            image = program.show_panel()
         finally:
             program.close()
         font = {}
@@ -165,7 +169,7 @@ class DebugPanel(unittest.TestCase):
     def running(self, *arguments):
         program = Program(self.session, list(arguments))
         try:
-            yield program
+            yield program.show()
         finally:
             status, errors = program.close()
         self.assertEqual(status, 0, errors)
@@ -175,14 +179,11 @@ class DebugPanel(unittest.TestCase):
         with self.running("--seed", "7") as program:
             before = program.shot("no-panel")
             program.hold("k", 1.2)  # looking down: terrain behind the overlay's numbers
-            program.press("g")
-            shown = program.shot("panel")
+            shown = program.press_until("g", "panel", panel_shown, "the debug panel shown by G")
             drawn = self.read(shown, DRAWN_VALUE)
-            program.press("g")
-            hidden = program.shot("panel-hidden")
+            program.press_until("g", "panel-hidden", lambda image: not panel_shown(image),
+                                "the debug panel hidden by G again")
         self.assertEqual(fraction(before, is_panel_title), 0.0)
-        self.assertGreater(fraction(shown, is_panel_title), 0.002, "no panel")
-        self.assertEqual(fraction(hidden, is_panel_title), 0.0, "the panel stays after G again")
         self.assertTrue(drawn.isdigit(), drawn)
         self.assertTrue(0 < int(drawn) < 300, drawn)
         # A start with that many trees, every one drawn: its overlay shows the
@@ -207,15 +208,16 @@ class DebugPanel(unittest.TestCase):
         self.assertEqual(fraction(hidden, is_red), 0.0, "the red bounds stay after V again")
 
     def click(self, program, image, point):
-        """A left click at a point given from the panel's left edge."""
+        """A left click at a point given from the panel's left edge; returns
+        once the program has handled it."""
         x = image[0] - PANEL_WIDTH - PANEL_MARGIN + point[0]
         self.session.mouse(program.window, ["mousemove", "--window", program.window, str(x),
                                             str(point[1])], ["click", "1"])
-        time.sleep(SETTLE_SECONDS)
+        program.sync()
 
     def test_the_panels_controls_take_clicks(self):
         with self.running("--seed", "7") as program:
-            program.press("g", "g", "g", "f")
+            program.show_panel("f")
             program.hold("s", 2.0)
             before = program.shot("controls")
             self.click(program, before, CULLED_TREES_BOX)
@@ -227,16 +229,28 @@ class DebugPanel(unittest.TestCase):
         self.assertEqual(self.read(more, TREES_FIELD), "310")
         self.assertEqual(self.read(more, TOTAL_VALUE), "310", "the forest was not placed anew")
 
+    def test_the_levels_box_turns_the_levels_of_detail_on_and_off(self):
+        with self.running("--seed", "7") as program:
+            before = program.show_panel()
+            self.click(program, before, LEVELS_BOX)
+            on = program.shot("levels-on")
+            self.click(program, before, LEVELS_BOX_ON)
+            off = program.shot("levels-off")
+        self.assertEqual(fraction(before, is_white, MODE_LINE_TAIL), 0.0)
+        self.assertGreater(fraction(on, is_white, MODE_LINE_TAIL), 0.01,
+                           "the box did not turn the levels on: the mode line does not name them")
+        self.assertEqual(fraction(off, is_white, MODE_LINE_TAIL), 0.0,
+                         "the box did not turn the levels off again")
+
     def test_a_right_drag_turns_and_tilts_the_camera_and_shift_speeds_it_up(self):
         with self.running("--seed", "7") as program:
-            program.press("g", "g", "g")
-            start = program.shot("pose-start")
+            start = program.show_panel()
             self.assertEqual(self.read(start, POSE_FIELD), START_POSE)
             width, height = self.session.geometry(program.window)
             self.session.mouse(program.window,
                                ["mousemove", "--window", program.window, "100", "500"],
                                ["mousemove", "--window", program.window, "300", "600"])
-            time.sleep(SETTLE_SECONDS)
+            program.sync()
             unmoved = program.shot("pose-plain-move")
             program.drag(100, 50)
             turned = self.read(program.shot("pose-turned"), POSE_FIELD)
@@ -257,7 +271,7 @@ class DebugPanel(unittest.TestCase):
 
     def test_copy_puts_the_pose_on_the_clipboard(self):
         with self.running("--seed", "7") as program:
-            program.press("g", "g", "g")
+            program.show_panel()
             program.hold("l", 0.5)
             image = program.shot("pose-to-copy")
             pose = self.read(image, POSE_FIELD)
@@ -268,7 +282,7 @@ class DebugPanel(unittest.TestCase):
 
     def test_shift_makes_w_faster(self):
         with self.running("--seed", "7") as program:
-            program.press("g", "g", "g")
+            program.show_panel()
             program.hold("w", 1.0)
             plain = float(self.read(program.shot("walked"), POSE_FIELD).split(",")[2])
             program.hold("shift+w", 1.0)
@@ -279,12 +293,14 @@ class DebugPanel(unittest.TestCase):
     def test_p_saves_the_window_as_a_png_and_escape_quits(self):
         program = Program(self.session, ["--seed", "7"])
         try:
+            program.show()
             with open(os.path.join(program.folder, "screenshot-1.png"), "w") as earlier:
                 earlier.write("an earlier screenshot")
             program.press("p")
             screen = program.shot("screen")
             path = os.path.join(program.folder, "screenshot-2.png")
-            self.assertTrue(os.path.exists(path), os.listdir(program.folder))
+            self.assertTrue(os.path.exists(path),
+                            f"no screenshot-2.png after P: {sorted(os.listdir(program.folder))}")
             with open(path, "rb") as saved:
                 self.assertEqual(saved.read(8), b"\x89PNG\r\n\x1a\n")
             image = read_image(path)
@@ -293,9 +309,7 @@ class DebugPanel(unittest.TestCase):
             self.session.press_key(program.window, "Escape")
             status, errors = program.wait()
         finally:
-            if program.process.poll() is None:
-                program.process.kill()
-            shutil.rmtree(program.folder)
+            program.close()
         self.assertEqual(status, 0, errors)
         self.assertEqual(errors, "")
         width, height, _ = screen

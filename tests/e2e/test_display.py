@@ -7,16 +7,16 @@ display still works."""
 import os
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tools", "scripts"))
+
+from xsession import ProgramRun  # noqa: E402
+
 PROGRAM = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else
                           os.path.join(ROOT, "build", "bin", "occlusion-culling"))
-# The working folder of every start: a place that sees Materials/.
-FOLDER = tempfile.TemporaryDirectory(prefix="occlusion-display-")
-os.symlink(os.path.join(ROOT, "Materials"), os.path.join(FOLDER.name, "Materials"))
 
 
 def environment(**changes):
@@ -28,8 +28,8 @@ def environment(**changes):
 
 
 def start(env):
-    return subprocess.Popen([PROGRAM], cwd=FOLDER.name, env=env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.PIPE, text=True)
+    """The program in a folder of its own, on no session: env says which display."""
+    return ProgramRun(None, PROGRAM, ROOT, prefix="occlusion-display-", env=env)
 
 
 def private_server():
@@ -44,14 +44,14 @@ def private_server():
 
 
 class Display(unittest.TestCase):
-    def assert_one_line_and_status_1(self, program, *pieces):
+    def assert_one_line_and_status_1(self, run, *pieces):
         try:
-            _, errors = program.communicate(timeout=60)
+            status, errors = run.wait()
         except subprocess.TimeoutExpired:
-            program.kill()
-            program.communicate()
             self.fail("the program went on with no display")
-        self.assertEqual(program.returncode, 1, errors)
+        finally:
+            run.close()
+        self.assertEqual(status, 1, errors)
         lines = errors.splitlines()
         self.assertEqual(len(lines), 1, errors)
         for piece in pieces:
@@ -69,6 +69,8 @@ class Display(unittest.TestCase):
     def test_x_server_killed_while_starting(self):
         # From before the program connects, through SDL's GLX probe and the
         # EGL display, to its first frames.
+        # The delays are what the test varies: each kill lands at another
+        # moment of the start-up.
         kills = 14
         for i in range(kills):
             delay = 0.01 + 0.19 * i / (kills - 1)
@@ -87,10 +89,9 @@ class Display(unittest.TestCase):
         try:
             program = start(environment(DISPLAY=":" + number, MESA_LOADER_DRIVER_OVERRIDE="zink"))
             try:
-                program.wait(timeout=30)
+                program.process.wait(timeout=30)
             except subprocess.TimeoutExpired:
-                program.kill()
-                program.communicate()
+                program.close()
                 self.skipTest("zink runs here")
             self.assert_one_line_and_status_1(program, "cannot open a window")
         finally:

@@ -10,13 +10,13 @@ import os
 import re
 import subprocess
 import sys
-import time
 import unittest
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools", "scripts"))
 
-from xsession import ProgramRun, XSession, read_image  # noqa: E402
+from xsession import (EFFECT_SECONDS, ProgramRun, XSession, help_shown, read_image, region,  # noqa: E402
+                      wait_until)
 
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(ROOT, "build", "bin",
                                                                  "occlusion-culling")
@@ -27,20 +27,11 @@ SEED = ["--seed", "7"]
 # and object counts, and the line under them that only a view mode shows.
 COUNT_LINES = (10, 36, 260, 62)
 MODE_LINE = (10, 62, 400, 76)
-MODE_NAME = (10, 62, 80, 76)
+MODE_NAME = (10, 62, 80, 76)  # "Culling: " and the first letters of the name, not the time
 # Past the end of "Culling: <name>, pass <time> ms (GPU)": only a longer line,
 # as ", levels of detail (1 px)" makes it, reaches here.
-MODE_LINE_TAIL = (300, 62, 480, 76)  # "Culling: " and the first letters of the name, not the time
-HELP_BLOCK = (10, 110, 330, 245)
+MODE_LINE_TAIL = (300, 62, 480, 76)
 INSET = (320, 240, 10)  # width, height, margin from the right and bottom edges
-SETTLE_SECONDS = 1.5
-
-
-def region(image, box):
-    """The rows of box (x0, y0, x1, y1) as bytes, for exact comparison."""
-    width, _, data = image
-    x0, y0, x1, y1 = box
-    return b"".join(data[3 * (y * width + x0):3 * (y * width + x1)] for y in range(y0, y1))
 
 
 def fraction(image, test, box=None):
@@ -75,11 +66,6 @@ def is_white(r, g, b):
     return r > 200 and g > 200 and b > 200
 
 
-def is_help_blue(r, g, b):
-    """The help block's opaque light blue (160, 230, 255), which the sky is not."""
-    return 155 <= r <= 165 and 225 <= g <= 235 and b >= 250
-
-
 def is_magenta(r, g, b):
     return r > 200 and b > 200 and g < 60
 
@@ -103,10 +89,6 @@ def strategies():
     return [name.strip() for name in names.split(",")]
 
 
-def Program(session, arguments):
-    return ProgramRun(session, PROGRAM, ROOT, arguments, "occlusion-keys-", SETTLE_SECONDS)
-
-
 class LiveKeys(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -119,10 +101,11 @@ class LiveKeys(unittest.TestCase):
 
     @contextlib.contextmanager
     def running(self, *arguments):
-        """One program at a time: the window found is always its own."""
-        program = Program(self.session, list(arguments))
+        """One program at a time, once its window shows: the window found is
+        always its own."""
+        program = ProgramRun(self.session, PROGRAM, ROOT, arguments, "occlusion-keys-")
         try:
-            yield program
+            yield program.show()
         finally:
             status, errors = program.close()
         self.assertEqual(status, 0, errors)
@@ -158,27 +141,33 @@ class LiveKeys(unittest.TestCase):
                              "a fifth line with no mode on")
             for name in self.strategies[1:] + self.strategies[:1]:
                 with self.subTest(strategy=name):
-                    program.press("c")
-                    image = program.shot("cycled-" + name)
-                    self.assertSameRegion(image, starts[name], COUNT_LINES,
-                                          "the counts are not those of the strategy C reached")
-                    self.assertSameRegion(image, starts[name], MODE_NAME,
-                                          "the line does not name the strategy C reached")
+                    image = program.press_until(
+                        "c", "cycled-" + name,
+                        lambda image, start=starts[name]: all(
+                            region(image, box) == region(start, box)
+                            for box in (COUNT_LINES, MODE_NAME)),
+                        f"C reaching {name}: its counts, and its name on the mode's line")
                     shows_line = fraction(image, is_white, MODE_LINE) > 0.01
                     self.assertEqual(shows_line, name != "queries")
 
     def test_h_shows_the_help_and_hides_it_again(self):
         with self.running(*SEED) as program:
             before = program.shot("before-help")
-            self.assertEqual(fraction(before, is_help_blue, HELP_BLOCK), 0.0)
-            program.press("h")
-            shown = program.shot("help")
-            self.assertGreater(fraction(shown, is_help_blue, HELP_BLOCK), 0.01, "no help block")
+            self.assertFalse(help_shown(before))
+            shown = program.press_until("h", "help", help_shown, "the help block shown by H")
             self.assertGreater(fraction(shown, is_white, MODE_LINE), 0.01, "no line for the mode")
-            program.press("h")
-            hidden = program.shot("help-hidden")
-        self.assertEqual(fraction(hidden, is_help_blue, HELP_BLOCK), 0.0)
+            hidden = program.press_until("h", "help-hidden", lambda image: not help_shown(image),
+                                         "the help block hidden by H again")
         self.assertSameRegion(hidden, before, MODE_LINE, "the mode's line stays")
+
+    @staticmethod
+    def saved_buffer(program):
+        """Holds M until buffer.bmp is written; the buffer, read once the
+        program has seen M let go."""
+        path = os.path.join(program.folder, "buffer.bmp")
+        program.hold_until("m", lambda: os.path.exists(path), "buffer.bmp written while M is held")
+        program.sync()
+        return read_image(path)
 
     def test_o_turns_the_levels_of_detail_on_and_off_as_the_mode_line_names_them(self):
         with self.running(*SEED, "--lod") as program:
@@ -199,10 +188,8 @@ class LiveKeys(unittest.TestCase):
     def test_b_shows_the_occlusion_buffer_as_buffer_bmp_holds_it(self):
         with self.running(*SEED) as program:
             program.press("b")
-            self.session.hold_key(program.window, "m", 0.8)
-            time.sleep(SETTLE_SECONDS)
+            saved = self.saved_buffer(program)
             screen = program.shot("inset")
-            saved = read_image(os.path.join(program.folder, "buffer.bmp"))
             program.press("b")
             hidden = program.shot("no-inset")
         width, height, _ = screen
@@ -225,24 +212,21 @@ class LiveKeys(unittest.TestCase):
 
     def test_m_saves_the_occlusion_buffer_at_the_size_chosen(self):
         for size in ((160, 120), (640, 480)):
-            with self.subTest(size=size), self.running(*SEED, "--occlusion-size",
-                                                       "%dx%d" % size) as program:
-                self.session.hold_key(program.window, "m", 0.8)
-                time.sleep(SETTLE_SECONDS)
-                saved = read_image(os.path.join(program.folder, "buffer.bmp"))
-            self.assertEqual(saved[:2], size)
-            grey = saved[2].count(bytes((200, 200, 200)))
-            self.assertGreater(grey, 0, "no grey clear colour where no bounding mesh is")
+            with self.subTest(size=size):
+                with self.running(*SEED, "--occlusion-size", "%dx%d" % size) as program:
+                    saved = self.saved_buffer(program)
+                self.assertEqual(saved[:2], size)
+                grey = saved[2].count(bytes((200, 200, 200)))
+                self.assertGreater(grey, 0, "no grey clear colour where no bounding mesh is")
 
     def test_f_holds_the_culling_while_the_view_moves_and_draws_the_frustum(self):
         with self.running(*SEED) as program:
             # Looking down, the view moving back rises over the terrain, which
             # keeps the background of the counts free of white clouds.
-            self.session.hold_key(program.window, "k", 1.2)
+            program.hold("k", 1.2)
             program.press("f")
             frozen = program.shot("frozen")
-            self.session.hold_key(program.window, "s", 2.0)
-            time.sleep(SETTLE_SECONDS)
+            program.hold("s", 2.0)
             moved = program.shot("moved-back")
             program.press("f")
             thawed = program.shot("thawed")
@@ -264,10 +248,10 @@ class LiveKeys(unittest.TestCase):
 
 
     def wait_for_size(self, program, size):
-        deadline = time.monotonic() + 10
-        while self.session.geometry(program.window) != size and time.monotonic() < deadline:
-            time.sleep(0.2)
-        return self.session.geometry(program.window)
+        """Waits for the window to reach size and for frames drawn at it."""
+        wait_until(lambda: self.session.geometry(program.window) == size, EFFECT_SECONDS,
+                   f"the window at {size[0]} by {size[1]}")
+        program.sync()
 
     def test_camera_window_fullscreen_and_vsync_options_take_effect(self):
         below_overlay = (0, 100, 640, 480)
@@ -275,20 +259,18 @@ class LiveKeys(unittest.TestCase):
         # only; from high above, looking down: terrain and trees, no sky.
         with self.running("--window", "640x480", "--vsync", "--camera", "0,60,0,0,-1.4",
                           *SEED) as program:
-            self.assertEqual(self.wait_for_size(program, (640, 480)), (640, 480))
-            time.sleep(SETTLE_SECONDS)
+            self.wait_for_size(program, (640, 480))
             up = program.shot("up")
         self.assertEqual(up[:2], (640, 480))
         self.assertGreater(fraction(up, is_sky, below_overlay), 0.8)
         self.assertLess(fraction(up, is_green, below_overlay), 0.02)
         with self.running("--window=640x480", "--camera=0,300,0,0.7854,1.5", *SEED) as program:
             self.wait_for_size(program, (640, 480))
-            time.sleep(SETTLE_SECONDS)
             down = program.shot("down")
         self.assertGreater(fraction(down, is_green, below_overlay), 0.5)
         self.assertLess(fraction(down, is_sky, below_overlay), 0.02)
         with self.running("--fullscreen", *SEED) as program:
-            self.assertEqual(self.wait_for_size(program, (1280, 1024)), (1280, 1024))
+            self.wait_for_size(program, (1280, 1024))
 
 
 class CommandLine(unittest.TestCase):

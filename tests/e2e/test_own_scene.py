@@ -7,7 +7,6 @@ import csv
 import os
 import subprocess
 import sys
-import time
 import unittest
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -44,13 +43,14 @@ class OwnScene(unittest.TestCase):
         cls.session.stop()
 
     def test_the_town_is_drawn_and_a_recorded_path_is_benchmarked_along_its_poses(self):
-        run = ProgramRun(self.session, PROGRAM, ROOT, TOWN, "occlusion-scene-", 1.0)
+        run = ProgramRun(self.session, PROGRAM, ROOT, TOWN, "occlusion-scene-")
         try:
+            run.show()
             image = run.shot("street")
             self.assertGreater(fraction(image, is_roof), 0.001, "no roofs down the street")
             self.assertGreater(fraction(image, is_sky), 0.05, "no sky above the street")
             run.press("r")
-            self.session.hold_key(run.window, "w", 1.5)
+            run.hold("w", 1.5)
             run.press("r")
             path = os.path.join(run.folder, "path-1.txt")
             recorded = poses(path)
@@ -82,22 +82,26 @@ class OwnScene(unittest.TestCase):
             run.close()
 
     def test_a_scene_that_cannot_be_loaded_ends_start_up_with_one_line(self):
-        folder = os.path.join(ROOT, "build", "e2e-own-scene")
-        os.makedirs(folder, exist_ok=True)
-        bad = os.path.join(folder, "bad.scene")
-        with open(bad, "w") as file:
-            file.write("sky none\nobject house.x at 1 2 colour red\n")
+        def write_bad_scene(folder):
+            with open(os.path.join(folder, "bad.scene"), "w") as file:
+                file.write("sky none\nobject house.x at 1 2 colour red\n")
+
         cases = [
-            (["--scene", bad], 1, bad + ":2: unknown option 'colour' (yaw, scale, occluder)"),
+            (["--scene", "bad.scene"], 1,
+             "bad.scene:2: unknown option 'colour' (yaw, scale, occluder)"),
             (["--scene", "nowhere.scene"], 1, "nowhere.scene: cannot open the scene file"),
-            (["--scene", bad, "--trees", "5"], 2,
+            (["--scene", "bad.scene", "--trees", "5"], 2,
              "--scene and --trees go one at a time: the scene file places the objects"),
         ]
         for arguments, expected, says in cases:
             with self.subTest(arguments=arguments):
-                program = self.session.start(PROGRAM, ROOT, arguments)
-                _, errors = program.communicate(timeout=60)
-                self.assertEqual(program.returncode, expected, errors)
+                run = ProgramRun(self.session, PROGRAM, ROOT, arguments, "occlusion-scene-",
+                                 prepare=write_bad_scene)
+                try:
+                    self.assertFalse(run.shown(), "a window appeared")
+                finally:
+                    status, errors = run.close()
+                self.assertEqual(status, expected, errors)
                 self.assertEqual(len(errors.splitlines()), 1, errors)
                 self.assertIn(says, errors)
 

@@ -11,7 +11,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -22,11 +21,10 @@ PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(ROOT, "build", 
 XMESH_INFO = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(ROOT, "build", "bin",
                                                                     "xmesh-info")
 # Imported once the arguments are taken: test_program takes its own.
-from xsession import WINDOW_TITLE, XSession, read_image  # noqa: E402
+from xsession import ProgramRun, XSession  # noqa: E402
 from test_program import fraction, is_green, is_red, scene_differs  # noqa: E402
 
 BROADLEAF = os.path.join(ROOT, "docs", "broadleaf", "broadleaf.x")
-START_UP_SECONDS = 60
 FLAT = ("xof 0303txt 0032\nMesh flat {\n 4;\n 0;0;0;,\n 1;0;0;,\n 1;1;0;,\n 0;1;0;;\n"
         " 1;\n 4;0,1,2,3;;\n}\n")
 # Every vertex at one point, where qhull's own words would name its internals.
@@ -62,8 +60,8 @@ class OwnTree(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.session = XSession()
-        cls.folder = tempfile.mkdtemp(prefix="occlusion-own-tree-")
-        os.symlink(os.path.join(ROOT, "Materials"), os.path.join(cls.folder, "Materials"))
+        # The models the runs are given, each linked into every run's folder.
+        cls.folder = tempfile.mkdtemp(prefix="occlusion-own-tree-models-")
         for name, text in (("flat.x", FLAT), ("point.x", ONE_POINT), ("placed.x", PLACED),
                            ("ball.x", ball(70_000))):
             with open(os.path.join(cls.folder, name), "w") as file:
@@ -79,30 +77,17 @@ class OwnTree(unittest.TestCase):
     def run_program(self, arguments, shot=None):
         """(exit status, standard error, the screenshot or None when no
         window was shown)."""
-        program = self.session.start(PROGRAM, self.folder, arguments)
+        run = ProgramRun(self.session, PROGRAM, ROOT, arguments, "occlusion-own-tree-",
+                         prepare=self.link_models)
         try:
-            deadline = time.monotonic() + START_UP_SECONDS
-            image = None
-            while program.poll() is None:
-                windows = self.session._run(["xdotool", "search", "--onlyvisible", "--name",
-                                             WINDOW_TITLE]).stdout.split()
-                if windows:
-                    window = self.session.window()
-                    time.sleep(2)
-                    path = os.path.join(self.folder, (shot or "shot") + ".png")
-                    self.session.screenshot(window, path)
-                    image = read_image(path)
-                    self.session.close(window)
-                    break
-                if time.monotonic() > deadline:
-                    self.fail("start-up hangs")
-                time.sleep(0.05)
-            _, errors = program.communicate(timeout=30)
-            return program.returncode, errors, image
+            image = run.shot(shot or "shot") if run.shown() else None
         finally:
-            if program.poll() is None:
-                program.kill()
-                program.communicate()
+            status, errors = run.close()
+        return status, errors, image
+
+    def link_models(self, folder):
+        for name in os.listdir(self.folder):
+            os.symlink(os.path.join(self.folder, name), os.path.join(folder, name))
 
     def test_a_model_of_ones_own_stands_in_the_forest(self):
         cases = [

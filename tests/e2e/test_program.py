@@ -6,13 +6,12 @@ import shutil
 import signal
 import sys
 import tempfile
-import time
 import unittest
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools", "scripts"))
 
-from xsession import XSession, read_image  # noqa: E402
+from xsession import EFFECT_SECONDS, ProgramRun, XSession, read_image, wait_until  # noqa: E402
 
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(ROOT, "build", "bin",
                                                                  "occlusion-culling")
@@ -77,25 +76,22 @@ class RunningProgram(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(prefix="occlusion-e2e-")
-        os.symlink(os.path.join(ROOT, "Materials"), os.path.join(cls.folder, "Materials"))
         cls.session = XSession()
-        cls.program = cls.session.start(PROGRAM, cls.folder)
-        cls.window = cls.session.window()
-        time.sleep(2)
+        cls.program = ProgramRun(cls.session, PROGRAM, ROOT)
+        try:
+            cls.program.show()
+        except BaseException:
+            cls.tearDownClass()
+            raise
+        cls.folder, cls.window = cls.program.folder, cls.program.window
 
     @classmethod
     def tearDownClass(cls):
-        if cls.program.poll() is None:
-            cls.program.kill()
-            cls.program.communicate()
+        cls.program.close()
         cls.session.stop()
-        shutil.rmtree(cls.folder)
 
     def shot(self, name):
-        path = os.path.join(self.folder, name + ".png")
-        self.session.screenshot(self.window, path)
-        return read_image(path)
+        return self.program.shot(name)
 
     def test_1_first_frame_shows_the_scene_and_overlay(self):
         # The trees are placed from the clock, so a tree may stand right in
@@ -111,10 +107,10 @@ class RunningProgram(unittest.TestCase):
 
     def test_2_w_moves_and_j_turns_the_view(self):
         before = self.shot("before-w")
-        self.session.hold_key(self.window, "w", 1.5)
+        self.program.hold("w", 1.5)
         moved = self.shot("after-w")
         self.assertTrue(scene_differs(before, moved), "holding W did not change the view")
-        self.session.hold_key(self.window, "j", 1.5)
+        self.program.hold("j", 1.5)
         turned = self.shot("after-j")
         self.assertTrue(scene_differs(moved, turned), "holding J did not change the view")
         self.assertEqual(fraction(turned, is_red), 0.0)
@@ -122,22 +118,22 @@ class RunningProgram(unittest.TestCase):
         self.assertTrue(any(fraction(view, is_sky) > 0.01 for view in views), "no sky seen")
 
     def saved_buffer_against_screen(self):
-        """Holds M, then compares buffer.bmp with the screen: counts of screen
+        """Holds M until buffer.bmp is written, then, once the program has seen
+        M let go, compares buffer.bmp with the screen: counts of screen
         points at open sky and at trees, and of buffer pixels grey or not there.
         Sky seen through the gaps of a tree is not open sky: the tree's
         bounding mesh covers its gaps, all the more when the camera has come
         close to it (it moves by the last second's frame rate, so a loaded
         machine can carry it much further than the keys' hold suggests)."""
-        # The program may lag behind the keys under load: the buffer it writes
-        # anew, once it has seen M, is what the screen then shows.
+        # Every key before has been handled (the holds end with a sync), so no
+        # frame of an earlier M writes the buffer after it is removed; a frame
+        # slower than a press of fixed length would miss M, so M is held until
+        # the buffer is there; and after the sync no frame writes it again.
         buffer = os.path.join(self.folder, "buffer.bmp")
         if os.path.exists(buffer):
             os.remove(buffer)
-        self.session.hold_key(self.window, "m", 0.8)
-        deadline = time.monotonic() + 30
-        while not os.path.exists(buffer) and time.monotonic() < deadline:
-            time.sleep(0.1)
-        time.sleep(0.3)
+        self.program.hold_until("m", lambda: os.path.exists(buffer), "buffer.bmp written while M is held")
+        self.program.sync()
         image = read_image(buffer)
         self.assertEqual(image[:2], (320, 240))
         width, height, data = self.shot("saved")
@@ -173,23 +169,26 @@ class RunningProgram(unittest.TestCase):
         # at 320 by 240: grey where the screen shows sky, and the bounding
         # meshes, which lie inside the trees, over much of the trees. The view
         # turns round, and walks on after each full turn, until a tree is in it.
-        self.session.hold_key(self.window, "i", 1.0)
+        self.program.hold("i", 1.0)
         for turn in range(36):
             counts = self.saved_buffer_against_screen()
             if counts["sky"] and counts["grey_at_sky"] / counts["sky"] <= 0.95:
                 self.fail_keeping_pair("not grey where the screen shows sky", counts)
             if counts["tree"] > 100:
                 break
-            self.session.hold_key(self.window, "w" if turn % 12 == 11 else "j", 1.0)
+            self.program.hold("w" if turn % 12 == 11 else "j", 1.0)
         self.assertGreater(counts["tree"], 100, "no tree came into view while looking round")
         if counts["mesh_at_tree"] / counts["tree"] <= 0.5:
             self.fail_keeping_pair("no bounding meshes where the trees are", counts)
-        self.session.hold_key(self.window, "k", 1.0)
+        self.program.hold("k", 1.0)
 
     def test_4_maximising_and_restoring_keep_the_picture_filling_the_window(self):
         for maximised in (True, False):
+            before = self.session.geometry(self.window)
             self.session.maximize(self.window, maximised)
-            time.sleep(1.5)
+            wait_until(lambda: self.session.geometry(self.window) != before, EFFECT_SECONDS,
+                       "the window maximised" if maximised else "the window restored")
+            self.program.sync()
             image = self.shot("maximised" if maximised else "restored")
             width, height = self.session.geometry(self.window)
             self.assertEqual(image[:2], (width, height))
@@ -200,8 +199,8 @@ class RunningProgram(unittest.TestCase):
 
     def test_5_closing_through_the_window_manager_exits_0(self):
         self.session.close(self.window)
-        _, errors = self.program.communicate(timeout=30)
-        self.assertEqual(self.program.returncode, 0, errors)
+        status, errors = self.program.wait()
+        self.assertEqual(status, 0, errors)
 
 
 class Signals(unittest.TestCase):
@@ -211,13 +210,15 @@ class Signals(unittest.TestCase):
         session = XSession()
         try:
             for number in (signal.SIGINT, signal.SIGTERM):
-                with self.subTest(signal=number.name), tempfile.TemporaryDirectory() as folder:
-                    os.symlink(os.path.join(ROOT, "Materials"), os.path.join(folder, "Materials"))
-                    program = session.start(PROGRAM, folder)
-                    session.window()
-                    program.send_signal(number)
-                    _, errors = program.communicate(timeout=30)
-                    self.assertEqual(program.returncode, 0, errors)
+                with self.subTest(signal=number.name):
+                    run = ProgramRun(session, PROGRAM, ROOT)
+                    try:
+                        run.show()
+                        run.process.send_signal(number)
+                        status, errors = run.wait()
+                    finally:
+                        run.close()
+                    self.assertEqual(status, 0, errors)
         finally:
             session.stop()
 
@@ -228,31 +229,30 @@ class WindowPastTheLargestBackBuffer(unittest.TestCase):
 
     def test_resized_to_16385_by_600_it_draws_on_and_says_so_once(self):
         session = XSession()
+        run = ProgramRun(session, PROGRAM, ROOT)
         try:
-            with tempfile.TemporaryDirectory() as folder:
-                os.symlink(os.path.join(ROOT, "Materials"), os.path.join(folder, "Materials"))
-                program = session.start(PROGRAM, folder)
-                window = session.window()
-                session.resize(window, 16385, 600)
-                self.assertEqual(session.geometry(window), (16385, 600))
-                session.resize(window, 16385, 700)
-                time.sleep(2)
-                self.assertIsNone(program.poll(), "the program ended after the resize")
-                # Frames go on: holding M writes the occlusion buffer every frame.
-                buffer = os.path.join(folder, "buffer.bmp")
-                session.hold_key(window, "m", 1.0)
-                deadline = time.monotonic() + 30
-                while not os.path.exists(buffer) and time.monotonic() < deadline:
-                    time.sleep(0.1)
-                self.assertTrue(os.path.exists(buffer), "no frame after the resize")
-                session.close(window)
-                _, errors = program.communicate(timeout=30)
-                self.assertEqual(program.returncode, 0, errors)
-                self.assertEqual(errors.splitlines(), [
-                    "occlusion-culling: the window's 16385 by 600 pixels are more than the "
-                    "device's largest back buffer (16384 by 16384): drawing at 16384 by 600, "
-                    "scaled into the window"])
+            window = run.show().window
+            session.resize(window, 16385, 600)
+            self.assertEqual(session.geometry(window), (16385, 600))
+            # The line says the first size past the largest: the program must
+            # have handled it before the next size change.
+            wait_until(lambda: "16385 by 600" in run.errors(), EFFECT_SECONDS,
+                       "a line on the window's 16385 by 600 pixels")
+            session.resize(window, 16385, 700)
+            # Frames go on: holding M writes the occlusion buffer every frame.
+            buffer = os.path.join(run.folder, "buffer.bmp")
+            run.hold_until("m", lambda: os.path.exists(buffer) or run.process.poll() is not None,
+                           "a frame after the resize, which writes buffer.bmp while M is held")
+            self.assertIsNone(run.process.poll(), "the program ended after the resize")
+            session.close(window)
+            status, errors = run.wait()
+            self.assertEqual(status, 0, errors)
+            self.assertEqual(errors.splitlines(), [
+                "occlusion-culling: the window's 16385 by 600 pixels are more than the "
+                "device's largest back buffer (16384 by 16384): drawing at 16384 by 600, "
+                "scaled into the window"])
         finally:
+            run.close()
             session.stop()
 
 
@@ -263,13 +263,16 @@ class StartupFailures(unittest.TestCase):
         session = XSession()
         try:
             for mesh in ("terrain.x", "skybox.x", "tree.x", "tree_bounding.x"):
-                with self.subTest(mesh=mesh), tempfile.TemporaryDirectory() as folder:
-                    shutil.copytree(os.path.join(ROOT, "Materials"),
-                                    os.path.join(folder, "Materials"))
-                    os.remove(os.path.join(folder, "Materials", mesh))
-                    program = session.start(PROGRAM, folder)
-                    _, errors = program.communicate(timeout=60)
-                    self.assertEqual(program.returncode, 1)
+                with self.subTest(mesh=mesh):
+                    run = ProgramRun(session, PROGRAM, ROOT, copy_materials=True,
+                                     prepare=lambda folder, mesh=mesh: os.remove(
+                                         os.path.join(folder, "Materials", mesh)))
+                    try:
+                        self.assertFalse(run.shown(), "a window appeared")
+                        status, errors = run.wait()
+                    finally:
+                        run.close()
+                    self.assertEqual(status, 1)
                     lines = errors.strip().splitlines()
                     self.assertEqual(len(lines), 1, errors)
                     self.assertIn("Materials/" + mesh, lines[0])

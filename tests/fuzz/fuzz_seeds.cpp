@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "../unit/xfile/xfile_test_util.h"
 #include "gfx/format_layout.h"
 #include "texture_fixtures.h"
+#include "xfile_test_util.h"
 
 namespace {
 

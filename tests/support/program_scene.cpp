@@ -13,6 +13,7 @@
 #include "occlusion/occlusion.h"
 #include "occlusion/visibility_strategy.h"
 #include "pixel_diff.h"
+#include "platform/gl/gl_diagnostics.h"
 #include "scratch_folder.h"
 #include "test_window.h"
 
@@ -31,12 +32,14 @@ void ProgramScene::SetUpTestSuite() {
   Folder = EnterScratchFolder("occlusion-gl-");
   MainWindow = OpenTestWindow(WindowClassName, WndProc);
   ASSERT_TRUE(SUCCEEDED(InitDevice())) << FailureText();
+  ObjectList.clear();  // a previous suite of this process placed its trees
   ASSERT_TRUE(SUCCEEDED(PrepareScene())) << FailureText();
   LoadedTrees = ObjectList;
 }
 
 void ProgramScene::TearDownTestSuite() {
   CloseTestWindow(MainWindow, WindowClassName);
+  EXPECT_EQ(GlLiveObjectCount(), 0) << "device objects outlived Cleanup";
   LeaveScratchFolder(Folder, StartFolder);
 }
 

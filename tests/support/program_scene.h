@@ -1,6 +1,7 @@
 // The program's own start-up on the real OpenGL device, headless, in a
-// scratch working directory that sees the repository's Materials/: the
-// fixture of the GL tests of the frame and of the visibility strategies,
+// scratch working directory that sees the repository's Materials/; the end
+// through the window's destruction, as the program ends. The fixture of the
+// GL tests of the frame, of the visibility strategies and of the long runs,
 // with the forest they cull, the poses they see it from and the popping
 // they measure.
 #pragma once
@@ -22,7 +23,9 @@ class ProgramScene : public ::testing::Test {
 
  protected:
   static void SetUpTestSuite();
-  // Leaves nothing behind: the scratch folder goes, Materials/ only as a link.
+  // Leaves nothing behind: the scratch folder goes, Materials/ only as a
+  // link; destroying the window runs Cleanup, which nothing of the device may
+  // outlive.
   static void TearDownTestSuite();
   // The program's trees, its occlusion pass, no key down, the camera at
   // (0, 10, 0) looking along +z.

@@ -7,7 +7,7 @@ namespace {
 
 constexpr int Size = 256;
 
-} // namespace
+}  // namespace
 
 // Vertical ridges of bark parted by dark furrows, with a fine grain.
 Image BuildBarkTexture() {

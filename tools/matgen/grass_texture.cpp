@@ -36,7 +36,7 @@ void DrawBlades(Image& image) {
     }
 }
 
-} // namespace
+}  // namespace
 
 Image BuildGrassTexture() {
     Image image(Size, Size);

@@ -21,7 +21,7 @@ void Append(void* context, void* data, int size) {
 
 constexpr int JpegQuality = 92;
 
-} // namespace
+}  // namespace
 
 void Image::Set(int x, int y, Vec3 colour) {
     uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];

@@ -39,7 +39,7 @@ void DrawNeedles(Image& image) {
     }
 }
 
-} // namespace
+}  // namespace
 
 Image BuildFoliageTexture() {
     Image image(Size, Size);

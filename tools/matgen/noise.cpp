@@ -29,7 +29,7 @@ int32_t Wrap(int32_t v, int period) { return ((v % period) + period) % period; }
 
 double Mix(double a, double b, double t) { return a + (b - a) * t; }
 
-} // namespace
+}  // namespace
 
 double PeriodicNoise(double x, double y, int periodX, int periodY, uint32_t seed) {
     double fx = std::floor(x), fy = std::floor(y);

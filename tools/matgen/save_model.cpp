@@ -21,7 +21,7 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool SaveModel(const std::string& directory, const Model& model, std::string& error) {
     if (!WriteFile(directory + "/" + model.fileName, EncodeMesh(model.mesh, model.encoding), error))

@@ -33,7 +33,7 @@ double CloudCover(Vec3 d, double& density) {
     return SmoothStep(0.48, 0.72, density) * SmoothStep(0.0, 0.18, d.y);
 }
 
-} // namespace
+}  // namespace
 
 Vec3 SkyColour(Vec3 direction) {
     Vec3 d = Normalize(direction);

@@ -54,7 +54,7 @@ void AddFace(Mesh& mesh, const Face& face) {
     mesh.materials.push_back({"", false, {1, 1, 1, 1}, 0, {}, {}, face.name});
 }
 
-} // namespace
+}  // namespace
 
 Model BuildSkybox() {
     Model model{"skybox.x", XEncoding::Text, {}, {}};

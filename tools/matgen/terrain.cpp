@@ -36,7 +36,7 @@ Color TerrainColor(double x, double z) {
 
 uint32_t GridIndex(int column, int row) { return uint32_t(row * (Cells + 1) + column); }
 
-} // namespace
+}  // namespace
 
 double TerrainHeight(double x, double z) {
     double ripple = 0.9 * (Fbm3(x / 45.0, 0.5, z / 45.0, 2, 0.5, 21) - 0.5);

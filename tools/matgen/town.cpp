@@ -101,7 +101,7 @@ std::string Pose(double x, double y, double z, double yaw, double pitch) {
     return text;
 }
 
-} // namespace
+}  // namespace
 
 Model BuildHouse() {
     Model model = PlainModel("house.x", "House");

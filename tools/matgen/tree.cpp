@@ -131,7 +131,7 @@ Material TreeMaterial(const char* name, const char* texture) {
     return {name, true, {1, 1, 1, 1}, 0, {}, {}, texture};
 }
 
-} // namespace
+}  // namespace
 
 Model BuildTree() {
     Model model{"tree.x",

@@ -98,7 +98,7 @@ Image PlainTexture() {
     return image;
 }
 
-} // namespace
+}  // namespace
 
 Model BuildTreeBounding() {
     Model model{"tree_bounding.x", XEncoding::Text, {}, {{"bounding.bmp", PlainTexture()}}};

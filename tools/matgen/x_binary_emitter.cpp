@@ -12,7 +12,7 @@ constexpr uint16_t TOKEN_OBRACE = 10;
 constexpr uint16_t TOKEN_CBRACE = 11;
 constexpr uint16_t TOKEN_SEMICOLON = 20;
 
-} // namespace
+}  // namespace
 
 XBinaryEmitter::XBinaryEmitter() {
     const char header[] = "xof 0303bin 0032";

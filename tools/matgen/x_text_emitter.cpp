@@ -10,7 +10,7 @@ std::string FormatFloat(double value) {
     return buffer;
 }
 
-} // namespace
+}  // namespace
 
 XTextEmitter::XTextEmitter() : text("xof 0303txt 0032\n") {}
 

@@ -74,7 +74,7 @@ void EmitMesh(XEmitter& out, const Mesh& mesh) {
     out.EndObject();
 }
 
-} // namespace
+}  // namespace
 
 std::vector<uint8_t> EncodeMesh(const Mesh& mesh, XEncoding encoding) {
     assert(mesh.faceMaterials.size() == mesh.faces.size());

@@ -15,7 +15,7 @@ struct Masks {
   uint32_t bitCount, red, green, blue, alpha;
 };
 
-constexpr Masks kPlain[] = {
+constexpr Masks Plain[] = {
     {D3DFMT_A8R8G8B8, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000},
     {D3DFMT_X8R8G8B8, 32, 0xFF0000, 0xFF00, 0xFF, 0},
     {D3DFMT_R8G8B8, 24, 0xFF0000, 0xFF00, 0xFF, 0},
@@ -44,7 +44,7 @@ DdsHeader DdsHeaderFor(D3DFORMAT format, uint32_t width, uint32_t height, uint32
   }
   h.flags |= 0x8;
   h.pitchOrLinearSize = RowBytes(format, width);
-  for (const Masks& m : kPlain) {
+  for (const Masks& m : Plain) {
     if (m.format != format) continue;
     h.formatFlags = 0x40 | (m.alpha ? 0x1 : 0);
     h.bitCount = m.bitCount;

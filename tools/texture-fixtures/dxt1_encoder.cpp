@@ -2,7 +2,7 @@
 #include <array>
 #include <climits>
 
-#include "platform/d3dx/texel_decode.h"
+#include "platform/image/texel_decode.h"
 #include "texture_fixtures.h"
 
 namespace fixtures {

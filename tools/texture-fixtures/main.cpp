@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3dx/image_file.h"
-#include "platform/d3dx/mip_chain.h"
 #include "platform/file_path.h"
+#include "platform/image/image_file.h"
+#include "platform/image/mip_chain.h"
 #include "texture_fixtures.h"
 
 namespace {
 
-constexpr uint32_t kCubeMapAllFaces = 0x200 | 0xFC00;
+constexpr uint32_t CubeMapAllFaces = 0x200 | 0xFC00;
 
 int Usage() {
   std::fprintf(stderr,
@@ -46,7 +46,7 @@ std::vector<uint8_t> Dxt1Dds(const std::vector<uint8_t>& image, bool cube, std::
   std::vector<uint8_t> faces = levels;
   if (cube) {
     header.caps |= 0x8;
-    header.caps2 = kCubeMapAllFaces;
+    header.caps2 = CubeMapAllFaces;
     for (int face = 1; face < 6; ++face) faces.insert(faces.end(), levels.begin(), levels.end());
   }
   return fixtures::DdsBytes(header, faces);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kWindowClass = "xmesh-info";
+constexpr const char* WindowClass = "xmesh-info";
 
 // The recording device: it decodes and keeps textures as the program's
 // device does, with Direct3D 9's usual 4096 x 4096 as the largest.
@@ -17,9 +17,9 @@ IDirect3DDevice9* Device() {
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.lpszClassName = kWindowClass;
+    windowClass.lpszClassName = WindowClass;
     RegisterClassExA(&windowClass);
-    HWND window = CreateWindowExA(0, kWindowClass, kWindowClass, WS_OVERLAPPEDWINDOW, 0, 0, 64, 64,
+    HWND window = CreateWindowExA(0, WindowClass, WindowClass, WS_OVERLAPPEDWINDOW, 0, 0, 64, 64,
                                   nullptr, nullptr, nullptr, nullptr);
     IDirect3D9* direct3D = Direct3DCreate9(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS params{};

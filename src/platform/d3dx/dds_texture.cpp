@@ -2,10 +2,10 @@
 #include <utility>
 
 #include "gfx/format_layout.h"
-#include "platform/d3dx/dds_file.h"
 #include "platform/d3dx/ref.h"
-#include "platform/d3dx/texel_decode.h"
 #include "platform/d3dx/texture_file.h"
+#include "platform/image/dds_file.h"
+#include "platform/image/texel_decode.h"
 
 namespace {
 

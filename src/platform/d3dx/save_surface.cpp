@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "gfx/d3dx9.h"
-#include "platform/d3dx/bmp_writer.h"
-#include "platform/d3dx/png_writer.h"
 #include "platform/file_path.h"
 #include "platform/file_replace.h"
+#include "platform/image/bmp_writer.h"
+#include "platform/image/png_writer.h"
 
 namespace {
 

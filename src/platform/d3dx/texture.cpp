@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/d3dx/dds_file.h"
-#include "platform/d3dx/image_file.h"
-#include "platform/d3dx/mip_chain.h"
 #include "platform/d3dx/ref.h"
 #include "platform/d3dx/texture_file.h"
 #include "platform/file_path.h"
+#include "platform/image/dds_file.h"
+#include "platform/image/image_file.h"
+#include "platform/image/mip_chain.h"
 
 namespace {
 

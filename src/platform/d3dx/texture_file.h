@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gfx/d3dx9.h"
-#include "platform/d3dx/image_decoders.h"
+#include "platform/image/image_decoders.h"
 
 HRESULT TextureFailure(HRESULT result, const std::string& text);
 

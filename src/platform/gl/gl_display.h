@@ -6,4 +6,4 @@
 
 namespace occgl {
 D3DDISPLAYMODE DesktopMode();
-}
+}  // namespace occgl

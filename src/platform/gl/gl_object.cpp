@@ -4,7 +4,7 @@
 
 namespace {
 int LiveObjects = 0;
-}
+}  // namespace
 
 namespace occgl {
 void CountObjectCreated() { ++LiveObjects; }

@@ -39,7 +39,7 @@ std::string Quote(const uint8_t* p, size_t n) {
   return s + "\"";
 }
 
-constexpr size_t kHeaderSize = 16;
+constexpr size_t HeaderSize = 16;
 
 // What the header says of the body.
 struct Format {
@@ -57,7 +57,7 @@ Format CheckFileHeader(const uint8_t* data, size_t size, const std::string& name
   if (size == 0) throw ParseError(name + ": empty file, expected the .X header \"xof 0303txt 0032\"");
   if (size < 4 || std::memcmp(data, "xof ", 4) != 0)
     fail(0, "expected the .X magic \"xof \", found " + Quote(data, size < 4 ? size : 4) + " (not a .X file)");
-  if (size < kHeaderSize) fail(size, "expected the rest of the 16-byte header, found end of file");
+  if (size < HeaderSize) fail(size, "expected the rest of the 16-byte header, found end of file");
   if (std::memcmp(data + 4, "03", 2) != 0) fail(4, "expected major version 03, found " + Quote(data + 4, 2));
   if (!Digits(data + 6, 2)) fail(6, "expected a two-digit minor version, found " + Quote(data + 6, 2));
   const uint8_t* format = data + 8;
@@ -77,16 +77,16 @@ Format CheckFileHeader(const uint8_t* data, size_t size, const std::string& name
 Mesh ReadImpl(const uint8_t* data, size_t size, const std::string& name) {
   const Format format = CheckFileHeader(data, size, name);
   std::vector<uint8_t> inflated;
-  const uint8_t* body = data + kHeaderSize;
-  size_t bodySize = size - kHeaderSize;
+  const uint8_t* body = data + HeaderSize;
+  size_t bodySize = size - HeaderSize;
   if (format.compressed) {
-    inflated = detail::Decompress(body, bodySize, name, kHeaderSize);
+    inflated = detail::Decompress(body, bodySize, name, HeaderSize);
     body = inflated.data();
     bodySize = inflated.size();
   }
   std::unique_ptr<Source> source =
       format.text ? detail::MakeTextSource(body, bodySize, name, 1)
-                  : detail::MakeBinarySource(body, bodySize, name, kHeaderSize, format.floatBytes);
+                  : detail::MakeBinarySource(body, bodySize, name, HeaderSize, format.floatBytes);
   return detail::BuildMesh(detail::ParseObjects(*source), name);
 }
 

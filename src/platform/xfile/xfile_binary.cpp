@@ -6,7 +6,8 @@
 
 #include "platform/xfile/xfile_internal.h"
 
-namespace xfile::detail {
+namespace xfile {
+namespace detail {
 namespace {
 
 enum : uint16_t {
@@ -327,4 +328,5 @@ std::unique_ptr<Source> MakeBinarySource(const uint8_t* data, size_t size, const
   return std::make_unique<BinarySource>(data, size, name, baseOffset, floatBytes);
 }
 
-}  // namespace xfile::detail
+}  // namespace detail
+}  // namespace xfile

@@ -8,11 +8,13 @@
 
 #include "platform/xfile/xfile_internal.h"
 
-namespace xfile::detail {
+namespace xfile {
+namespace detail {
 namespace {
 
-constexpr uint64_t kMaxDecompressed = uint64_t(512) << 20;  // 512 MiB, far beyond any mesh of this program
-constexpr size_t kWindow = 32768;
+// 512 MiB, far beyond any mesh of this program.
+constexpr uint64_t MaxDecompressed = uint64_t(512) << 20;
+constexpr size_t Window = 32768;
 
 class Inflater {
  public:
@@ -50,7 +52,7 @@ std::vector<uint8_t> Decompress(const uint8_t* data, size_t size, const std::str
   // The size counts the 16-byte header too; a smaller value says nothing about the body.
   const bool haveExpected = total >= headerSize;
   const uint64_t expected = haveExpected ? total - headerSize : 0;
-  if (haveExpected && expected > kMaxDecompressed)
+  if (haveExpected && expected > MaxDecompressed)
     fail(0, "decompressed size " + std::to_string(total) + " is too large");
 
   Inflater inflater;
@@ -78,11 +80,11 @@ std::vector<uint8_t> Decompress(const uint8_t* data, size_t size, const std::str
     if (packedSize > size - pos - 4)
       fail(pos, "compressed block " + std::to_string(block) + " of " + std::to_string(packedSize) +
                     " bytes runs past the end of the file");
-    if (out.size() + rawSize > kMaxDecompressed) fail(pos, "decompressed data is too large");
+    if (out.size() + rawSize > MaxDecompressed) fail(pos, "decompressed data is too large");
 
     if (inflateReset(&z) != Z_OK) fail(pos, "decompressor reset failed");
     if (!out.empty()) {
-      const size_t dict = std::min(out.size(), kWindow);
+      const size_t dict = std::min(out.size(), Window);
       if (inflateSetDictionary(&z, out.data() + out.size() - dict, static_cast<uInt>(dict)) != Z_OK)
         fail(pos, "cannot carry the dictionary into compressed block " + std::to_string(block));
     }
@@ -118,4 +120,5 @@ std::vector<uint8_t> Decompress(const uint8_t* data, size_t size, const std::str
   return out;
 }
 
-}  // namespace xfile::detail
+}  // namespace detail
+}  // namespace xfile

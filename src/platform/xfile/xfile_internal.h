@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace xfile::detail {
+namespace xfile {
+namespace detail {
 
 // Thrown inside the reader; ReadMeshFromMemory turns it into its error line. `what()` is the whole line.
 class ParseError : public std::runtime_error {
@@ -26,7 +27,8 @@ enum class Tok {
   String,    // quoted string / TOKEN_STRING
   Number,    // binary integer or float data (text numbers are words, kind Name)
   Template,  // the 'template' keyword / TOKEN_TEMPLATE
-  TypeWord,  // binary primitive-type token (TOKEN_WORD..TOKEN_ARRAY) standing where a name may stand
+  // Binary primitive-type token (TOKEN_WORD..TOKEN_ARRAY) standing where a name may stand.
+  TypeWord,
   Other,     // any other punctuation
 };
 
@@ -89,4 +91,5 @@ std::vector<uint8_t> Decompress(const uint8_t* data, size_t size, const std::str
 
 bool EqualsNoCase(const std::string& a, const char* b);
 
-}  // namespace xfile::detail
+}  // namespace detail
+}  // namespace xfile

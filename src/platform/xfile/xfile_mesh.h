@@ -12,15 +12,16 @@ namespace xfile {
 // meshes counted together: 2^24 each, what 24-bit vertex indices reach (Direct3D 9's MaxVertexIndex on
 // much of its hardware). Held as the reader builds it and again as the device's mesh, a mesh at the
 // limit takes about 1.5 GB; a file past it is refused with one line before its mesh is built.
-constexpr uint32_t kMaxVertices = 1u << 24;
-constexpr uint32_t kMaxTriangles = 1u << 24;
+constexpr uint32_t MaxVertices = 1u << 24;
+constexpr uint32_t MaxTriangles = 1u << 24;
 
 struct Material {           // as the file gives it; the file has no ambient colour
   float diffuse[4];         // faceColor r,g,b,a
   float power;
   float specular[3];
   float emissive[3];
-  std::string textureFilename; // as written in TextureFilename (\\ read as one backslash), empty when none
+  // As written in TextureFilename (\\ read as one backslash), empty when none.
+  std::string textureFilename;
 };
 
 // Vertex splitting rule: an output vertex is a (position index, normal value) pair. Texture coordinates and
@@ -36,16 +37,25 @@ struct Vertex {
   float position[3];
   float normal[3];          // zero when the mesh has no normals
   float uv[2];              // zero when none
-  uint32_t color;           // D3DCOLOR 0xAARRGGBB; 0xFFFFFFFF when the mesh has no colours or the vertex has no entry
+  // D3DCOLOR 0xAARRGGBB; 0xFFFFFFFF when the mesh has no colours or the vertex has no entry.
+  uint32_t color;
 };
-struct Subset { uint32_t firstIndex; uint32_t indexCount; }; // into indices, triangles of one material
+// A run of indices: the triangles of one material.
+struct Subset {
+  uint32_t firstIndex;
+  uint32_t indexCount;
+};
 struct Mesh {
   // Each flag is set when any mesh of the file carries that data; vertices of meshes without it get the defaults.
   bool hasNormals = false, hasTextureCoords = false, hasColors = false;
   std::vector<Vertex> vertices;
-  std::vector<uint32_t> indices;   // triangle list, grouped by subset in material order, file order inside a subset
-  std::vector<Subset> subsets;     // exactly one per material, in material-list order (may be empty subsets)
-  std::vector<Material> materials; // at least one: a mesh without material list gets one white default (diffuse 1,1,1,1, power 0, specular/emissive 0, no texture)
+  // Triangle list, grouped by subset in material order, file order inside a subset.
+  std::vector<uint32_t> indices;
+  // Exactly one per material, in material-list order (may be empty subsets).
+  std::vector<Subset> subsets;
+  // At least one: a mesh without material list gets one white default (diffuse 1,1,1,1,
+  // power 0, specular/emissive 0, no texture).
+  std::vector<Material> materials;
 };
 
 }  // namespace xfile

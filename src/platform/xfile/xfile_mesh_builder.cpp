@@ -8,7 +8,8 @@
 #include <unordered_map>
 #include <utility>
 
-namespace xfile::detail {
+namespace xfile {
+namespace detail {
 namespace {
 
 // A position index and a normal value, the normal as the bits of its components.
@@ -73,9 +74,9 @@ class NormalSplit {
 
   // A copy of the key's position's vertex with normal `ni`, at the end.
   uint32_t Add(const SplitKey& key, uint32_t ni) {
-    if (vertices_.size() >= kMaxVertices)
+    if (vertices_.size() >= MaxVertices)
       throw ParseError(name_ + ": the mesh's vertices split by their normals come to more than the " +
-                       std::to_string(kMaxVertices) + " a mesh may have");
+                       std::to_string(MaxVertices) + " a mesh may have");
     const uint32_t index = static_cast<uint32_t>(vertices_.size());
     Vertex copy = vertices_[base_ + key.position];
     SetNormal(copy, ni);
@@ -120,7 +121,7 @@ class Builder {
   template <class Visit>
   void ForEachInstance(Visit visit) {
     for (const Node& n : file_.top) {
-      if (n.kind == Node::kFrame) {
+      if (n.kind == Node::Frame) {
         VisitFrame(n.index, Matrix::Identity(), 1, visit);
       } else if (!file_.meshReferenced[n.index]) {
         // A top-level mesh that a frame references is emitted only through the frame.
@@ -131,7 +132,7 @@ class Builder {
 
   template <class Visit>
   void VisitFrame(size_t index, const Matrix& parent, int depth, Visit& visit) {
-    if (depth > kMaxFrameDepth) throw ParseError(name_ + ": frames nested too deep");
+    if (depth > MaxFrameDepth) throw ParseError(name_ + ": frames nested too deep");
     const FrameData& f = file_.frames[index];
     Matrix world = parent;
     if (f.hasMatrix) {
@@ -140,7 +141,7 @@ class Builder {
       world = local * parent;
     }
     for (const Node& n : f.children) {
-      if (n.kind == Node::kFrame)
+      if (n.kind == Node::Frame)
         VisitFrame(n.index, world, depth + 1, visit);
       else
         visit(file_.meshes[n.index], world);
@@ -155,12 +156,12 @@ class Builder {
       vertices += md.nVertices;
       triangles += TriangleCount(md);
     });
-    if (vertices > kMaxVertices || triangles > kMaxTriangles) TooLarge(vertices, triangles);
+    if (vertices > MaxVertices || triangles > MaxTriangles) TooLarge(vertices, triangles);
   }
 
   [[noreturn]] void TooLarge(uint64_t vertices, uint64_t triangles) const {
     throw ParseError(name_ + ": the mesh would have " + std::to_string(vertices) + " vertices and " +
-                     std::to_string(triangles) + " triangles, more than the " + std::to_string(kMaxVertices) +
+                     std::to_string(triangles) + " triangles, more than the " + std::to_string(MaxVertices) +
                      " of each a mesh may have");
   }
 
@@ -304,4 +305,5 @@ void AppendFans(const MeshData& md, const std::vector<uint32_t>& cornerVertices,
   }
 }
 
-}  // namespace xfile::detail
+}  // namespace detail
+}  // namespace xfile

@@ -12,10 +12,11 @@
 #include "platform/xfile/xfile_mesh.h"
 #include "platform/xfile/xfile_parser.h"
 
-namespace xfile::detail {
+namespace xfile {
+namespace detail {
 
 // Throws ParseError "<name>: no mesh" for a file without one, "<name>: frames nested too deep" past
-// kMaxFrameDepth, and "<name>: the mesh would have ..." past kMaxVertices or kMaxTriangles (counted
+// MaxFrameDepth, and "<name>: the mesh would have ..." past MaxVertices or MaxTriangles (counted
 // over every placement before anything is built).
 Mesh BuildMesh(const ParsedFile& file, const std::string& name);
 
@@ -55,7 +56,7 @@ std::vector<Vertex> PlaceVertices(const MeshData& md, const Matrix& world);
 // first normal its polygons' corners give it in face order, and each further normal value (the file's
 // values, -0 equal to +0) appends a copy of the vertex with that normal. Corners of faces of fewer than
 // three corners (points and lines) give no normal and map to their position's vertex. Throws ParseError
-// naming `name` when the copies take the vertices past kMaxVertices.
+// naming `name` when the copies take the vertices past MaxVertices.
 std::vector<uint32_t> CornerVertices(const MeshData& md, const NormalTransform& t, size_t base,
                                      std::vector<Vertex>& vertices, const std::string& name);
 
@@ -65,4 +66,5 @@ std::vector<uint32_t> CornerVertices(const MeshData& md, const NormalTransform& 
 void AppendFans(const MeshData& md, const std::vector<uint32_t>& cornerVertices, uint32_t materialOffset,
                 std::vector<std::vector<uint32_t>>& triangleLists);
 
-}  // namespace xfile::detail
+}  // namespace detail
+}  // namespace xfile

@@ -6,7 +6,8 @@
 #include <unordered_map>
 #include <utility>
 
-namespace xfile::detail {
+namespace xfile {
+namespace detail {
 namespace {
 
 uint32_t ColorByte(double c) {
@@ -17,7 +18,8 @@ uint32_t ColorByte(double c) {
 }
 
 struct Header {
-  std::string identifier;  // empty for a primitive-type identifier (binary), which is always skipped
+  // Empty for a primitive-type identifier (binary), which is always skipped.
+  std::string identifier;
   std::string name;
   std::string where;       // "line N" / "byte offset N" of the identifier
 
@@ -44,9 +46,9 @@ class Parser {
         case Tok::TypeWord: {
           Header h = ReadHeader();
           if (EqualsNoCase(h.identifier, "Frame")) {
-            file_.top.push_back({Node::kFrame, ParseFrame(h, 1)});
+            file_.top.push_back({Node::Frame, ParseFrame(h, 1)});
           } else if (EqualsNoCase(h.identifier, "Mesh")) {
-            file_.top.push_back({Node::kMesh, ParseMesh(h)});
+            file_.top.push_back({Node::Mesh, ParseMesh(h)});
           } else if (EqualsNoCase(h.identifier, "Material")) {
             ParseMaterial(h);
           } else {
@@ -180,10 +182,10 @@ class Parser {
   size_t ParseMesh(const Header& h) {
     MeshData m;
     m.nVertices = s_.ReadUInt("the vertex count of the mesh");
-    CheckLimit(m.nVertices, kMaxVertices, "vertices");
+    CheckLimit(m.nVertices, MaxVertices, "vertices");
     ReadVectors(m.nVertices, 3, "vertices", m.positions, NonFinite::Refuse);
     const uint32_t nFaces = s_.ReadUInt("the face count of the mesh");
-    CheckLimit(nFaces, kMaxTriangles, "faces");
+    CheckLimit(nFaces, MaxTriangles, "faces");
     ReadFaces(nFaces, m.nVertices, "a vertex index", "faces", m.faceStart, m.corners);
 
     Children(
@@ -305,7 +307,8 @@ class Parser {
           if (it == namedMaterials_.end()) s_.FailAtLast("reference to undefined material '" + name + "'");
           materials.push_back(it->second);
         });
-    if (m.hasMaterialList || nMaterials == 0) return;  // the first list only; an empty list is no list
+    // The first list only; an empty list is no list.
+    if (m.hasMaterialList || nMaterials == 0) return;
     m.hasMaterialList = true;
     // Fewer materials than declared: defaults; more: the extras are ignored.
     materials.resize(nMaterials, DefaultMaterial());
@@ -348,17 +351,17 @@ class Parser {
   }
 
   size_t ParseFrame(const Header& h, int depth) {
-    if (depth > kMaxFrameDepth)
-      throw ParseError(s_.name() + ": " + h.where + ": frames nested more than " + std::to_string(kMaxFrameDepth) +
+    if (depth > MaxFrameDepth)
+      throw ParseError(s_.name() + ": " + h.where + ": frames nested more than " + std::to_string(MaxFrameDepth) +
                        " deep");
     FrameData frame;
     Children(
         h,
         [&](const Header& c) {
           if (EqualsNoCase(c.identifier, "Frame")) {
-            frame.children.push_back({Node::kFrame, ParseFrame(c, depth + 1)});
+            frame.children.push_back({Node::Frame, ParseFrame(c, depth + 1)});
           } else if (EqualsNoCase(c.identifier, "Mesh")) {
-            frame.children.push_back({Node::kMesh, ParseMesh(c)});
+            frame.children.push_back({Node::Mesh, ParseMesh(c)});
           } else if (EqualsNoCase(c.identifier, "FrameTransformMatrix")) {
             double m[16];
             for (double& v : m) {
@@ -378,7 +381,7 @@ class Parser {
           // A reference to a mesh instances it here; references to anything else are ignored.
           auto it = namedMeshes_.find(name);
           if (it == namedMeshes_.end()) return;
-          frame.children.push_back({Node::kMesh, it->second});
+          frame.children.push_back({Node::Mesh, it->second});
           file_.meshReferenced[it->second] = true;
         });
     const size_t index = file_.frames.size();
@@ -407,4 +410,5 @@ float Finite(double v) {
 
 ParsedFile ParseObjects(Source& source) { return Parser(source).ParseFile(); }
 
-}  // namespace xfile::detail
+}  // namespace detail
+}  // namespace xfile

@@ -11,10 +11,11 @@
 #include "platform/xfile/xfile_internal.h"
 #include "platform/xfile/xfile_mesh.h"
 
-namespace xfile::detail {
+namespace xfile {
+namespace detail {
 
 // Frames nested deeper are rejected rather than risking the stack (the parser and the builder recurse).
-constexpr int kMaxFrameDepth = 64;
+constexpr int MaxFrameDepth = 64;
 
 // One Mesh object as the file gives it, every index checked against its array.
 struct MeshData {
@@ -24,7 +25,8 @@ struct MeshData {
   std::vector<uint32_t> corners;      // vertex index of every face corner
   bool hasNormals = false;
   std::vector<float> normals;         // 3 per normal
-  std::vector<uint32_t> normalCorners;  // normal index of every face corner (same layout as corners)
+  // Normal index of every face corner (same layout as corners).
+  std::vector<uint32_t> normalCorners;
   bool normalsSeen = false;
   bool hasUV = false;
   std::vector<float> uvs;             // 2 per vertex
@@ -39,7 +41,7 @@ struct MeshData {
 
 // A child of a Frame or of the top level: an index into ParsedFile's frames or meshes.
 struct Node {
-  enum Kind { kFrame, kMesh } kind;
+  enum Kind { Frame, Mesh } kind;
   size_t index;
 };
 
@@ -67,4 +69,5 @@ float Finite(double v);
 // skipped; a fault throws ParseError as `source` words it.
 ParsedFile ParseObjects(Source& source);
 
-}  // namespace xfile::detail
+}  // namespace detail
+}  // namespace xfile

@@ -6,7 +6,8 @@
 
 #include "platform/xfile/xfile_internal.h"
 
-namespace xfile::detail {
+namespace xfile {
+namespace detail {
 namespace {
 
 bool IsSpace(uint8_t c) {
@@ -298,4 +299,5 @@ std::unique_ptr<Source> MakeTextSource(const uint8_t* data, size_t size, const s
   return std::make_unique<TextSource>(data, size, name, firstLine);
 }
 
-}  // namespace xfile::detail
+}  // namespace detail
+}  // namespace xfile

@@ -137,6 +137,7 @@ struct CullingCase {
 const float Wide = 0.6f;
 
 const CullingCase CullingCases[] = {
+    // clang-format off
     {"the occluder first in the list", {{0.0f, 30.0f}, {0.0f, 60.0f}},
      {0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0, 0, {true, false}},
     {"the occluder second in the list", {{0.0f, 60.0f}, {0.0f, 30.0f}},
@@ -151,6 +152,7 @@ const CullingCase CullingCases[] = {
      {0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0, 0, {false}},
     {"at the edge of a 2:1 window", {{100.0f * std::sin(Wide), 100.0f * std::cos(Wide)}},
      {0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 1000, 500, {true}},
+    // clang-format on
 };
 
 TEST_F(Culling, EachCaseKeepsExactlyTheTreesWithAFrontmostSample) {

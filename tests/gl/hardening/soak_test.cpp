@@ -20,22 +20,25 @@
 #include <filesystem>
 #include <fstream>
 
-#include "program_fixture.h"
+#include "app/window.h"
+#include "platform/gl/gl_diagnostics.h"
+#include "program_scene.h"
+#include "frame/frame.h"
 
 namespace {
 
-constexpr int kSettleFrames = 1000;
-constexpr int kLevelFrames = 10;
+constexpr int SettleFrames = 1000;
+constexpr int LevelFrames = 10;
 // A leak of 1 KiB every 10 frames grows the bytes in use by 25 KiB in each
 // window of the default run; llvmpipe's pools step by 8 KiB now and then.
-constexpr long kMostInUseGrowth = 12 << 10;
+constexpr long MostInUseGrowth = 12 << 10;
 // The resident set moves by up to 2 MiB a window under load.
-constexpr long kMostResidentGrowth = 4 << 20;
+constexpr long MostResidentGrowth = 4 << 20;
 
 int FrameCount() {
   const char* text = std::getenv("OCC_SOAK_FRAMES");
   const int count = text ? std::atoi(text) : 1500;
-  return std::max(count, kSettleFrames + 4 * kLevelFrames);
+  return std::max(count, SettleFrames + 4 * LevelFrames);
 }
 
 long ResidentBytes() {
@@ -69,7 +72,7 @@ Sample RunWindow(int frames) {
   for (int frame = 0; frame < frames; ++frame) {
     KeyStateTable['M'] = frame < frames / 2;
     RenderFrame(KeyStateTable);
-    if (frame < frames - kLevelFrames) continue;
+    if (frame < frames - LevelFrames) continue;
     level.resident = std::min(level.resident, ResidentBytes());
     level.inUse = std::min(level.inUse, InUseBytes());
   }
@@ -78,11 +81,11 @@ Sample RunWindow(int frames) {
   return level;
 }
 
-using Soak = RunningProgram;
+using Soak = ProgramScene;
 
 TEST_F(Soak, MemoryFilesAndDeviceObjectsStayPut) {
-  const int window = (FrameCount() - kSettleFrames) / 2;
-  const Sample settled = RunWindow(kSettleFrames);
+  const int window = (FrameCount() - SettleFrames) / 2;
+  const Sample settled = RunWindow(SettleFrames);
   const Sample first = RunWindow(window);
   const Sample second = RunWindow(window);
   const long inUse[] = {first.inUse - settled.inUse, second.inUse - first.inUse};
@@ -90,12 +93,12 @@ TEST_F(Soak, MemoryFilesAndDeviceObjectsStayPut) {
   std::printf("soak: %d frames, then two windows of %d; bytes in use %ld KiB, %+ld and %+ld B; "
               "resident %ld KiB, %+ld and %+ld KiB; open files %d, %d, %d; live device objects "
               "%d, %d, %d\n",
-              kSettleFrames, window, settled.inUse / 1024, inUse[0], inUse[1],
+              SettleFrames, window, settled.inUse / 1024, inUse[0], inUse[1],
               settled.resident / 1024, resident[0] / 1024, resident[1] / 1024, settled.files,
               first.files, second.files, settled.objects, first.objects, second.objects);
   EXPECT_TRUE(std::filesystem::exists("buffer.bmp")) << "asking for the buffer saved nothing";
-  EXPECT_LT(std::min(inUse[0], inUse[1]), kMostInUseGrowth) << "the bytes in use grow in both windows";
-  EXPECT_LT(std::min(resident[0], resident[1]), kMostResidentGrowth)
+  EXPECT_LT(std::min(inUse[0], inUse[1]), MostInUseGrowth) << "the bytes in use grow in both windows";
+  EXPECT_LT(std::min(resident[0], resident[1]), MostResidentGrowth)
       << "the resident set grows in both windows";
   EXPECT_EQ(second.files, settled.files);
   EXPECT_EQ(second.objects, settled.objects);

@@ -18,9 +18,13 @@
 #include <set>
 #include <vector>
 
+#include "app/lifecycle.h"
+#include "app/window.h"
 #include "camera/camera.h"
-#include "program_fixture.h"
+#include "gfx/device.h"
+#include "platform/gl/gl_diagnostics.h"
 #include "program_scene.h"
+#include "frame/frame.h"
 #include "scene/scene.h"
 
 namespace {
@@ -30,7 +34,7 @@ struct Size {
 };
 
 // 0 by 0 takes the window's client area; the rest as asked.
-constexpr Size kSizes[] = {{0, 0},     {1, 1},     {4096, 2160}, {641, 479}, {1, 768},
+constexpr Size Sizes[] = {{0, 0},     {1, 1},     {4096, 2160}, {641, 479}, {1, 768},
                            {1024, 1},  {333, 777}, {1023, 767},  {2, 3},     {1920, 1080}};
 
 // A positive count from the environment variable, else the fallback.
@@ -39,7 +43,7 @@ int CountFrom(const char* variable, int fallback) {
   const int count = text ? std::atoi(text) : fallback;
   return count > 0 ? count : fallback;
 }
-constexpr Size kPictureSize = {1024, 768};
+constexpr Size PictureSize = {1024, 768};
 
 // The back buffer's pixels outside the two overlay blocks (whose frame rate
 // changes from frame to frame), one 32-bit value per pixel.
@@ -76,10 +80,10 @@ void FixedPictureFrame() {
   RenderFrame(KeyStateTable);
 }
 
-using ResetStorm = RunningProgram;
+using ResetStorm = ProgramScene;
 
 TEST_F(ResetStorm, EveryResetSucceedsNoObjectLeaksAndThePictureComesBack) {
-  ASSERT_EQ(ResetTo(kPictureSize), S_OK) << FailureText();
+  ASSERT_EQ(ResetTo(PictureSize), S_OK) << FailureText();
   FixedPictureFrame();
   const std::vector<uint32_t> before = SceneOutsideOverlay();
   ASSERT_GT(std::set<uint32_t>(before.begin(), before.end()).size(), 100u) << "no scene drawn";
@@ -87,21 +91,21 @@ TEST_F(ResetStorm, EveryResetSucceedsNoObjectLeaksAndThePictureComesBack) {
 
   const int resets = CountFrom("OCC_STORM_RESETS", 500);
   for (int i = 0; i < resets; ++i) {
-    const Size size = kSizes[i % std::size(kSizes)];
+    const Size size = Sizes[i % std::size(Sizes)];
     ASSERT_EQ(ResetTo(size), S_OK) << "reset " << i << " to " << size.width << " by " << size.height
                                    << ": " << FailureText();
-    RenderFrames(1);
+    RenderFrame(KeyStateTable);
     ASSERT_EQ(GlLiveObjectCount(), liveBefore) << "after reset " << i;
   }
   std::printf("reset storm: %d resets, live device objects %d before and %d after\n", resets,
               liveBefore, GlLiveObjectCount());
 
-  ASSERT_EQ(ResetTo(kPictureSize), S_OK) << FailureText();
+  ASSERT_EQ(ResetTo(PictureSize), S_OK) << FailureText();
   FixedPictureFrame();
   EXPECT_TRUE(SceneOutsideOverlay() == before) << "the picture differs after the storm";
 }
 
-using FrameStorm = RunningProgram;
+using FrameStorm = ProgramScene;
 
 TEST_F(FrameStorm, EveryFrameSeesWhatTheFirstSawAndNoObjectLeaks) {
   ASSERT_EQ(ResetTo({64, 48}), S_OK) << FailureText();

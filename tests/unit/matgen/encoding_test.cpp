@@ -48,7 +48,7 @@ struct Tokens {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(XEncoding, BinaryMergesListsAndEndsStringsWithASemicolonToken) {
     Tokens expected;

@@ -29,7 +29,7 @@ uint32_t Root(std::vector<uint32_t>& parent, uint32_t i) {
     return i;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::array<uint32_t, 3>> Triangles(const Mesh& mesh) {
     std::vector<std::array<uint32_t, 3>> triangles;

@@ -19,7 +19,7 @@ Vec3 TexelPoint(const Mesh& mesh, size_t face, int x, int y, int size) {
     return top + (bottom - top) * t;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Skybox, FacesLookInwardsAndStayInsideTheFarPlane) {
     Model sky = BuildSkybox();

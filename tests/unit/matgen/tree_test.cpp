@@ -38,7 +38,7 @@ std::vector<Vec3> PieceVertices(const Mesh& mesh, const std::vector<std::array<u
     return points;
 }
 
-} // namespace
+}  // namespace
 
 // Each piece of the tree and of its occluder must be a closed solid whose
 // faces point outwards, or back-face culling opens holes into it.

@@ -47,10 +47,12 @@ TEST(AtlasRules, TexelAlphaIsTheUpperNibbleOfTheBlueByte) {
     uint32_t pixel;
     uint16_t texel;
   } cases[] = {
+      // clang-format off
       {0x00000000, 0x0000}, {0x0000000F, 0x0000}, {0x00000010, 0x1FFF}, {0x0000001F, 0x1FFF},
       {0x00000080, 0x8FFF}, {0x000000F0, 0xFFFF}, {0x000000FF, 0xFFFF},
       // Red, green and the top byte play no part.
       {0xFFFFFF0F, 0x0000}, {0x00FFFF00, 0x0000}, {0xFF000020, 0x2FFF},
+      // clang-format on
   };
   for (const auto& c : cases) EXPECT_EQ(AtlasTexel(c.pixel), c.texel) << std::hex << c.pixel;
 }
