@@ -7,14 +7,14 @@
 #include "app/window.h"
 #include "camera/camera.h"
 #include "camera/camera_pose.h"
+#include "frame/frame.h"
+#include "frame/stats_overlay.h"
 #include "gfx/device.h"
 #include "gfx/release.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/visibility_strategy.h"
 #include "panel/debug_panel.h"
 #include "render/impostors.h"
-#include "render/stats_overlay.h"
-#include "render/view_modes.h"
 #include "scene/scene.h"
 #include "scene/start_step.h"
 #include "text/texture_font.h"
@@ -68,7 +68,7 @@ void PlaceCameraAtStart() {
 // where it is first needed, or by the caller after the reset.
 void ReleaseResetBlockers() {
   ReleaseOcclusionTarget();
-  ReleaseStrategyQueries();
+  ReleaseStrategyObjects();
   ReleaseViewModeResources();
   ReleaseImpostors();
 }
@@ -115,7 +115,7 @@ HRESULT InitDevice() {
   if (FAILED(Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, MainWindow,
                                     D3DCREATE_SOFTWARE_VERTEXPROCESSING, &PresentParams, &Device)))
     return E_FAIL;
-  if (FAILED(CreateOcclusionTarget())) return E_FAIL;
+  if (FAILED(CreateOcclusionObjects())) return E_FAIL;
   SetDefaultRenderStates();
   return S_OK;
 }
@@ -135,7 +135,7 @@ HRESULT ResetDevice() {
   OverlayFont->ReleaseDrawResources();
   if (FAILED(Device->Reset(&PresentParams))) return E_FAIL;
   OverlayFont->BuildAtlas(Device);
-  if (FAILED(CreateOcclusionTarget())) return E_FAIL;
+  if (FAILED(CreateOcclusionObjects())) return E_FAIL;
   SetDefaultRenderStates();
   return S_OK;
 }

@@ -4,9 +4,9 @@
 #include "camera/camera_recording.h"
 #include "panel/debug_panel.h"
 #include "render/detail_choice.h"
-#include "render/comparison.h"
 #include "render/screenshot.h"
-#include "render/view_modes.h"
+#include "view/comparison.h"
+#include "view/view_modes.h"
 
 void PressKey(WPARAM virtualKey) {
   switch (virtualKey) {

@@ -4,7 +4,7 @@
 #include "app/lifecycle.h"
 #include "app/slow_start.h"
 #include "app/window.h"
-#include "render/frame.h"
+#include "frame/frame.h"
 #include "scene/start_step.h"
 
 namespace {

@@ -76,8 +76,7 @@ void TurnCameraByMouse(int dx, int dy, const uint8_t keys[256]) {
   CameraRotation.x = CameraRotation.x + static_cast<float>(dy) * turn;
 }
 
-HRESULT UpdateCamera(float seconds, const uint8_t keys[256]) {
+void UpdateCamera(float seconds, const uint8_t keys[256]) {
   MoveAndTurn(seconds, keys);
   SetViewAndProjection();
-  return S_OK;
 }

@@ -18,8 +18,8 @@ extern D3DXMATRIX CameraMatrix;
 // frame's seconds, then sets the view and projection transforms on the
 // device. E and Q move straight up and down, along the world's y axis, as
 // far in the world as a slide goes. W, A, S, D, E and Q go FastFactor times faster while
-// Shift is held. Always S_OK.
-HRESULT UpdateCamera(float seconds, const uint8_t keys[256]);
+// Shift is held.
+void UpdateCamera(float seconds, const uint8_t keys[256]);
 
 // A mouse move of dx, dy pixels with the right button held or mouse-look
 // on: yaw and pitch

@@ -60,20 +60,19 @@ void IssueQueries() {
 
 }  // namespace
 
-HRESULT RenderAsyncOcclusion() {
+void RenderAsyncOcclusion(const CullingView& view) {
   AsyncOcclusion.QueriesIssued = 0;
   if (!OcclusionTargetComplete() || FAILED(MakeQueries())) {
-    MarkEveryTreeVisible();
-    return S_OK;
+    MarkEveryTreeVisible(view);
+    return;
   }
   AsyncOcclusion.Frame += 1;
   ReadArrivedCounts();
-  KeepTreesAtTheEye();
-  if (!BeginOcclusionScene()) return S_OK;
+  KeepTreesAtTheEye(view);
+  if (!BeginOcclusionScene(view)) return;
   DrawEveryTreesBounds();
   IssueQueries();
-  EndOcclusionScene();
-  return S_OK;
+  EndOcclusionScene(view);
 }
 
 void ReleaseAsyncQueries() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/d3d9.h"
+#include "occlusion/culling_view.h"
 
 // Per tree of ObjectList, in its order: its query, whether the query awaits its
 // count, the step's frame in which it was issued, and the visibility the last
@@ -33,8 +34,8 @@ constexpr uint32_t AsyncCountAgeLimit = 2;
 
 // Sets every tree's Visible flag from the counts that have arrived since the
 // step last ran, then issues a query for every tree whose count is not still
-// awaited and, while OcclusionBufferSaveAsked, writes the buffer to
-// "buffer.bmp". The first read of a frame flushes, so that the device starts on
+// awaited, from the view, and when the view asks for it writes the buffer
+// to "buffer.bmp". The first read of a frame flushes, so that the device starts on
 // the queries it may still hold. A tree whose count has not arrived keeps its
 // flag, until the count reaches AsyncCountAgeLimit and is waited for: waiting
 // for every late count is what this strategy avoids, drawing the tree instead
@@ -42,6 +43,6 @@ constexpr uint32_t AsyncCountAgeLimit = 2;
 // keeping the flag for ever would leave the tree as it was while the device
 // lags. When the queries are made (the first frame, after a reset, or when the
 // list changes size) every tree starts visible. When the occlusion target is
-// incomplete or the queries cannot be made, every tree is visible. Always S_OK.
-HRESULT RenderAsyncOcclusion();
+// incomplete or the queries cannot be made, every tree is visible.
+void RenderAsyncOcclusion(const CullingView& view);
 void ReleaseAsyncQueries();

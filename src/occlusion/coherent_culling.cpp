@@ -8,7 +8,6 @@
 #include "gfx/release.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/trees_at_eye.h"
-#include "occlusion/view_frustum.h"
 #include "scene/scene.h"
 
 CoherentCullingRecord CoherentCulling{{}, {}, 0, CoherentRandomStart, 0, {}, nullptr, nullptr};
@@ -103,19 +102,16 @@ struct Issued {
 };
 
 // One frame's traversal. The eye and the near plane's reach come from the
-// device's view and projection, like the frustum.
+// view, like the frustum.
 class Traversal {
  public:
-  Traversal() : frustum_(DeviceViewFrustum()) {
-    D3DXMATRIX view, projection, viewProjection, inverse;
-    Device->GetTransform(D3DTS_VIEW, &view);
-    Device->GetTransform(D3DTS_PROJECTION, &projection);
-    D3DXMatrixInverse(&inverse, nullptr, &view);
+  explicit Traversal(const CullingView& view) : frustum_(view.Frustum) {
+    D3DXMATRIX inverse;
+    D3DXMatrixInverse(&inverse, nullptr, &view.View);
     eye_ = {inverse._41, inverse._42, inverse._43};
-    D3DXMatrixMultiply(&viewProjection, &view, &projection);
     const D3DXVECTOR3 clipCorner{1.0f, 1.0f, 0.0f};
     D3DXVECTOR3 corner{};
-    if (D3DXMatrixInverse(&inverse, nullptr, &viewProjection)) {
+    if (D3DXMatrixInverse(&inverse, nullptr, &view.ViewProjection)) {
       D3DXVec3TransformCoord(&corner, &clipCorner, &inverse);
       const float dx = corner.x - eye_.x, dy = corner.y - eye_.y, dz = corner.z - eye_.z;
       nearReach_ = dx * dx + dy * dy + dz * dz;
@@ -278,19 +274,18 @@ class Traversal {
 
 }  // namespace
 
-HRESULT RenderCoherentOcclusion() {
+void RenderCoherentOcclusion(const CullingView& view) {
   CoherentCulling.QueriesIssued = 0;
   if (!OcclusionTargetComplete() || FAILED(MakeCube()) || FAILED(BuildCoherentHierarchy()) ||
-      !BeginOcclusionScene()) {
-    MarkEveryTreeVisible();
-    return S_OK;
+      !BeginOcclusionScene(view)) {
+    MarkEveryTreeVisible(view);
+    return;
   }
   for (SceneObject& tree : ObjectList) tree.Visible = false;
   CoherentCulling.Frame += 1;
-  if (!CoherentCulling.Nodes.empty()) Traversal().Run();
-  KeepTreesAtTheEye();
-  EndOcclusionScene();
-  return S_OK;
+  if (!CoherentCulling.Nodes.empty()) Traversal(view).Run();
+  KeepTreesAtTheEye(view);
+  EndOcclusionScene(view);
 }
 
 void ReleaseCoherentQueries() {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "gfx/d3dx9.h"
+#include "occlusion/culling_view.h"
 
 struct CoherentNode {
   D3DXVECTOR3 Low, High;  // the box, in world coordinates
@@ -57,11 +58,11 @@ constexpr uint32_t VisibleLeafQueryInterval = 8;
 // Queries for nodes hidden last frame are issued this many at a time.
 constexpr size_t HiddenNodeBatch = 32;
 
-// Sets every tree's Visible flag by the traversal and, while
-// OcclusionBufferSaveAsked, writes the buffer to "buffer.bmp". When the
+// Sets every tree's Visible flag by the traversal from the view and, when
+// the view asks for it, writes the buffer to "buffer.bmp". When the
 // occlusion target is incomplete, the device objects cannot be made or the
-// target's scene cannot begin, every tree is visible. Always S_OK.
-HRESULT RenderCoherentOcclusion();
+// target's scene cannot begin, every tree is visible.
+void RenderCoherentOcclusion(const CullingView& view);
 void ReleaseCoherentQueries();
 // Builds the hierarchy for ObjectList's World matrices if it was built for
 // others; E_FAIL when a bounding mesh cannot be read.

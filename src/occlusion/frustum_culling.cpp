@@ -14,9 +14,8 @@ bool TreeSphereTest::Inside(const SceneObject& tree) {
   return !known_ || SphereInFrustum(frustum_, centre, radius_);
 }
 
-HRESULT MarkTreesInFrustum() {
-  TreeSphereTest test(DeviceViewFrustum());
+void MarkTreesInFrustum(const CullingView& view) {
+  TreeSphereTest test(view.Frustum);
   for (SceneObject& tree : ObjectList) tree.Visible = test.Inside(tree);
-  KeepTreesAtTheEye();
-  return S_OK;
+  KeepTreesAtTheEye(view);
 }

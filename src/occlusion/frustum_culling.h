@@ -3,16 +3,15 @@
 #pragma once
 
 #include "gfx/d3dx9.h"
-#include "occlusion/view_frustum.h"
+#include "occlusion/culling_view.h"
 
 class MeshModel;
 struct SceneObject;
 
-// Sets every tree's Visible flag from the device's view and projection
-// transforms as they are when it runs, and keeps the trees at the eye
-// (trees_at_eye.h). A tree whose mesh cannot be read is kept visible.
-// Always S_OK.
-HRESULT MarkTreesInFrustum();
+// Sets every tree's Visible flag from the view's frustum, and keeps the
+// trees at the eye (trees_at_eye.h). A tree whose mesh cannot be read is
+// kept visible.
+void MarkTreesInFrustum(const CullingView& view);
 
 // The test of MarkTreesInFrustum, one tree at a time against one frustum.
 // The trees share their model; its sphere is read once per model met.

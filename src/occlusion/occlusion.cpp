@@ -8,7 +8,6 @@
 
 OcclusionTargetRecord OcclusionTarget{};
 OcclusionSizeRecord OcclusionSize{OcclusionWidth, OcclusionHeight};
-bool OcclusionBufferSaveAsked = false;
 
 namespace {
 
@@ -32,9 +31,8 @@ void SaveBuffer() {
 
 }  // namespace
 
-HRESULT MarkEveryTreeVisible() {
+void MarkEveryTreeVisible(const CullingView&) {
   for (size_t i = 0; i < ObjectList.size(); ++i) ObjectList[i].Visible = true;
-  return S_OK;
 }
 
 void DrawTreeBounds(const SceneObject& tree) {
@@ -58,7 +56,8 @@ void DrawTerrainOccluder() {
   if (SceneSettings.TerrainOccludes && TerrainMesh) TerrainMesh->RenderAt(Device, 0.0f, 0.0f, 0.0f);
 }
 
-bool BeginOcclusionScene() {
+bool BeginOcclusionScene(const CullingView& view) {
+  PutViewOnDevice(view);
   if (FAILED(OcclusionTarget.RenderToSurface->BeginScene(OcclusionTarget.Surface, nullptr)))
     return false;
   Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, ClearGrey, 1.0f, 0);
@@ -66,13 +65,12 @@ bool BeginOcclusionScene() {
   return true;
 }
 
-void EndOcclusionScene() {
+void EndOcclusionScene(const CullingView& view) {
   OcclusionTarget.RenderToSurface->EndScene(0);
-  if (OcclusionBufferSaveAsked) SaveBuffer();
+  if (view.SaveBuffer) SaveBuffer();
 }
 
 HRESULT CreateOcclusionTarget() {
-  Device->CreateQuery(D3DQUERYTYPE_OCCLUSION, &OcclusionTarget.Query);
   D3DDISPLAYMODE mode{};
   Device->GetDisplayMode(0, &mode);
   if (FAILED(D3DXCreateTexture(Device, OcclusionSize.Width, OcclusionSize.Height, 1,
@@ -92,10 +90,10 @@ void ReleaseOcclusionTarget() {
   ReleaseObject(OcclusionTarget.Texture);
   ReleaseObject(OcclusionTarget.Surface);
   ReleaseObject(OcclusionTarget.RenderToSurface);
-  ReleaseObject(OcclusionTarget.Query);
 }
 
 bool OcclusionTargetComplete() {
-  return OcclusionTarget.Query && OcclusionTarget.Texture && OcclusionTarget.Surface &&
-         OcclusionTarget.RenderToSurface;
+  return OcclusionTarget.Texture && OcclusionTarget.Surface && OcclusionTarget.RenderToSurface;
 }
+
+IDirect3DTexture9* OcclusionTargetTexture() { return OcclusionTarget.Texture; }

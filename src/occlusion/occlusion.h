@@ -4,15 +4,13 @@
 #pragma once
 
 #include "gfx/d3dx9.h"
+#include "occlusion/culling_view.h"
 
 struct SceneObject;
 
 // One set of device objects, created together and released together. A
-// member is null when its object does not exist. Query is the blocking
-// pass's; made with the target, so that a device without occlusion queries
-// leaves the target incomplete and every strategy on it culls nothing.
+// member is null when its object does not exist.
 struct OcclusionTargetRecord {
-  IDirect3DQuery9* Query;
   IDirect3DTexture9* Texture;
   IDirect3DSurface9* Surface;
   ID3DXRenderToSurface* RenderToSurface;
@@ -34,22 +32,21 @@ struct OcclusionSizeRecord {
 };
 extern OcclusionSizeRecord OcclusionSize;
 
-// While set, EndOcclusionScene writes the buffer to "buffer.bmp". The frame
-// sets it for its visibility step only.
-extern bool OcclusionBufferSaveAsked;
-
 // Expects every member null; makes them at OcclusionSize. E_FAIL when the
 // texture or the render-to-surface object cannot be made; members made
 // before the failure stay.
 HRESULT CreateOcclusionTarget();
-// Releases Texture, Surface, RenderToSurface and Query, each if present;
-// nothing of the strategies.
+// Releases Texture, Surface and RenderToSurface, each if present; nothing of
+// the strategies.
 void ReleaseOcclusionTarget();
 // True when every member exists, so the strategies on the target can run.
 bool OcclusionTargetComplete();
+// The target's texture, null while it does not exist: the inset of the
+// strategies on the device.
+IDirect3DTexture9* OcclusionTargetTexture();
 
-// Every tree visible: culling skipped. Always S_OK.
-HRESULT MarkEveryTreeVisible();
+// Every tree visible: culling skipped, whatever the view.
+void MarkEveryTreeVisible(const CullingView& view);
 // The tree's bounding mesh at its World matrix; for an object that does not
 // occlude, without writing depth (and the depth writes restored after).
 void DrawTreeBounds(const SceneObject& tree);
@@ -59,11 +56,12 @@ void DrawEveryTreesBounds();
 // The terrain, where it occludes (SceneSettings.TerrainOccludes), drawn as
 // it is at the origin; nothing otherwise.
 void DrawTerrainOccluder();
-// Opens the target's scene, clears it to grey and the far depth and draws
-// the terrain where it occludes; false, with nothing drawn, when the scene
-// cannot begin. Expects a complete target.
-bool BeginOcclusionScene();
-// Closes the scene and, while OcclusionBufferSaveAsked, writes the buffer to
-// "buffer.bmp"; a file that cannot be written is said once on stderr (until
-// a save succeeds again) and the frame goes on.
-void EndOcclusionScene();
+// Puts the view on the device (PutViewOnDevice), opens the target's scene,
+// clears it to grey and the far depth and draws the terrain where it
+// occludes; false, with nothing drawn, when the scene cannot begin. Expects
+// a complete target.
+bool BeginOcclusionScene(const CullingView& view);
+// Closes the scene and, when the view asks for it (SaveBuffer), writes the
+// buffer to "buffer.bmp"; a file that cannot be written is said once on
+// stderr (until a save succeeds again) and the frame goes on.
+void EndOcclusionScene(const CullingView& view);

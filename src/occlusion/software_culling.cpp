@@ -12,7 +12,6 @@
 #include "occlusion/bounding_geometry.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/trees_at_eye.h"
-#include "occlusion/view_frustum.h"
 #include "scene/scene.h"
 
 SoftwareCullingRecord SoftwareCulling{{}, {}, {}, {}, nullptr, false, false, {}};
@@ -105,8 +104,8 @@ void PlaceBox(const BoundingGeometry& g, TreeBox* t) {
 // Every tree whose sphere reaches into the view, nearest first (the first
 // placed first at a tie); the trees whose bounding mesh cannot be read are
 // kept, the others start hidden.
-void TreesInView(const D3DXMATRIX& view, std::vector<TreeInView>* inView) {
-  const ViewFrustum frustum = DeviceViewFrustum();
+void TreesInView(const CullingView& view, std::vector<TreeInView>* inView) {
+  const ViewFrustum& frustum = view.Frustum;
   std::vector<TreeInView>& trees = *inView;
   trees.clear();
   const BoundingGeometry* g = nullptr;  // the last tree's: most trees share one
@@ -119,7 +118,7 @@ void TreesInView(const D3DXMATRIX& view, std::vector<TreeInView>* inView) {
     float radius = 0.0f;
     PlacedBoundingSphere(*g, tree.World, &centre, &radius);
     if (!SphereInFrustum(frustum, centre, radius)) continue;
-    D3DXVec3TransformCoord(&inViewSpace, &centre, &view);
+    D3DXVec3TransformCoord(&inViewSpace, &centre, &view.View);
     trees.push_back({inViewSpace.z - radius, i, g});
   }
   std::sort(trees.begin(), trees.end(), [](const TreeInView& a, const TreeInView& b) {
@@ -181,7 +180,7 @@ bool TrianglesCoveredNearer(size_t tree) {
 // triangles are set up, or on their triangles, never drawn. The buffer ends
 // as if every tree had been drawn; the trees drawn are tested again against
 // it, from the triangle that passed before, which most often still does.
-void DrawAndTestTrees(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection, FaceCull cull,
+void DrawAndTestTrees(const CullingView& view, const D3DXMATRIX& viewProjection, FaceCull cull,
                       DepthCompare compare, PhaseClock& clock) {
   SoftwareCullingRecord& s = SoftwareCulling;
   SoftwarePhaseTimes& phases = s.Phases;
@@ -264,7 +263,7 @@ D3DXMATRIX DevicePlacement() {
 
 }  // namespace
 
-HRESULT RenderSoftwareOcclusion() {
+void RenderSoftwareOcclusion(const CullingView& view) {
   SoftwareCullingRecord& s = SoftwareCulling;
   s.ImageCurrent = false;
   s.Phases = {};
@@ -272,20 +271,19 @@ HRESULT RenderSoftwareOcclusion() {
   ClearDepthBuffer(int(OcclusionSize.Width), int(OcclusionSize.Height), &s.Buffer);
   clock.Charge(&s.Phases.drawing);
   DepthCompare compare{};
-  if (!DeviceDepthCompare(&compare)) return MarkEveryTreeVisible();
-  D3DXMATRIX view, projection, viewProjection;
-  Device->GetTransform(D3DTS_VIEW, &view);
-  Device->GetTransform(D3DTS_PROJECTION, &projection);
-  D3DXMatrixMultiply(&viewProjection, &view, &projection);
+  if (!DeviceDepthCompare(&compare)) {
+    MarkEveryTreeVisible(view);
+    return;
+  }
+  D3DXMATRIX viewProjection;
   const D3DXMATRIX placement = DevicePlacement();
-  D3DXMatrixMultiply(&viewProjection, &viewProjection, &placement);
+  D3DXMatrixMultiply(&viewProjection, &view.ViewProjection, &placement);
   DWORD cull = D3DCULL_CCW;
   Device->GetRenderState(D3DRS_CULLMODE, &cull);
   DrawTerrain(viewProjection, CullOf(cull), compare);
   clock.Charge(&s.Phases.drawing);
   DrawAndTestTrees(view, viewProjection, CullOf(cull), compare, clock);
-  KeepTreesAtTheEye();
-  return S_OK;
+  KeepTreesAtTheEye(view);
 }
 
 IDirect3DTexture9* SoftwareBufferImage() {

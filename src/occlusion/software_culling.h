@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gfx/d3dx9.h"
+#include "occlusion/culling_view.h"
 #include "occlusion/depth_raster.h"
 
 // Where the last step's time went, in milliseconds: finding the trees in
@@ -38,11 +39,11 @@ struct SoftwareCullingRecord {
 };
 extern SoftwareCullingRecord SoftwareCulling;
 
-// Sets every tree's Visible flag from the device's view and projection, cull
-// mode and depth compare as they are when it runs; a tree whose bounding
-// mesh cannot be read is kept, and with a compare other than less or
-// less-or-equal (or no depth test) every tree is. Always S_OK.
-HRESULT RenderSoftwareOcclusion();
+// Sets every tree's Visible flag from the view and the device's cull mode
+// and depth compare as they are when it runs; a tree whose bounding mesh
+// cannot be read is kept, and with a compare other than less or
+// less-or-equal (or no depth test) every tree is.
+void RenderSoftwareOcclusion(const CullingView& view);
 // The last step's buffer as a picture: the grey of the occlusion target's
 // clear where nothing was drawn, the bounding meshes shaded by depth. Null
 // when the texture cannot be made or filled.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "gfx/device.h"
 #include "occlusion/bounding_geometry.h"
 #include "scene/scene.h"
 
@@ -22,23 +21,6 @@ float Along(const D3DXVECTOR3& offset, const D3DXVECTOR3& edge) {
 
 }  // namespace
 
-// Direct3D's near plane is z = 0 in clip space, x and y from -1 to 1.
-NearRectangle DeviceNearRectangle() {
-  D3DXMATRIX view, projection, viewProjection, inverse;
-  Device->GetTransform(D3DTS_VIEW, &view);
-  Device->GetTransform(D3DTS_PROJECTION, &projection);
-  D3DXMatrixMultiply(&viewProjection, &view, &projection);
-  if (!D3DXMatrixInverse(&inverse, nullptr, &viewProjection)) return {};
-  const auto corner = [&](float x, float y) {
-    const D3DXVECTOR3 clip{x, y, 0.0f};
-    D3DXVECTOR3 world{};
-    D3DXVec3TransformCoord(&world, &clip, &inverse);
-    return world;
-  };
-  const D3DXVECTOR3 leftBottom = corner(-1.0f, -1.0f);
-  return {true, leftBottom, Minus(corner(1.0f, -1.0f), leftBottom), Minus(corner(-1.0f, 1.0f), leftBottom)};
-}
-
 // The rectangle's point nearest the centre: the centre's offset along each
 // of its two perpendicular edges, each kept within the edge.
 bool TreeAtTheEye(const NearRectangle& near, const SceneObject& tree) {
@@ -54,8 +36,7 @@ bool TreeAtTheEye(const NearRectangle& near, const SceneObject& tree) {
   return Dot(gap, gap) <= radius * radius;
 }
 
-void KeepTreesAtTheEye() {
-  const NearRectangle near = DeviceNearRectangle();
+void KeepTreesAtTheEye(const CullingView& view) {
   for (SceneObject& tree : ObjectList)
-    if (!tree.Visible && TreeAtTheEye(near, tree)) tree.Visible = true;
+    if (!tree.Visible && TreeAtTheEye(view.Near, tree)) tree.Visible = true;
 }

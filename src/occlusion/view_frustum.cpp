@@ -2,12 +2,14 @@
 
 #include <cmath>
 
-#include "gfx/device.h"
-
 namespace {
 
 FrustumPlane Sum(const FrustumPlane& p, const FrustumPlane& q, float sign) {
   return {p.a + sign * q.a, p.b + sign * q.b, p.c + sign * q.c, p.d + sign * q.d};
+}
+
+D3DXVECTOR3 Minus(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
 
 float Distance(const FrustumPlane& p, const D3DXVECTOR3& v) {
@@ -18,9 +20,7 @@ float Distance(const FrustumPlane& p, const D3DXVECTOR3& v) {
 
 // Direct3D clips -w <= x, y <= w and 0 <= z <= w; with row vectors each
 // bound is a combination of the columns of view * projection.
-ViewFrustum FrustumOf(const D3DXMATRIX& view, const D3DXMATRIX& projection) {
-  D3DXMATRIX m;
-  D3DXMatrixMultiply(&m, &view, &projection);
+ViewFrustum FrustumOf(const D3DXMATRIX& m) {
   const auto column = [&](int j) {
     return FrustumPlane{m.m[0][j], m.m[1][j], m.m[2][j], m.m[3][j]};
   };
@@ -35,11 +35,18 @@ ViewFrustum FrustumOf(const D3DXMATRIX& view, const D3DXMATRIX& projection) {
   return frustum;
 }
 
-ViewFrustum DeviceViewFrustum() {
-  D3DXMATRIX view, projection;
-  Device->GetTransform(D3DTS_VIEW, &view);
-  Device->GetTransform(D3DTS_PROJECTION, &projection);
-  return FrustumOf(view, projection);
+// Direct3D's near plane is z = 0 in clip space, x and y from -1 to 1.
+NearRectangle NearRectangleOf(const D3DXMATRIX& viewProjection) {
+  D3DXMATRIX inverse;
+  if (!D3DXMatrixInverse(&inverse, nullptr, &viewProjection)) return {};
+  const auto corner = [&](float x, float y) {
+    const D3DXVECTOR3 clip{x, y, 0.0f};
+    D3DXVECTOR3 world{};
+    D3DXVec3TransformCoord(&world, &clip, &inverse);
+    return world;
+  };
+  const D3DXVECTOR3 leftBottom = corner(-1.0f, -1.0f);
+  return {true, leftBottom, Minus(corner(1.0f, -1.0f), leftBottom), Minus(corner(-1.0f, 1.0f), leftBottom)};
 }
 
 bool SphereInFrustum(const ViewFrustum& frustum, const D3DXVECTOR3& centre, float radius) {

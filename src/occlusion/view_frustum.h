@@ -1,5 +1,6 @@
-// The view volume of the device's view and projection transforms as six
-// planes in world coordinates, and the tests of spheres and boxes against it.
+// The view volume of a view and projection as six planes in world
+// coordinates, the tests of spheres and boxes against it, and the part of
+// its near plane in view.
 #pragma once
 
 #include "gfx/d3dx9.h"
@@ -14,9 +15,18 @@ struct ViewFrustum {
   float lengths[6];        // of each plane's normal (a, b, c)
 };
 
-ViewFrustum FrustumOf(const D3DXMATRIX& view, const D3DXMATRIX& projection);
-// From the device's current view and projection transforms.
-ViewFrustum DeviceViewFrustum();
+// From the product of the view and the projection.
+ViewFrustum FrustumOf(const D3DXMATRIX& viewProjection);
+
+// The part of the near plane the view sees, in world coordinates: a corner
+// and the two edges from it. Not Known when view times projection has no
+// inverse.
+struct NearRectangle {
+  bool Known;
+  D3DXVECTOR3 Corner, Across, Up;
+};
+NearRectangle NearRectangleOf(const D3DXMATRIX& viewProjection);
+
 // False only when the volume lies wholly outside one of the planes; a volume
 // near a corner may pass though it misses the view.
 bool SphereInFrustum(const ViewFrustum& frustum, const D3DXVECTOR3& centre, float radius);

@@ -83,13 +83,13 @@ HRESULT ReadImage(IDirect3DSurface9* surface, std::vector<uint32_t>* image) {
 
 }  // namespace
 
-HRESULT MeasureVisibilityReference(VisibilityReference* reference) {
+HRESULT MeasureVisibilityReference(const CullingView& view, VisibilityReference* reference) {
   Target target;
   if (FAILED(MakeTarget(target))) return E_FAIL;
+  PutViewOnDevice(view);
   if (FAILED(DrawAndCount(target, reference))) return E_FAIL;
-  const NearRectangle near = DeviceNearRectangle();
   reference->atEye.clear();
-  for (const SceneObject& tree : ObjectList) reference->atEye.push_back(TreeAtTheEye(near, tree));
+  for (const SceneObject& tree : ObjectList) reference->atEye.push_back(TreeAtTheEye(view.Near, tree));
   return ReadImage(target.surface, &reference->image);
 }
 

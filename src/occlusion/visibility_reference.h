@@ -1,9 +1,9 @@
 // What the occlusion pass ought to find, measured apart from it: the terrain
 // where it occludes and every occluding object's bounding mesh drawn into a
-// target of its own, of the occlusion target's size (OcclusionSize), with the
-// device's current view and projection, then each object drawn once more,
+// target of its own, of the occlusion target's size (OcclusionSize), from a
+// culling view, then each object drawn once more,
 // alone, inside an occlusion query with depth writes off, against that full
-// depth pass. The benchmark and compare-here (render/comparison.h) judge the
+// depth pass. The benchmark and compare-here (view/comparison.h) judge the
 // strategies by it. A
 // tree ought to be kept exactly when its count is not zero: then one of its
 // samples is frontmost (or tied) among all the bounding meshes, or when it
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gfx/d3dx9.h"
+#include "occlusion/culling_view.h"
 
 struct VisibilityReference {
   std::vector<DWORD> samples;   // per tree of ObjectList, in list order
@@ -21,10 +22,11 @@ struct VisibilityReference {
   std::vector<uint32_t> image;  // the depth pass's colours (B, G, R, X), top row first
 };
 
-// Measures the trees of ObjectList with the device's state as it stands;
-// leaves every state as it found it. E_FAIL with FailureText when the device
-// cannot make the target or the query, or a count never comes.
-HRESULT MeasureVisibilityReference(VisibilityReference* reference);
+// Measures the trees of ObjectList from the view, with the device's other
+// states as they stand: puts the view on the device (PutViewOnDevice) and
+// leaves every other state as it found it. E_FAIL with FailureText when the
+// device cannot make the target or the query, or a count never comes.
+HRESULT MeasureVisibilityReference(const CullingView& view, VisibilityReference* reference);
 
 // Trees whose Visible flag disagrees with the reference, by index.
 struct VisibilityErrors {

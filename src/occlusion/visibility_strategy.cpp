@@ -12,17 +12,21 @@
 #include "occlusion/occlusion.h"
 #include "occlusion/software_culling.h"
 
+// The strategies that draw nothing of their own show the target's buffer as
+// the last pass on it left it.
 const VisibilityStrategyRecord VisibilityStrategies[] = {
-    {"queries", RenderOcclusion, nullptr, &BlockingQueriesIssued},
-    {"frustum", MarkTreesInFrustum, nullptr, nullptr},
-    {"all", MarkEveryTreeVisible, nullptr, nullptr},
-    {"async", RenderAsyncOcclusion, ReleaseAsyncQueries, &AsyncOcclusion.QueriesIssued},
-    {"chc", RenderCoherentOcclusion, ReleaseCoherentQueries, &CoherentCulling.QueriesIssued},
-    {"software", RenderSoftwareOcclusion, ReleaseSoftwareCulling, nullptr},
+    {"queries", RenderOcclusion, ReleaseBlockingQuery, &BlockingQueries.Issued, false, OcclusionTargetTexture},
+    {"frustum", MarkTreesInFrustum, nullptr, nullptr, false, OcclusionTargetTexture},
+    {"all", MarkEveryTreeVisible, nullptr, nullptr, false, OcclusionTargetTexture},
+    {"async", RenderAsyncOcclusion, ReleaseAsyncQueries, &AsyncOcclusion.QueriesIssued, true,
+     OcclusionTargetTexture},
+    {"chc", RenderCoherentOcclusion, ReleaseCoherentQueries, &CoherentCulling.QueriesIssued, true,
+     OcclusionTargetTexture},
+    {"software", RenderSoftwareOcclusion, ReleaseSoftwareCulling, nullptr, false, SoftwareBufferImage},
 };
 const int VisibilityStrategyCount = sizeof VisibilityStrategies / sizeof VisibilityStrategies[0];
 
-HRESULT (*VisibilityStep)() = RenderOcclusion;
+void (*VisibilityStep)(const CullingView& view) = RenderOcclusion;
 
 namespace {
 
@@ -34,7 +38,12 @@ CarriedVisibilityRecord SetAside{};
 
 }  // namespace
 
-void ReleaseStrategyQueries() {
+HRESULT CreateOcclusionObjects() {
+  CreateBlockingQuery();
+  return CreateOcclusionTarget();
+}
+
+void ReleaseStrategyObjects() {
   for (const VisibilityStrategyRecord& strategy : VisibilityStrategies)
     if (strategy.Release) strategy.Release();
 }
@@ -45,20 +54,17 @@ HRESULT ChangeOcclusionSize(uint32_t width, uint32_t height) {
   const OcclusionSizeRecord before = OcclusionSize;
   if (width == before.Width && height == before.Height) return S_OK;
   ReleaseOcclusionTarget();
-  ReleaseStrategyQueries();
+  ReleaseStrategyObjects();
   OcclusionSize = {width, height};
-  if (SUCCEEDED(CreateOcclusionTarget())) return S_OK;
+  if (SUCCEEDED(CreateOcclusionObjects())) return S_OK;
   const std::string why = FailureText();
   ReleaseOcclusionTarget();
+  ReleaseBlockingQuery();
   OcclusionSize = before;
-  CreateOcclusionTarget();
+  CreateOcclusionObjects();
   SetFailureText("cannot make the occlusion buffer at " + std::to_string(width) + "x" +
                  std::to_string(height) + (why.empty() ? "" : ": " + why));
   return E_FAIL;
-}
-
-bool CarriesVisibilityOver(const VisibilityStrategyRecord& strategy) {
-  return strategy.Step == RenderAsyncOcclusion || strategy.Step == RenderCoherentOcclusion;
 }
 
 void SetCarriedVisibilityAside() {
@@ -92,4 +98,9 @@ uint32_t QueriesIssuedInForce() {
   const int i = StrategyInForce();
   const uint32_t* count = i < 0 ? nullptr : VisibilityStrategies[i].QueriesIssued;
   return count ? *count : 0;
+}
+
+IDirect3DTexture9* InsetTextureInForce() {
+  const int i = StrategyInForce();
+  return i < 0 ? OcclusionTargetTexture() : VisibilityStrategies[i].InsetTexture();
 }

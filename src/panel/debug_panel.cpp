@@ -16,14 +16,14 @@
 #include "panel/panel_input.h"
 #include "panel/panel_plots.h"
 #include "render/detail_choice.h"
-#include "render/comparison.h"
-#include "render/culled_trees.h"
-#include "render/frame.h"
+#include "render/frame_stats.h"
 #include "render/frame_timer.h"
-#include "render/pass_timer.h"
-#include "render/view_drawing.h"
-#include "render/view_modes.h"
 #include "scene/scene.h"
+#include "view/comparison.h"
+#include "view/culled_trees.h"
+#include "view/pass_timer.h"
+#include "view/view_drawing.h"
+#include "view/view_modes.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ void ForestControls() {
       ImGui::InputScalar("Seed", ImGuiDataType_U32, &seed, &seedStep, &seedFastStep, "%u", flags);
   if (treesChanged || seedChanged) {
     ReplaceForest(std::clamp(trees, 0, MaxTrees), seed);
-    ReleaseStrategyQueries();
+    ReleaseStrategyObjects();
   }
 }
 
@@ -229,7 +229,6 @@ void BuildPanel(double now) {
 void ToggleDebugPanel() {
   ViewModes.Panel = !ViewModes.Panel;
   if (!ViewModes.Panel) return;
-  PanelSteps = {DrawDebugPanel, ReleaseDebugPanelResources};
   if (!ImGui::GetCurrentContext()) CreateContext();
   DebugPanel.LastFrame = 0.0;
   ClearPanelSamples();

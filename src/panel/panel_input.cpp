@@ -5,7 +5,7 @@
 #include <imgui_internal.h>
 
 #include "panel/panel_input.h"
-#include "render/view_modes.h"
+#include "view/view_modes.h"
 
 namespace {
 

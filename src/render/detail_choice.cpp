@@ -33,12 +33,10 @@ float PixelsPerUnit(const D3DXMATRIX& projection, UINT backBufferHeight) {
   return 0.5f * static_cast<float>(backBufferHeight) * projection._22;
 }
 
-void ChooseDetailLevels() {
+void ChooseDetailLevels(const CullingView& camera) {
   DetailState.Levels.resize(ObjectList.size(), 0);
   for (int& count : DetailState.Drawn) count = 0;
-  D3DXMATRIX projection;
-  Device->GetTransform(D3DTS_PROJECTION, &projection);
-  const float pixelsPerUnit = PixelsPerUnit(projection, PresentParams.BackBufferHeight);
+  const float pixelsPerUnit = PixelsPerUnit(camera.Projection, PresentParams.BackBufferHeight);
   for (size_t i = 0; i < ObjectList.size(); ++i) {
     const SceneObject& object = ObjectList[i];
     if (!object.Visible) continue;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/d3dx9.h"
+#include "occlusion/culling_view.h"
 #include "scene/detail_levels.h"
 
 // Off unless --lod, the key O or the panel turn it on; while off, nothing
@@ -49,10 +50,11 @@ struct DetailStateRecord {
 };
 extern DetailStateRecord DetailState;
 
-// After the visibility step, with the camera's transforms on the device:
-// every visible object's level chosen from its distance to the eye. Objects
-// whose model has no levels stay at 0.
-void ChooseDetailLevels();
+// After the visibility step, handed the camera's view (the live camera's,
+// whatever the culling camera): every visible object's level chosen from its
+// distance to the eye and the view's projection. Objects whose model has no
+// levels stay at 0.
+void ChooseDetailLevels(const CullingView& camera);
 // Sets the objects' levels back to 0 and the counts to none: when the list
 // of objects changes, or the levels are turned on again.
 void ForgetDetailLevels();

@@ -1,9 +1,6 @@
 #include "render/detail_drawing.h"
 
-#include <vector>
-
 #include "gfx/device.h"
-#include "render/culled_trees.h"
 #include "render/detail_choice.h"
 #include "render/detail_errors.h"
 #include "render/frame_stats.h"
@@ -12,20 +9,20 @@
 
 static_assert(sizeof DetailLevelColours / sizeof DetailLevelColours[0] == DetailLevelCount);
 
-void PrepareDetailDrawing() {
+void PrepareDetailDrawing(const CullingView& camera) {
   if (DetailSettings.AllFull) {
     for (int& count : DetailState.Drawn) count = 0;
     return;
   }
   for (const SceneObject& object : ObjectList) {
     ModelDetail* detail = object.Visible ? DetailOf(object.Mesh) : nullptr;
-    if (detail && !detail->Measured) MeasureImpostorError(*detail);
+    if (detail && !detail->Measured) MeasureImpostorError(*detail, camera);
   }
-  ChooseDetailLevels();
+  ChooseDetailLevels(camera);
   for (size_t i = 0; i < ObjectList.size(); ++i) {
     if (!ObjectList[i].Visible || DetailState.Levels[i] != ImpostorLevel) continue;
     const ModelDetail* detail = DetailOf(ObjectList[i].Mesh);
-    if (FAILED(PrepareImpostor(*detail))) DetailState.Levels[i] = ImpostorLevel - 1;
+    if (FAILED(PrepareImpostor(*detail, camera))) DetailState.Levels[i] = ImpostorLevel - 1;
   }
 }
 
@@ -51,11 +48,4 @@ void DrawAtDetailLevel(size_t i) {
   object.Mesh->RenderWith(Device, object.World, mesh.Mesh);
   FrameStats.VertsRendered += mesh.Vertices;
   FrameStats.TrianglesRendered += mesh.Triangles;
-}
-
-void DrawTintedLevels() {
-  std::vector<D3DCOLOR> colours(ObjectList.size(), 0);
-  for (size_t i = 0; i < ObjectList.size() && i < DetailState.Levels.size(); ++i)
-    if (ObjectList[i].Visible) colours[i] = DetailLevelColours[DetailState.Levels[i]];
-  DrawTreeBounds(colours);
 }

@@ -126,9 +126,9 @@ bool MeasureDirection(MeasureTarget& target, const ModelDetail& detail, const Me
   return true;
 }
 
-bool MeasureAll(const ModelDetail& detail, float& measured) {
+bool MeasureAll(const ModelDetail& detail, const CullingView& caller, float& measured) {
   MeasureTarget target;
-  bool done = SUCCEEDED(PrepareImpostor(detail)) && SUCCEEDED(MakeTarget(target));
+  bool done = SUCCEEDED(PrepareImpostor(detail, caller)) && SUCCEEDED(MakeTarget(target));
   const float halfHeight = 0.5f * (detail.Top - detail.Bottom);
   const MeasureView base{{}, {0.0f, detail.Bottom + halfHeight, 0.0f},
                          std::sqrt(detail.Radius * detail.Radius + halfHeight * halfHeight)};
@@ -147,16 +147,12 @@ bool MeasureAll(const ModelDetail& detail, float& measured) {
 
 }  // namespace
 
-void MeasureImpostorError(ModelDetail& detail) {
-  D3DXMATRIX view, projection;
-  Device->GetTransform(D3DTS_VIEW, &view);
-  Device->GetTransform(D3DTS_PROJECTION, &projection);
+void MeasureImpostorError(ModelDetail& detail, const CullingView& caller) {
   const D3DXVECTOR3 eye = CameraPosition;
   float measured = 0.0f;
-  if (!MeasureAll(detail, measured)) measured = INFINITY;
+  if (!MeasureAll(detail, caller, measured)) measured = INFINITY;
   detail.Error[ImpostorLevel] = std::max(detail.Error[ImpostorLevel], measured);
   detail.Measured = true;
   CameraPosition = eye;
-  Device->SetTransform(D3DTS_VIEW, &view);
-  Device->SetTransform(D3DTS_PROJECTION, &projection);
+  SetViewTransforms(caller);
 }

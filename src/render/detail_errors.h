@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gfx/d3dx9.h"
+#include "occlusion/culling_view.h"
 #include "scene/detail_levels.h"
 
 // The pictures' sides in texels; each frames the sphere round the model's
@@ -21,5 +22,6 @@ constexpr UINT DetailMeasureSides[] = {256, 64, 16};
 // its picture is least like the model), at elevations 0, 0.6 and 1.2
 // radians. The impostor's atlas is made for it. Where the device refuses the
 // pictures, the impostor's error is infinite (never chosen). The model is
-// Measured after.
-void MeasureImpostorError(ModelDetail& detail);
+// Measured after, and the caller's view's transforms (the camera's) are back
+// on the device.
+void MeasureImpostorError(ModelDetail& detail, const CullingView& caller);

@@ -29,7 +29,7 @@ float FrameSeconds() { return 1.0f / CurrentFps; }
 
 // The interval start is kept as a float; the difference is taken in double
 // so that the comparison with 1.0 loses nothing beyond that rounding.
-HRESULT UpdateFps() {
+void UpdateFps() {
   static bool started = false;
   static float intervalStart = 0.0f;
   if (!started) {
@@ -42,5 +42,4 @@ HRESULT UpdateFps() {
     intervalStart = static_cast<float>(GetTime());
   }
   FrameCount = FrameCount + 1;
-  return S_OK;
 }

@@ -20,5 +20,5 @@ float FrameSeconds();
 
 // Called exactly once per frame, as the frame's last step. Once a reading is
 // more than 1.0 s after the interval's start, publishes the count and starts
-// a new interval at a fresh reading. Always S_OK.
-HRESULT UpdateFps();
+// a new interval at a fresh reading.
+void UpdateFps();

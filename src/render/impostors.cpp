@@ -99,23 +99,19 @@ void DrawTiles(const ModelDetail& detail) {
   PutBack(saved);
 }
 
-HRESULT RenderAtlas(const ModelDetail& detail, IDirect3DTexture9* texture) {
+HRESULT RenderAtlas(const ModelDetail& detail, IDirect3DTexture9* texture, const CullingView& caller) {
   ID3DXRenderToSurface* target = nullptr;
   IDirect3DSurface9* surface = nullptr;
   HRESULT result = D3DXCreateRenderToSurface(Device, ImpostorAtlasSide, ImpostorAtlasSide,
                                              D3DFMT_A8R8G8B8, TRUE, D3DFMT_D16, &target);
   if (SUCCEEDED(result)) result = texture->GetSurfaceLevel(0, &surface);
-  D3DXMATRIX view, projection;
-  Device->GetTransform(D3DTS_VIEW, &view);
-  Device->GetTransform(D3DTS_PROJECTION, &projection);
   if (SUCCEEDED(result)) result = target->BeginScene(surface, nullptr);
   if (SUCCEEDED(result)) {
     Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, AtlasClear, 1.0f, 0);
     DrawTiles(detail);
     target->EndScene(0);
   }
-  Device->SetTransform(D3DTS_VIEW, &view);
-  Device->SetTransform(D3DTS_PROJECTION, &projection);
+  SetViewTransforms(caller);
   ReleaseObject(surface);
   ReleaseObject(target);
   return result;
@@ -170,13 +166,13 @@ void DrawQueue(AtlasRecord& atlas) {
 
 }  // namespace
 
-HRESULT PrepareImpostor(const ModelDetail& detail) {
+HRESULT PrepareImpostor(const ModelDetail& detail, const CullingView& caller) {
   if (AtlasOf(detail.Model)) return S_OK;
   IDirect3DTexture9* texture = nullptr;
   if (FAILED(D3DXCreateTexture(Device, ImpostorAtlasSide, ImpostorAtlasSide, 1, D3DUSAGE_RENDERTARGET,
                                D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture)))
     return E_FAIL;
-  if (FAILED(RenderAtlas(detail, texture))) {
+  if (FAILED(RenderAtlas(detail, texture, caller))) {
     ReleaseObject(texture);
     return E_FAIL;
   }

@@ -6,6 +6,7 @@
 // again when next needed.
 #pragma once
 
+#include "occlusion/culling_view.h"
 #include "scene/detail_levels.h"
 #include "scene/scene.h"
 
@@ -13,9 +14,10 @@
 // rows, the view from above last.
 constexpr UINT ImpostorAtlasSide = 3 * ImpostorTileTexels;
 
-// Outside any scene: makes the model's atlas unless it has one. E_FAIL when
-// the device refuses the texture or the drawing target.
-HRESULT PrepareImpostor(const ModelDetail& detail);
+// Outside any scene: makes the model's atlas unless it has one, the caller's
+// view's transforms back on the device after. E_FAIL when the device refuses
+// the texture or the drawing target.
+HRESULT PrepareImpostor(const ModelDetail& detail, const CullingView& caller);
 // The model's atlas, null before PrepareImpostor made it.
 IDirect3DTexture9* ImpostorAtlas(const MeshModel* model);
 

@@ -10,11 +10,10 @@ TextureFont::TextureFont(const char* faceName, uint32_t pointSize, uint32_t styl
   FaceName[sizeof FaceName - 1] = '\0';
 }
 
-HRESULT TextureFont::ReleaseDrawResources() {
+void TextureFont::ReleaseDrawResources() {
   ReleaseObject(QuadBuffer);
   ReleaseObject(CallerStates);
   ReleaseObject(FontStates);
-  return S_OK;
 }
 
 void TextureFont::ReleaseAll() {

@@ -47,8 +47,8 @@ class TextureFont {
   // The vertex buffer and the two state blocks; called by BuildAtlas.
   HRESULT CreateDrawResources();
   // Releases what must not outlive a device reset: the vertex buffer and the
-  // state blocks. The atlas stays. Always S_OK; a second call does nothing.
-  HRESULT ReleaseDrawResources();
+  // state blocks. The atlas stays. A second call does nothing.
+  void ReleaseDrawResources();
   // Releases everything and forgets the device; a second call does nothing.
   void ReleaseAll();
 

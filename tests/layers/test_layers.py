@@ -30,8 +30,11 @@ class Layers(unittest.TestCase):
             "platform/sdl/sdl_window.h": ["gfx/d3d9.h"],
             "scene/scene.h": ["gfx/d3d9.h", "camera/camera.h"],
             "camera/camera.h": [],
-            "app/main.cpp": ["render/frame.h", "scene/scene.h"],
-            "render/frame.h": ["occlusion/occlusion.h"],
+            "app/main.cpp": ["frame/frame.h", "scene/scene.h"],
+            "frame/frame.h": ["panel/debug_panel.h", "occlusion/occlusion.h"],
+            "panel/debug_panel.h": ["view/view_modes.h"],
+            "view/view_modes.h": ["render/detail_choice.h"],
+            "render/detail_choice.h": [],
             "occlusion/occlusion.h": [],
         })
         self.assertEqual(status, 0, out)
@@ -42,6 +45,9 @@ class Layers(unittest.TestCase):
             ("a lower system folder including a higher one",
              {"occlusion/pass.cpp": ["render/frame.h"], "render/frame.h": []},
              "occlusion/pass.cpp -> render/frame.h"),
+            ("the view modes calling the panel",
+             {"view/view_modes.cpp": ["panel/debug_panel.h"], "panel/debug_panel.h": []},
+             "view/view_modes.cpp -> panel/debug_panel.h"),
             ("gfx including the system",
              {"gfx/device.cpp": ["app/lifecycle.h"], "app/lifecycle.h": []},
              "gfx/device.cpp -> app/lifecycle.h"),

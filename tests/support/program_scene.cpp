@@ -7,13 +7,13 @@
 #include "app/lifecycle.h"
 #include "app/window.h"
 #include "camera/camera.h"
+#include "frame/frame.h"
 #include "gfx/device.h"
 #include "occlusion/blocking_queries.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/visibility_strategy.h"
 #include "pixel_diff.h"
 #include "platform/gl/gl_diagnostics.h"
-#include "render/frame.h"
 #include "scratch_folder.h"
 #include "test_window.h"
 
@@ -60,9 +60,8 @@ void PlantForest() {
   PlaceTrees(TreeCount);
 }
 
-HRESULT MarkAllVisible() {
+void MarkAllVisible(const CullingView&) {
   for (SceneObject& tree : ObjectList) tree.Visible = true;
-  return S_OK;
 }
 
 std::vector<bool> VisibleFlags() {
@@ -73,7 +72,7 @@ std::vector<bool> VisibleFlags() {
 
 double PoppingShare() {
   const Picture culled = ReadBackBuffer();
-  HRESULT (*const step)() = VisibilityStep;
+  void (*const step)(const CullingView&) = VisibilityStep;
   VisibilityStep = MarkAllVisible;
   RenderFrame(KeyStateTable);
   VisibilityStep = step;

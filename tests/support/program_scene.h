@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gfx/d3dx9.h"
+#include "occlusion/culling_view.h"
 #include "scene/scene.h"
 
 class ProgramScene : public ::testing::Test {
@@ -59,7 +60,7 @@ inline const ForestPose ForestPoses[] = {
 };
 
 // A visibility step that keeps every tree.
-HRESULT MarkAllVisible();
+void MarkAllVisible(const CullingView& view);
 // Each tree's Visible flag, in ObjectList's order, as the last step left it.
 std::vector<bool> VisibleFlags();
 

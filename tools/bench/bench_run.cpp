@@ -7,6 +7,7 @@
 #include "app/lifecycle.h"
 #include "app/window.h"
 #include "camera/camera.h"
+#include "frame/frame.h"
 #include "gfx/device.h"
 #include "gfx/win32.h"
 #include "occlusion/visibility_reference.h"
@@ -14,7 +15,6 @@
 #include "pixel_diff.h"
 #include "program_step.h"
 #include "render/detail_choice.h"
-#include "render/frame.h"
 #include "scene/scene.h"
 #include "tree_shape.h"
 
@@ -106,14 +106,14 @@ FrameRecord RenderPose(const BenchOptions& options, Mode mode, int index, const 
 // first frame at that pose measures (after it the device holds the pose's
 // view and projection).
 void CompareWithPose(FrameRecord& record, VisibilityReference& reference) {
-  if (reference.samples.empty()) MeasureVisibilityReference(&reference);
+  if (reference.samples.empty()) MeasureVisibilityReference(DeviceCullingView(false), &reference);
   const VisibilityErrors errors = CompareWithReference(reference);
   record.needless = static_cast<int>(errors.needless.size());
   record.missing = static_cast<int>(errors.missing.size());
 }
 
 // The step of the full-detail frame: the trees the frame before found visible.
-HRESULT KeepVisibility() { return S_OK; }
+void KeepVisibility(const CullingView&) {}
 
 // The share of pixels where the frame just rendered at its levels (in
 // picture) differs from the same trees at full detail, the overlay naming
@@ -216,9 +216,9 @@ std::vector<FrameRecord> RunPath(const BenchOptions& options) {
     const size_t first = records.size();
     VisibilityReference reference;
     for (Mode mode : options.modes) {
-      if (CarriesVisibilityOver(*mode) && options.ownPath.empty())
+      if (mode->CarriesVisibility && options.ownPath.empty())
         LeadIn(mode, ShareOf(index, options.frames), pose, step);
-      if (CarriesVisibilityOver(*mode) && !options.ownPath.empty()) LeadInOwn(mode, options, index);
+      if (mode->CarriesVisibility && !options.ownPath.empty()) LeadInOwn(mode, options, index);
       Picture* picture = compare || options.lod ? &pictures[mode] : nullptr;
       records.push_back(RenderPose(options, mode, index, pose, picture));
       if (options.lod) records.back().detailDiff = DetailDifference(pictures[mode]);

@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "app/window.h"
-#include "render/frame.h"
+#include "frame/frame.h"
 
 namespace {
 

@@ -9,11 +9,10 @@ namespace null_platform {
 namespace {
 
 constexpr DWORD DefaultMaxTextureSize = 4096;
-constexpr D3DDISPLAYMODE DefaultDisplayMode{1920, 1080, 60, D3DFMT_X8R8G8B8};
+constexpr D3DDISPLAYMODE TheDisplayMode{1920, 1080, 60, D3DFMT_X8R8G8B8};
 
 struct Script {
   D3DCAPS9 caps{DefaultMaxTextureSize, DefaultMaxTextureSize};
-  D3DDISPLAYMODE displayMode = DefaultDisplayMode;
   std::deque<DWORD> occlusionCounts;
   DWORD occlusionCount = 1;
   int pendingPolls = 0;
@@ -27,7 +26,7 @@ Script Current;
 
 D3DCAPS9 Caps() { return Current.caps; }
 
-D3DDISPLAYMODE DisplayMode() { return Current.displayMode; }
+D3DDISPLAYMODE DisplayMode() { return TheDisplayMode; }
 
 DWORD NextOcclusionCount() {
   if (Current.occlusionCounts.empty()) return Current.occlusionCount;
@@ -47,8 +46,6 @@ void SetMaxTextureWidth(DWORD width) { Current.caps.MaxTextureWidth = width; }
 void SetCompressedTextures(bool supported) { Current.compressedTextures = supported; }
 
 bool CompressedTextures() { return Current.compressedTextures; }
-
-void SetDisplayMode(const D3DDISPLAYMODE& mode) { Current.displayMode = mode; }
 
 void ScriptOcclusionCounts(std::vector<DWORD> counts) {
   Current.occlusionCounts.assign(counts.begin(), counts.end());

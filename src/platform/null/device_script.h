@@ -7,6 +7,7 @@
 namespace null_platform {
 
 D3DCAPS9 Caps();
+// 1920 by 1080, 60 Hz, X8R8G8B8.
 D3DDISPLAYMODE DisplayMode();
 bool CompressedTextures();
 // The count the next ended occlusion query delivers.

@@ -76,7 +76,6 @@ void SetMaxTextureWidth(DWORD width);             // default 4096; MaxTextureHei
 // Whether the device takes DXT textures (default yes): without them
 // CreateTexture refuses those formats with D3DERR_NOTAVAILABLE.
 void SetCompressedTextures(bool supported);
-void SetDisplayMode(const D3DDISPLAYMODE& mode);  // default 1920 by 1080, 60 Hz, X8R8G8B8
 // Each occlusion query ended with D3DISSUE_END takes the next count of the
 // script; once it is used up, the default count (1 pixel unless set).
 void ScriptOcclusionCounts(std::vector<DWORD> counts);

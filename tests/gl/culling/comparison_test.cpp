@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "app/window.h"
+#include "frame/frame.h"
 #include "gfx/device.h"
 #include "occlusion/async_queries.h"
-#include "occlusion/coherent_culling.h"
 #include "occlusion/blocking_queries.h"
+#include "occlusion/coherent_culling.h"
 #include "occlusion/visibility_reference.h"
 #include "occlusion/visibility_strategy.h"
 #include "program_scene.h"
-#include "render/comparison.h"
-#include "render/frame.h"
-#include "render/view_modes.h"
+#include "view/comparison.h"
+#include "view/view_modes.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ using Culling = ProgramScene;
 // their lead-in).
 bool PacedByTheDevice(const ComparisonRow& row) {
   const VisibilityStrategyRecord* strategy = FindVisibilityStrategy(row.Strategy);
-  return strategy && CarriesVisibilityOver(*strategy);
+  return strategy && strategy->CarriesVisibility;
 }
 
 // The benchmark's figures for the strategy at the pose: its frame there
@@ -38,13 +38,13 @@ bool PacedByTheDevice(const ComparisonRow& row) {
 ComparisonRow BenchmarkFigures(const VisibilityStrategyRecord& strategy, const ForestPose& pose) {
   SetCarriedVisibilityAside();
   VisibilityStep = strategy.Step;
-  const int frames = CarriesVisibilityOver(strategy) ? ComparisonLeadInSteps + 1 : 1;
+  const int frames = strategy.CarriesVisibility ? ComparisonLeadInSteps + 1 : 1;
   for (int i = 0; i < frames; ++i) {
     ProgramScene::PlaceCamera(pose.position, pose.rotation);
     RenderFrame(KeyStateTable);
   }
   VisibilityReference reference;
-  EXPECT_TRUE(SUCCEEDED(MeasureVisibilityReference(&reference))) << FailureText();
+  EXPECT_TRUE(SUCCEEDED(MeasureVisibilityReference(DeviceCullingView(false), &reference))) << FailureText();
   const VisibilityErrors errors = CompareWithReference(reference);
   int kept = 0;
   for (const SceneObject& tree : ObjectList) kept += tree.Visible ? 1 : 0;

@@ -9,15 +9,15 @@
 #include "app/lifecycle.h"
 #include "app/window.h"
 #include "camera/camera.h"
+#include "frame/frame.h"
 #include "gfx/device.h"
 #include "occlusion/blocking_queries.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/software_culling.h"
+#include "occlusion/visibility_reference.h"
 #include "occlusion/visibility_strategy.h"
 #include "program_scene.h"
-#include "render/frame.h"
 #include "render/frame_timer.h"
-#include "occlusion/visibility_reference.h"
 
 namespace {
 
@@ -68,9 +68,8 @@ void SaveOneFrame() {
   KeyStateTable['M'] = 0;
 }
 
-HRESULT MarkAllHidden() {
+void MarkAllHidden(const CullingView&) {
   for (SceneObject& tree : ObjectList) tree.Visible = false;
-  return S_OK;
 }
 
 using Culling = ProgramScene;
@@ -79,7 +78,7 @@ using Culling = ProgramScene;
 // reference keeps, and the software strategy's, which may keep more.
 struct Pass {
   const char* name;
-  HRESULT (*step)();
+  void (*step)(const CullingView&);
   bool mayKeepMore;
 };
 const Pass Passes[] = {{"queries", RenderOcclusion, false}, {"software", RenderSoftwareOcclusion, true}};
@@ -88,7 +87,7 @@ const Pass Passes[] = {{"queries", RenderOcclusion, false}, {"software", RenderS
 // the missing ones when it may keep more).
 void ExpectAgreesWithReference(const char* where, bool mayKeepMore = false) {
   VisibilityReference reference;
-  ASSERT_TRUE(SUCCEEDED(MeasureVisibilityReference(&reference))) << FailureText();
+  ASSERT_TRUE(SUCCEEDED(MeasureVisibilityReference(DeviceCullingView(false), &reference))) << FailureText();
   const VisibilityErrors errors = CompareWithReference(reference);
   const auto list = [](const std::vector<int>& trees) {
     std::string text;
@@ -185,7 +184,7 @@ std::map<DWORD, float> HeightsShowing(size_t far) {
     UpdateCamera(FrameSeconds(), KeyStateTable);
     PlaceWorldMatrices();
     VisibilityReference reference;
-    if (FAILED(MeasureVisibilityReference(&reference))) break;
+    if (FAILED(MeasureVisibilityReference(DeviceCullingView(false), &reference))) break;
     const DWORD samples = reference.samples[far];
     if (samples == 0) heights[0] = y;
     if ((samples == 1 || samples == 2 || samples == 4) && !heights.count(samples))
@@ -241,7 +240,7 @@ void ExpectSavedBufferMatchesReference() {
   ASSERT_EQ(saved.width, 320);
   ASSERT_EQ(saved.height, 240);
   VisibilityReference reference;
-  ASSERT_TRUE(SUCCEEDED(MeasureVisibilityReference(&reference))) << FailureText();
+  ASSERT_TRUE(SUCCEEDED(MeasureVisibilityReference(DeviceCullingView(false), &reference))) << FailureText();
   size_t meshPixels = 0, unlike = 0;
   for (int y = 0; y < 240; ++y) {
     for (int x = 0; x < 320; ++x) {

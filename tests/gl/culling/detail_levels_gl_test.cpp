@@ -5,12 +5,12 @@
 
 #include "app/window.h"
 #include "camera/camera.h"
+#include "frame/frame.h"
 #include "gfx/device.h"
 #include "occlusion/visibility_strategy.h"
 #include "pixel_diff.h"
 #include "program_scene.h"
 #include "render/detail_choice.h"
-#include "render/frame.h"
 #include "scene/detail_levels.h"
 
 namespace {

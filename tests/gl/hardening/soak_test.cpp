@@ -23,7 +23,7 @@
 #include "app/window.h"
 #include "platform/gl/gl_diagnostics.h"
 #include "program_scene.h"
-#include "render/frame.h"
+#include "frame/frame.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "gfx/device.h"
 #include "platform/gl/gl_diagnostics.h"
 #include "program_scene.h"
-#include "render/frame.h"
+#include "frame/frame.h"
 #include "scene/scene.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include "app/lifecycle.h"
 #include "app/window.h"
 #include "camera/camera.h"
+#include "frame/frame.h"
 #include "gfx/device.h"
 #include "occlusion/async_queries.h"
 #include "occlusion/blocking_queries.h"
-#include "occlusion/coherent_culling.h"
-#include "scene/model_bounds.h"
 #include "occlusion/bounding_geometry.h"
+#include "occlusion/coherent_culling.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/software_culling.h"
 #include "occlusion/trees_at_eye.h"
@@ -24,16 +24,17 @@
 #include "pixel_diff.h"
 #include "platform/gl/gl_diagnostics.h"
 #include "program_scene.h"
-#include "render/frame.h"
-#include "render/view_drawing.h"
-#include "render/view_modes.h"
+#include "scene/model_bounds.h"
+#include "view/view_drawing.h"
+#include "view/view_modes.h"
 
 namespace {
 
-HRESULT StepOf(const char* name) {
+// The strategy's step from the device's view and projection as they stand.
+void StepOf(const char* name) {
   const VisibilityStrategyRecord* strategy = FindVisibilityStrategy(name);
-  EXPECT_NE(strategy, nullptr) << name;
-  return strategy ? strategy->Step() : E_FAIL;
+  ASSERT_NE(strategy, nullptr) << name;
+  strategy->Step(DeviceCullingView(false));
 }
 
 using Strategies = ProgramScene;
@@ -59,7 +60,7 @@ TEST_F(Strategies, FrustumKeepsTheTreesWhoseSphereReachesIntoTheView) {
                 Tree(41.0f, 60.0f),   // its trunk just outside the right edge
                 Tree(0.0f, 2000.0f)}; // beyond the far plane
   RenderFrame(KeyStateTable);
-  ASSERT_EQ(StepOf("frustum"), S_OK);
+  StepOf("frustum");
   EXPECT_EQ(VisibleFlags(), (std::vector<bool>{true, false, false, true, false}));
 }
 
@@ -99,16 +100,16 @@ TEST_F(Strategies, FrustumDropsATreeWhoseSphereEndsJustOutsideAnEdge) {
         ObjectList = {tree};
         PlaceCamera(eye, {pitch, 0.0f, 0.0f});
         RenderFrame(KeyStateTable);
-        ASSERT_EQ(StepOf("frustum"), S_OK);
+        StepOf("frustum");
         EXPECT_EQ(ObjectList[0].Visible, radiiOutside < 1.0f);
       }
     }
   }
 }
 
-// The step reads the device's transforms as they are when it runs, not the
-// camera's variables: a view turned half round keeps the tree behind.
-TEST_F(Strategies, FrustumFollowsTheDevicesViewTransform) {
+// The step decides from the view it is handed, not the camera's variables:
+// a view turned half round keeps the tree behind.
+TEST_F(Strategies, FrustumFollowsTheViewItIsHanded) {
   ObjectList = {Tree(0.0f, 60.0f), Tree(0.0f, -60.0f)};
   RenderFrame(KeyStateTable);
   D3DXMATRIX view{};
@@ -116,13 +117,13 @@ TEST_F(Strategies, FrustumFollowsTheDevicesViewTransform) {
   for (int column : {0, 2})
     for (int row = 0; row < 4; ++row) view.m[row][column] = -view.m[row][column];
   Device->SetTransform(D3DTS_VIEW, &view);
-  ASSERT_EQ(StepOf("frustum"), S_OK);
+  StepOf("frustum");
   EXPECT_EQ(VisibleFlags(), (std::vector<bool>{false, true}));
 }
 
 TEST_F(Strategies, AllKeepsEveryTree) {
   ObjectList = {Tree(0.0f, -60.0f), Tree(0.0f, 2000.0f)};
-  ASSERT_EQ(StepOf("all"), S_OK);
+  StepOf("all");
   EXPECT_EQ(VisibleFlags(), (std::vector<bool>{true, true}));
 }
 
@@ -134,6 +135,44 @@ void UseStrategy(const char* name) {
 
 void RenderFrames(int count) {
   for (int i = 0; i < count; ++i) RenderFrame(KeyStateTable);
+}
+
+// The flags a frame at the pose leaves, after frames at the poses before (none
+// for a start afresh), with what the strategies carry set aside around it.
+std::vector<bool> FlagsAt(const ForestPose& pose, const std::vector<ForestPose>& before) {
+  SetCarriedVisibilityAside();
+  for (const ForestPose& earlier : before) {
+    ProgramScene::PlaceCamera(earlier.position, earlier.rotation);
+    RenderFrame(KeyStateTable);
+  }
+  ProgramScene::PlaceCamera(pose.position, pose.rotation);
+  RenderFrame(KeyStateTable);
+  const std::vector<bool> flags = VisibleFlags();
+  PutCarriedVisibilityBack();
+  return flags;
+}
+
+// What the table says a strategy carries is what the measurements lead it in
+// for: a strategy that says it carries nothing decides a pose the same from a
+// start afresh as after frames elsewhere; one that says it does decides some
+// pose otherwise from a start afresh than when led in at the pose itself.
+TEST_F(Strategies, ExactlyTheStrategiesThatCarryVisibilitySayTheyDo) {
+  PlantForest();
+  for (int i = 0; i < VisibilityStrategyCount; ++i) {
+    const VisibilityStrategyRecord& strategy = VisibilityStrategies[i];
+    SCOPED_TRACE(strategy.Name);
+    VisibilityStep = strategy.Step;
+    bool differs = false;
+    for (const ForestPose& pose : ForestPoses) {
+      const std::vector<bool> fresh = FlagsAt(pose, {});
+      if (!strategy.CarriesVisibility) {
+        EXPECT_EQ(fresh, FlagsAt(pose, {ForestPoses[0], AmongTheTrees}));
+        continue;
+      }
+      differs = differs || fresh != FlagsAt(pose, {pose, pose, pose});
+    }
+    EXPECT_TRUE(differs || !strategy.CarriesVisibility) << "a start afresh decides as a led-in step";
+  }
 }
 
 // async reads a count a frame after its query at the soonest, and waits for
@@ -400,7 +439,7 @@ TEST_F(Strategies, ATreeBesideTheEyeOutsideTheNearRectangleIsNotKept) {
 TEST_F(Strategies, TheNearRectangleIsTheViewsPartOfTheNearPlane) {
   PlaceCamera({5.0f, 10.0f, -20.0f}, {0.3f, 0.8f, 0.0f});
   RenderFrame(KeyStateTable);
-  const NearRectangle near = DeviceNearRectangle();
+  const NearRectangle near = DeviceCullingView(false).Near;
   ASSERT_TRUE(near.Known);
   D3DXMATRIX view, projection, viewProjection;
   Device->GetTransform(D3DTS_VIEW, &view);

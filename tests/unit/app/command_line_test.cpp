@@ -11,11 +11,11 @@
 #include "app/live_keys.h"
 #include "app/window.h"
 #include "camera/camera_pose.h"
+#include "frame/frame.h"
 #include "gfx/device.h"
 #include "occlusion/blocking_queries.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/visibility_strategy.h"
-#include "render/frame.h"
 #include "scene/scene.h"
 
 namespace {

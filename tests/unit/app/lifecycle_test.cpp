@@ -93,7 +93,7 @@ TEST_F(Lifecycle, InitDeviceFailuresKeepWhatWasMade) {
     EXPECT_EQ(InitDevice(), E_FAIL);
     EXPECT_EQ(Direct3D != nullptr, c.direct3D);
     EXPECT_EQ(Device != nullptr, c.device);
-    EXPECT_EQ(OcclusionTarget.Query != nullptr, c.query);
+    EXPECT_EQ(BlockingQueries.Query != nullptr, c.query);
     EXPECT_EQ(OcclusionTarget.Texture != nullptr, c.texture);
     EXPECT_EQ(OcclusionTarget.Surface != nullptr, c.surface);
     EXPECT_EQ(OcclusionTarget.RenderToSurface, nullptr);
@@ -206,8 +206,9 @@ TEST_F(Lifecycle, AFailedResetLeavesFramesWithoutTheMissingResources) {
   EXPECT_EQ(ResetDevice(), E_FAIL);
   EXPECT_FALSE(OcclusionTargetComplete());
   EXPECT_EQ(OverlayFont->QuadBuffer, nullptr);
+  const CullingView view = DeviceCullingView(false);
   null_platform::ClearLog();
-  EXPECT_EQ(RenderOcclusion(), 0);
+  RenderOcclusion(view);
   for (const SceneObject& tree : ObjectList) EXPECT_TRUE(tree.Visible);
   EXPECT_EQ(OverlayFont->DrawString(10.0f, 10.0f, 0xFFFFFFFF, "FPS", 0), E_FAIL);
   EXPECT_TRUE(null_platform::Log().empty());
@@ -242,7 +243,7 @@ TEST_F(Lifecycle, CleanupReleasesMeshesThenFontThenOcclusionThenDeviceThenDirect
   EXPECT_EQ(Device, nullptr);
   EXPECT_EQ(SkyboxMesh, nullptr);
   EXPECT_EQ(OverlayFont, nullptr);
-  EXPECT_FALSE(OcclusionTarget.Query || OcclusionTarget.Texture || OcclusionTarget.Surface ||
+  EXPECT_FALSE(BlockingQueries.Query || OcclusionTarget.Texture || OcclusionTarget.Surface ||
                OcclusionTarget.RenderToSurface);
   EXPECT_EQ(NullLiveObjectCount(), 0);
   EXPECT_EQ(Cleanup(), S_OK);  // a second time releases nothing

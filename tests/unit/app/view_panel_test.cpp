@@ -19,21 +19,21 @@
 #include "app/held_input.h"
 #include "app/window.h"
 #include "camera/camera.h"
+#include "frame/frame.h"
 #include "occlusion/blocking_queries.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/software_culling.h"
 #include "occlusion/visibility_strategy.h"
 #include "panel/debug_panel.h"
-#include "render/comparison.h"
-#include "render/culled_trees.h"
-#include "render/frame.h"
 #include "render/frame_timer.h"
-#include "render/pass_timer.h"
-#include "render/view_drawing.h"
-#include "render/view_modes.h"
 #include "scratch_folder.h"
 #include "test_device.h"
 #include "text/texture_font.h"
+#include "view/comparison.h"
+#include "view/culled_trees.h"
+#include "view/pass_timer.h"
+#include "view/view_drawing.h"
+#include "view/view_modes.h"
 
 namespace {
 
@@ -623,11 +623,10 @@ class Drawings : public ::testing::Test {
 TEST_F(Drawings, ThePanelAndTheCulledTreesPutBackEveryStateTheyChange) {
   ViewModes.CulledTrees = true;
   ToggleDebugPanel();
-  VisibilityStep = [] {
+  VisibilityStep = [](const CullingView&) {
     for (size_t i = 0; i < ObjectList.size(); ++i) ObjectList[i].Visible = i % 2 == 0;
-    return S_OK;
   };
-  RunVisibilityStep();
+  RunVisibilityStep(DeviceCullingView(false));
   ASSERT_GT(CullCensus.Occluded + CullCensus.OutsideFrustum, 0);
   Device->BeginScene();
   const RECT scissor{5, 6, 700, 500};
@@ -680,13 +679,12 @@ TEST_F(Drawings, TheCulledTreesAreTheHiddenOnesColouredByWhyTheyWereHidden) {
   ObjectList[2].Position = {0.0f, 12.0f, -60.0f};  // behind the camera
   UpdateCamera(FrameSeconds(), KeyStateTable);
   PlaceWorldMatrices();
-  VisibilityStep = [] {
+  VisibilityStep = [](const CullingView&) {
     ObjectList[0].Visible = true;
     ObjectList[1].Visible = ObjectList[2].Visible = false;
-    return S_OK;
   };
   ViewModes.CulledTrees = true;
-  RunVisibilityStep();
+  RunVisibilityStep(DeviceCullingView(false));
   EXPECT_EQ(CullCensus.Occluded, 1);
   EXPECT_EQ(CullCensus.OutsideFrustum, 1);
   EXPECT_EQ(CullCensus.Fates[1], TreeFate::Occluded);
@@ -710,16 +708,15 @@ TEST_F(Drawings, TheCulledTreesAreTheHiddenOnesColouredByWhyTheyWereHidden) {
   ToggleCullingCamera();
   CameraRotation.y = 3.14159265f;
   UpdateCamera(FrameSeconds(), KeyStateTable);
-  VisibilityStep = [] {
+  VisibilityStep = [](const CullingView&) {
     for (SceneObject& tree : ObjectList) tree.Visible = false;
-    return S_OK;
   };
-  RunVisibilityStep();
+  RunVisibilityStep(DeviceCullingView(false));
   EXPECT_EQ(CullCensus.Fates[2], TreeFate::OutsideFrustum);
   EXPECT_EQ(CullCensus.Occluded, 2);
   EXPECT_EQ(CullCensus.OutsideFrustum, 1);
   ToggleCullingCamera();
-  RunVisibilityStep();
+  RunVisibilityStep(DeviceCullingView(false));
   EXPECT_EQ(CullCensus.Fates[2], TreeFate::Occluded);
   EXPECT_EQ(CullCensus.Fates[1], TreeFate::OutsideFrustum);
   EXPECT_EQ(CullCensus.Occluded, 1);

@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "app/window.h"
+#include "frame/frame.h"
 #include "gfx/device.h"
 #include "occlusion/blocking_queries.h"
+#include "occlusion/occlusion.h"
 #include "occlusion/visibility_strategy.h"
 #include "platform/null/null_platform.h"
-#include "render/frame.h"
-#include "occlusion/occlusion.h"
 #include "scene/scene.h"
 #include "scratch_folder.h"
 #include "test_device.h"
@@ -90,11 +90,11 @@ TEST_F(Window, ADeviceThatCannotBeCreatedEndsStartUpBeforeTheScene) {
 
 // The first frame queues a key and the close request, as a user would while
 // the program runs; the loop handles them and ends without another frame.
-HRESULT FirstFrameQueuesClose() {
+void FirstFrameQueuesClose(const CullingView& view) {
   VisibilityStep = RenderOcclusion;
   null_platform::PostWindowMessage(WM_KEYDOWN, 'W');
   null_platform::PostWindowMessage(WM_CLOSE);
-  return RenderOcclusion();
+  RenderOcclusion(view);
 }
 
 TEST_F(Window, ClosingRunsCleanupOnceAndNoFrameFollows) {

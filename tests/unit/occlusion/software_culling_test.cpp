@@ -74,7 +74,7 @@ class SoftwareCulling : public ::testing::Test {
   static std::vector<bool> Step(const std::vector<SceneObject>& trees) {
     ObjectList = trees;
     PlaceWorldMatrices();
-    EXPECT_EQ(RenderSoftwareOcclusion(), S_OK);
+    RenderSoftwareOcclusion(DeviceCullingView(false));
     std::vector<bool> visible;
     for (const SceneObject& tree : ObjectList) visible.push_back(tree.Visible);
     return visible;

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "frame/frame.h"
 #include "render/detail_choice.h"
-#include "render/frame.h"
 #include "render/impostors.h"
 #include "scene/detail_levels.h"
 #include "scratch_folder.h"

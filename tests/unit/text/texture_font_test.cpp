@@ -294,7 +294,7 @@ TEST_F(BuildAtlasTest, ReleasesAreOrderedAndHappenOnce) {
   TextureFont font("Verdana", 8, 0);
   ASSERT_EQ(font.BuildAtlas(Device), S_OK);
   null_platform::ClearLog();
-  EXPECT_EQ(font.ReleaseDrawResources(), S_OK);
+  font.ReleaseDrawResources();
   EXPECT_EQ(Log(), (std::vector<std::string>{"VertexBuffer#1.Release", "StateBlock#1.Release",
                                               "StateBlock#2.Release"}));
   EXPECT_EQ(font.QuadBuffer, nullptr);
@@ -304,7 +304,7 @@ TEST_F(BuildAtlasTest, ReleasesAreOrderedAndHappenOnce) {
   EXPECT_EQ(FontObjects(), 1);
 
   null_platform::ClearLog();
-  EXPECT_EQ(font.ReleaseDrawResources(), S_OK);
+  font.ReleaseDrawResources();
   EXPECT_TRUE(Log().empty());
 
   font.ReleaseAll();

@@ -1,7 +1,7 @@
 // The choice among the visibility strategies, kept as the frame's step
 // itself, so that a measurement that sets the step directly stays in charge.
 #include "occlusion/visibility_strategy.h"
-#include "render/view_modes.h"
+#include "view/view_modes.h"
 
 void CycleVisibilityStrategy() {
   VisibilityStep = VisibilityStrategies[(StrategyInForce() + 1) % VisibilityStrategyCount].Step;

@@ -1,4 +1,4 @@
-#include "render/culled_trees.h"
+#include "view/culled_trees.h"
 
 #include "gfx/device.h"
 #include "gfx/release.h"
@@ -71,10 +71,10 @@ void DrawBounds(const SceneObject& tree, const D3DMATERIAL9& material) {
 
 }  // namespace
 
-void TakeCullCensus(const D3DXMATRIX& view, const D3DXMATRIX& projection) {
+void TakeCullCensus(const CullingView& view) {
   CullCensus.Fates.assign(ObjectList.size(), TreeFate::Drawn);
   CullCensus.OutsideFrustum = CullCensus.Occluded = 0;
-  TreeSphereTest frustum(FrustumOf(view, projection));
+  TreeSphereTest frustum(view.Frustum);
   for (size_t i = 0; i < ObjectList.size(); ++i) {
     if (ObjectList[i].Visible) continue;
     const bool inside = frustum.Inside(ObjectList[i]);

@@ -1,19 +1,23 @@
-#include "render/frame.h"
+#include "frame/frame.h"
 
 #include "camera/camera.h"
 #include "camera/camera_recording.h"
+#include "frame/stats_overlay.h"
 #include "gfx/device.h"
-#include "occlusion/occlusion.h"
+#include "occlusion/culling_view.h"
 #include "occlusion/visibility_strategy.h"
+#include "panel/debug_panel.h"
 #include "render/detail_choice.h"
 #include "render/detail_drawing.h"
-#include "render/comparison.h"
 #include "render/frame_timer.h"
 #include "render/impostors.h"
 #include "render/screenshot.h"
-#include "render/stats_overlay.h"
-#include "render/view_modes.h"
 #include "scene/scene.h"
+#include "view/comparison.h"
+#include "view/culled_trees.h"
+#include "view/pass_timer.h"
+#include "view/view_drawing.h"
+#include "view/view_modes.h"
 
 void (*FrameStepEnded)(FrameStep step) = nullptr;
 
@@ -56,24 +60,23 @@ void DrawScene() {
   DrawViewModes();
   StepEnded(FrameStep::Scene);
   DrawStats();
-  if (PanelSteps.Draw) PanelSteps.Draw();
+  DrawDebugPanel();
   StepEnded(FrameStep::Overlay);
 }
 
 }  // namespace
 
-HRESULT RenderFrame(const uint8_t keys[256]) {
+void RenderFrame(const uint8_t keys[256]) {
   FrameStats = {};
   UpdateCamera(FrameSeconds(), keys);
   RecordCameraPose();
   PlaceWorldMatrices();
   StepEnded(FrameStep::Camera);
-  CompareWhenAsked();
-  OcclusionBufferSaveAsked = keys[static_cast<unsigned char>('M')] != 0;
-  RunVisibilityStep();
-  OcclusionBufferSaveAsked = false;
+  const CullingView camera = DeviceCullingView(keys[static_cast<unsigned char>('M')] != 0);
+  CompareWhenAsked(camera);
+  RunVisibilityStep(camera);
   FrameStats.QueriesIssued = QueriesIssuedInForce();
-  if (DetailSettings.On) PrepareDetailDrawing();
+  if (DetailSettings.On) PrepareDetailDrawing(camera);
   StepEnded(FrameStep::Visibility);
   if (SUCCEEDED(Device->BeginScene())) {
     DrawScene();
@@ -83,5 +86,11 @@ HRESULT RenderFrame(const uint8_t keys[256]) {
   Device->Present(nullptr, nullptr, nullptr, nullptr);
   StepEnded(FrameStep::Present);
   UpdateFps();
-  return S_OK;
+}
+
+void ReleaseViewModeResources() {
+  ReleaseViewDrawing();
+  ReleaseCulledTrees();
+  ReleaseDebugPanelResources();
+  ReleasePassTimer();
 }

@@ -1,4 +1,4 @@
-#include "render/stats_overlay.h"
+#include "frame/stats_overlay.h"
 
 #include <cassert>
 #include <charconv>
@@ -7,14 +7,14 @@
 #include "camera/camera.h"
 #include "camera/camera_recording.h"
 #include "gfx/device.h"
-#include "render/frame_stats.h"
 #include "render/detail_choice.h"
+#include "render/frame_stats.h"
 #include "render/frame_timer.h"
 #include "render/key_help.h"
-#include "render/pass_timer.h"
-#include "render/view_modes.h"
 #include "scene/scene.h"
 #include "text/texture_font.h"
+#include "view/pass_timer.h"
+#include "view/view_modes.h"
 
 TextureFont* OverlayFont = nullptr;
 std::ostringstream StatsStream;
@@ -79,7 +79,7 @@ std::string GeneralNumber(double value) {
   return text;
 }
 
-HRESULT DrawStats() {
+void DrawStats() {
   StatsStream.str("");
   WriteStats();
   if (AnyViewModeOn()) WriteViewModeLine();
@@ -98,5 +98,4 @@ HRESULT DrawStats() {
     StatsStream << "Keys:\n" << KeyHelpText;
     DrawComposed(TextLeft, HelpTop, HelpColour);
   }
-  return 0;
 }

@@ -1,4 +1,4 @@
-#include "render/pass_timer.h"
+#include "view/pass_timer.h"
 
 #include "gfx/device.h"
 #include "gfx/release.h"

@@ -1,13 +1,12 @@
-#include "render/comparison.h"
+#include "view/comparison.h"
 
 #include "camera/camera.h"
 #include "camera/camera_pose.h"
-#include "gfx/device.h"
 #include "occlusion/visibility_reference.h"
 #include "occlusion/visibility_strategy.h"
 #include "render/frame_timer.h"
-#include "render/view_modes.h"
 #include "scene/scene.h"
+#include "view/view_modes.h"
 
 ComparisonRecord Comparison{};
 
@@ -23,13 +22,13 @@ void SetVisibleFlags(const std::vector<bool>& flags) {
   for (size_t i = 0; i < ObjectList.size(); ++i) ObjectList[i].Visible = flags[i];
 }
 
-ComparisonRow RunOnce(const VisibilityStrategyRecord& strategy,
+ComparisonRow RunOnce(const VisibilityStrategyRecord& strategy, const CullingView& view,
                       const VisibilityReference& reference) {
   VisibilityStep = strategy.Step;
-  if (CarriesVisibilityOver(strategy))
-    for (int i = 0; i < ComparisonLeadInSteps; ++i) strategy.Step();
+  if (strategy.CarriesVisibility)
+    for (int i = 0; i < ComparisonLeadInSteps; ++i) strategy.Step(view);
   const double start = GetTime();
-  strategy.Step();
+  strategy.Step(view);
   const double seconds = GetTime() - start;
   const VisibilityErrors errors = CompareWithReference(reference);
   int kept = 0;
@@ -42,18 +41,17 @@ ComparisonRow RunOnce(const VisibilityStrategyRecord& strategy,
           strategy.QueriesIssued ? *strategy.QueriesIssued : 0};
 }
 
-// With the culling camera's view and projection on the device.
-void CompareStrategies() {
+void CompareStrategies(const CullingView& view) {
   Comparison.Rows.clear();
   VisibilityReference reference;
-  if (FAILED(MeasureVisibilityReference(&reference))) {
+  if (FAILED(MeasureVisibilityReference(view, &reference))) {
     Comparison.Failure = FailureText();
     return;
   }
   Comparison.Failure.clear();
   SetCarriedVisibilityAside();
   for (int i = 0; i < VisibilityStrategyCount; ++i)
-    Comparison.Rows.push_back(RunOnce(VisibilityStrategies[i], reference));
+    Comparison.Rows.push_back(RunOnce(VisibilityStrategies[i], view, reference));
   PutCarriedVisibilityBack();
 }
 
@@ -61,23 +59,17 @@ void CompareStrategies() {
 
 void RequestComparison() { Comparison.Asked = true; }
 
-void CompareWhenAsked() {
+void CompareWhenAsked(const CullingView& camera) {
   if (!Comparison.Asked) return;
   Comparison.Asked = false;
   Comparison.Frozen = ViewModes.CullingCameraFrozen;
   Comparison.Pose = FormatCameraPose(CameraPosition, CameraRotation);
-  HRESULT (*const inForce)() = VisibilityStep;
+  void (*const inForce)(const CullingView&) = VisibilityStep;
   const std::vector<bool> flags = VisibleFlags();
-  D3DXMATRIX view, projection;
-  Device->GetTransform(D3DTS_VIEW, &view);
-  Device->GetTransform(D3DTS_PROJECTION, &projection);
-  if (Comparison.Frozen) {
-    Device->SetTransform(D3DTS_VIEW, &ViewModes.FrozenView);
-    Device->SetTransform(D3DTS_PROJECTION, &ViewModes.FrozenProjection);
-  }
-  CompareStrategies();
-  Device->SetTransform(D3DTS_VIEW, &view);
-  Device->SetTransform(D3DTS_PROJECTION, &projection);
+  CullingView culling = ChosenCullingView(camera);
+  culling.SaveBuffer = false;
+  CompareStrategies(culling);
+  if (!culling.OnDevice) SetViewTransforms(camera);
   SetVisibleFlags(flags);
   VisibilityStep = inForce;
 }

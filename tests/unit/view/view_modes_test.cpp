@@ -13,16 +13,16 @@
 #include "app/held_input.h"
 #include "app/window.h"
 #include "camera/camera.h"
+#include "frame/frame.h"
 #include "occlusion/blocking_queries.h"
 #include "occlusion/visibility_strategy.h"
 #include "platform/null/null_device.h"
-#include "render/frame.h"
 #include "render/frame_timer.h"
-#include "render/pass_timer.h"
-#include "render/view_drawing.h"
-#include "render/view_modes.h"
 #include "test_device.h"
 #include "text/texture_font.h"
+#include "view/pass_timer.h"
+#include "view/view_drawing.h"
+#include "view/view_modes.h"
 
 namespace {
 
@@ -42,7 +42,8 @@ D3DMATRIX TransformOnDevice(D3DTRANSFORMSTATETYPE state) {
 
 bool Same(const D3DMATRIX& a, const D3DMATRIX& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// What the visibility step saw of the camera, and how often it ran.
+// The view the visibility step was handed, and how often it ran; the step
+// puts the view on the device, as a strategy that draws there does.
 struct StepRecord {
   int Runs;
   D3DMATRIX View, Projection;
@@ -50,12 +51,12 @@ struct StepRecord {
 };
 StepRecord Seen{};
 
-HRESULT RecordingStep() {
+void RecordingStep(const CullingView& view) {
   ++Seen.Runs;
-  Seen.View = TransformOnDevice(D3DTS_VIEW);
-  Seen.Projection = TransformOnDevice(D3DTS_PROJECTION);
+  Seen.View = view.View;
+  Seen.Projection = view.Projection;
+  PutViewOnDevice(view);
   null_platform::AdvanceTime(Seen.AdvanceSeconds);
-  return 0;
 }
 
 class ViewModesTest : public ::testing::Test {
@@ -137,7 +138,7 @@ TEST_F(ViewModesTest, TheFrozenCameraStandsInOnlyAroundTheStep) {
   Device->SetTransform(D3DTS_PROJECTION, &liveProjection);
   VisibilityStep = RecordingStep;
 
-  RunVisibilityStep();
+  RunVisibilityStep(DeviceCullingView(false));
   EXPECT_EQ(Seen.Runs, 1);
   EXPECT_TRUE(Same(Seen.View, frozenView));
   EXPECT_TRUE(Same(Seen.Projection, frozenProjection));
@@ -145,7 +146,7 @@ TEST_F(ViewModesTest, TheFrozenCameraStandsInOnlyAroundTheStep) {
   EXPECT_TRUE(Same(TransformOnDevice(D3DTS_PROJECTION), liveProjection));
 
   ToggleCullingCamera();
-  RunVisibilityStep();
+  RunVisibilityStep(DeviceCullingView(false));
   EXPECT_EQ(Seen.Runs, 2);
   EXPECT_TRUE(Same(Seen.View, liveView));
   EXPECT_TRUE(Same(Seen.Projection, liveProjection));
@@ -153,10 +154,12 @@ TEST_F(ViewModesTest, TheFrozenCameraStandsInOnlyAroundTheStep) {
 
 TEST_F(ViewModesTest, WithNoModeOnTheStepRunsAloneAndUntimed) {
   VisibilityStep = RecordingStep;
-  RecordingStep();
+  const CullingView camera = DeviceCullingView(false);
+  null_platform::ClearLog();
+  RecordingStep(camera);
   const std::vector<std::string> alone = null_platform::Log();
   null_platform::ClearLog();
-  RunVisibilityStep();
+  RunVisibilityStep(camera);
   EXPECT_EQ(Seen.Runs, 2);
   EXPECT_EQ(null_platform::Log(), alone);
   null_platform::ClearLog();
@@ -168,18 +171,18 @@ TEST_F(ViewModesTest, TheDeviceTimesTheStepAndIsReadAFrameLaterWithoutWaiting) {
   ViewModes.BufferInset = true;
   VisibilityStep = RecordingStep;
   null_platform::SetElapsedTime(2500000);
-  RunVisibilityStep();
+  RunVisibilityStep(DeviceCullingView(false));
   EXPECT_EQ(LogContaining("CreateQuery(256)").size(), 1u);
   EXPECT_EQ(LogContaining(".Issue").size(), 2u);
   EXPECT_EQ(PassTime.Milliseconds, 0.0f);  // not read yet
 
   null_platform::SetPendingPolls(1);
-  RunVisibilityStep();  // the answer is read
+  RunVisibilityStep(DeviceCullingView(false));  // the answer is read
   EXPECT_FLOAT_EQ(PassTime.Milliseconds, 2.5f);
   EXPECT_TRUE(PassTime.OnDevice);
   EXPECT_EQ(LogContaining(".Issue").size(), 4u);
   null_platform::SetElapsedTime(7000000);
-  RunVisibilityStep();  // still pending: this frame is not timed
+  RunVisibilityStep(DeviceCullingView(false));  // still pending: this frame is not timed
   EXPECT_FLOAT_EQ(PassTime.Milliseconds, 2.5f);
   EXPECT_EQ(LogContaining(".Issue").size(), 4u);
   EXPECT_TRUE(LogContaining("GetData(8, 0x0)").size() == 2u);  // never flushed, never waited on
@@ -192,11 +195,11 @@ TEST_F(ViewModesTest, WithoutADeviceTimerTheCounterTimesTheStep) {
   VisibilityStep = RecordingStep;
   Seen.AdvanceSeconds = 0.003;
   null_platform::FailCall("CreateQuery", 1, D3DERR_NOTAVAILABLE);
-  RunVisibilityStep();
+  RunVisibilityStep(DeviceCullingView(false));
   EXPECT_NEAR(PassTime.Milliseconds, 3.0f, 1e-3f);
   EXPECT_FALSE(PassTime.OnDevice);
   Seen.AdvanceSeconds = 0.0125;
-  RunVisibilityStep();
+  RunVisibilityStep(DeviceCullingView(false));
   EXPECT_NEAR(PassTime.Milliseconds, 12.5f, 1e-3f);
   EXPECT_EQ(LogContaining("CreateQuery").size(), 1u);  // asked once per device
 }

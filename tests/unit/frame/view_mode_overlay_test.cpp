@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "camera/camera.h"
+#include "frame/frame.h"
+#include "frame/stats_overlay.h"
 #include "occlusion/blocking_queries.h"
 #include "occlusion/occlusion.h"
 #include "occlusion/visibility_strategy.h"
 #include "overlay_fixture.h"
-#include "render/frame.h"
 #include "render/frame_timer.h"
 #include "render/key_help.h"
-#include "render/pass_timer.h"
-#include "render/stats_overlay.h"
-#include "render/view_modes.h"
 #include "scene/scene.h"
+#include "view/pass_timer.h"
+#include "view/view_modes.h"
 
 namespace {
 

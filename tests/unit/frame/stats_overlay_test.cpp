@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "camera/camera.h"
+#include "frame/frame.h"
+#include "frame/stats_overlay.h"
 #include "overlay_fixture.h"
-#include "render/frame.h"
 #include "render/frame_timer.h"
-#include "render/stats_overlay.h"
 #include "scene/scene.h"
 
 namespace {
@@ -65,7 +65,7 @@ TEST_F(StatsOverlayTest, DrawsTheStatisticsTopLeftAndTheControlsAboveTheBottomEd
     PresentParams.BackBufferHeight = c.backBufferHeight;
     StatsStream << "left over from before";
 
-    const Drawing drawn = Record([] { EXPECT_EQ(DrawStats(), 0); });
+    const Drawing drawn = Record([] { DrawStats(); });
     const Drawing expected = Record([&] {
       font.DrawString(10.0f, 10.0f, 0xF5FFFFFF, c.stats, 0);
       font.DrawString(10.0f, c.controlsY, 0xFFE6F014, OverlayControls, 0);
@@ -84,7 +84,7 @@ TEST_F(StatsOverlayTest, AFontThatCannotDrawLeavesTheFrameAlone) {
   font.ReleaseDrawResources();
   font.ReleaseAll();  // the capture buffer went with the draw resources
   null_platform::ClearLog();
-  EXPECT_EQ(DrawStats(), 0);
+  DrawStats();
   EXPECT_TRUE(Log().empty());
 }
 

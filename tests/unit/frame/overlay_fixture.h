@@ -7,7 +7,7 @@
 #include "capture_buffer.h"
 #include "fake_glyphs.h"
 #include "font_fixture.h"
-#include "render/stats_overlay.h"
+#include "frame/stats_overlay.h"
 #include "text/texture_font.h"
 
 // The controls text the overlay writes above the bottom edge.

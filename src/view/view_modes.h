@@ -6,10 +6,12 @@
 #pragma once
 
 #include "gfx/d3dx9.h"
+#include "occlusion/culling_view.h"
 
 struct ViewModesRecord {
-  // While set, the visibility step sees FrozenView and FrozenProjection
-  // instead of the camera's transforms, and the frame draws their frustum.
+  // While set, the visibility step is handed the view of FrozenView and
+  // FrozenProjection instead of the camera's, and the frame draws their
+  // frustum.
   bool CullingCameraFrozen;
   D3DXMATRIX FrozenView;
   D3DXMATRIX FrozenProjection;
@@ -30,34 +32,25 @@ const char* VisibilityStrategyName();
 // own pass. A step a measurement put in place is none of them.
 bool OtherVisibilityStrategyInForce();
 // Freezes the culling camera at the view and projection the device holds
-// (the last frame's camera), or thaws it.
+// (the last frame's camera, DeviceCullingView), or thaws it.
 void ToggleCullingCamera();
 // True while a mode is on: a strategy other than the first, any of the
 // record's, or the levels of detail (DetailSettings.On).
 bool AnyViewModeOn();
 
-// The frame's visibility step: as it stands while no mode is on; otherwise
-// timed, and under the frozen camera while that is frozen, with the live
-// transforms back on the device afterwards; followed by the census of the
-// hidden trees while the culled trees or the panel are shown.
-void RunVisibilityStep();
+// The culling view the modes choose from the camera's: the frozen camera's
+// while it is frozen (asking for the buffer as the camera's view does),
+// the camera's otherwise.
+CullingView ChosenCullingView(const CullingView& camera);
+// The frame's visibility step, handed the camera's view: as it stands while
+// no mode is on; otherwise timed, under the chosen view, with the camera's
+// transforms back on the device afterwards when that was another; followed
+// by the census of the hidden trees while the culled trees or the panel are
+// shown.
+void RunVisibilityStep(const CullingView& camera);
 // In the main scene after the trees: the culled trees while they are shown,
 // the levels tinted while the levels of detail are on and tinted,
 // the frozen camera's frustum while it is frozen, then the occlusion buffer's
-// inset while that is on. The inset shows the buffer as the last pass that
-// drew into it left it; while the software strategy is the step, its own
-// buffer.
+// inset while that is on. The inset shows the strategy's own picture of its
+// buffer (InsetTextureInForce).
 void DrawViewModes();
-// The debug panel's steps, handed over by the panel (which sits above the
-// frame) when it is first shown; both null until then, when there is nothing
-// to draw or release. Draw runs in the scene after the overlay; Release runs
-// among the view modes' releases (ReleaseViewModeResources).
-struct PanelStepsRecord {
-  void (*Draw)();
-  void (*Release)();
-};
-extern PanelStepsRecord PanelSteps;
-
-// Releases what the modes and the panel made on the device, before a reset
-// and at the end.
-void ReleaseViewModeResources();

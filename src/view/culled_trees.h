@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gfx/d3dx9.h"
+#include "occlusion/culling_view.h"
 
 enum class TreeFate : uint8_t { Drawn, OutsideFrustum, Occluded };
 
@@ -17,11 +18,11 @@ struct CullCensusRecord {
 };
 extern CullCensusRecord CullCensus;
 
-// After the visibility step, given the culling camera's view and projection:
-// sorts every tree by its Visible flag and, for a hidden one, by the test the
+// After the visibility step, given the culling view it was handed: sorts
+// every tree by its Visible flag and, for a hidden one, by the test the
 // frustum strategy makes. Every strategy is judged alike, whether or not it
 // tests the frustum itself.
-void TakeCullCensus(const D3DXMATRIX& view, const D3DXMATRIX& projection);
+void TakeCullCensus(const CullingView& view);
 
 constexpr uint32_t OccludedColour = 0xFFFF0000;        // red
 constexpr uint32_t OutsideFrustumColour = 0xFFFF9900;  // orange

@@ -2,7 +2,7 @@
 // three digits.
 #include <gtest/gtest.h>
 
-#include "render/stats_overlay.h"
+#include "frame/stats_overlay.h"
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "occlusion/culling_view.h"
+
 struct ComparisonRow {
   const char* Strategy;
   int Kept;        // trees the step kept
@@ -36,7 +38,8 @@ constexpr int ComparisonLeadInSteps = 3;
 
 // Asks for a comparison at the next frame's visibility step.
 void RequestComparison();
-// In the frame, before its visibility step: the comparison asked for, if one
-// was, with the culling camera's view and projection on the device
-// meanwhile.
-void CompareWhenAsked();
+// In the frame, before its visibility step, handed the camera's view: the
+// comparison asked for, if one was, at the culling view the view modes
+// choose (ChosenCullingView), the buffer not saved; the camera's transforms
+// are back on the device afterwards.
+void CompareWhenAsked(const CullingView& camera);

@@ -1,4 +1,4 @@
-#include "render/view_drawing.h"
+#include "view/view_drawing.h"
 
 #include <algorithm>
 

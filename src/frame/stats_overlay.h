@@ -18,8 +18,8 @@ extern TextureFont* OverlayFont;
 extern std::ostringstream StatsStream;
 
 // Draws the texts with OverlayFont; called once per frame inside the scene,
-// after the trees. Always 0.
-HRESULT DrawStats();
+// after the trees.
+void DrawStats();
 
 // A float as the overlay writes it: 6 significant digits in the general
 // format, the exponent with its sign and three digits (1e-005, 1.23457e+006).
