@@ -87,8 +87,8 @@ std::optional<std::string> ApplyOptions(const CLI::App& app, const OptionTexts& 
   if (app.count("--strategy")) {
     const VisibilityStrategyRecord* strategy = FindVisibilityStrategy(texts.strategy.c_str());
     if (!strategy)
-      return OptionValue("--strategy", texts.strategy) + ": no such strategy (" +
-             StrategyNames() + ")";
+      return OptionValue("--strategy", texts.strategy) + ": no such strategy (" + StrategyNames() +
+             ")";
     VisibilityStep = strategy->Step;
   }
   if (app.count("--camera")) {
@@ -98,8 +98,7 @@ std::optional<std::string> ApplyOptions(const CLI::App& app, const OptionTexts& 
     CameraStart.Chosen = true;
   }
   if (app.count("--window") && !ReadSize(texts.window, LargestWindowSide,
-                                         &WindowSettings.ClientWidth,
-                                         &WindowSettings.ClientHeight))
+                                         &WindowSettings.ClientWidth, &WindowSettings.ClientHeight))
     return OptionValue("--window", texts.window) + ": not WxH, each from 1 to " +
            std::to_string(LargestWindowSide);
   if (app.count("--window") && texts.fullscreen)
@@ -114,9 +113,10 @@ std::optional<std::string> ApplyOptions(const CLI::App& app, const OptionTexts& 
 }  // namespace
 
 std::optional<int> ReadCommandLine(int argc, const char* const* argv, FILE* out, FILE* err) {
-  CLI::App app("Draws a forest culled by occlusion queries, reading Materials/ from the working\n"
-               "directory; M writes the occlusion buffer to buffer.bmp there.",
-               "occlusion-culling");
+  CLI::App app(
+      "Draws a forest culled by occlusion queries, reading Materials/ from the working\n"
+      "directory; M writes the occlusion buffer to buffer.bmp there.",
+      "occlusion-culling");
   PrepareOptions(app);
   OptionTexts texts;
   DeclareOptions(app, texts);

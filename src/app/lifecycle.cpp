@@ -147,11 +147,13 @@ HRESULT CheckResize() {
   GetClientRect(MainWindow, &client);
   const UINT clientWidth = static_cast<UINT>(client.right - client.left);
   const UINT clientHeight = static_cast<UINT>(client.bottom - client.top);
-  if (clientWidth == PresentParams.BackBufferWidth && clientHeight == PresentParams.BackBufferHeight)
+  if (clientWidth == PresentParams.BackBufferWidth &&
+      clientHeight == PresentParams.BackBufferHeight)
     return S_OK;
   UINT width = 0, height = 0;
   FitBackBuffer(clientWidth, clientHeight, &width, &height);
-  if (width == PresentParams.BackBufferWidth && height == PresentParams.BackBufferHeight) return S_OK;
+  if (width == PresentParams.BackBufferWidth && height == PresentParams.BackBufferHeight)
+    return S_OK;
   PresentParams.BackBufferWidth = width;
   PresentParams.BackBufferHeight = height;
   if (Device) return ResetDevice();

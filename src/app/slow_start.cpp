@@ -19,7 +19,8 @@ SlowStartNotice::~SlowStartNotice() {
 
 void SlowStartNotice::Watch(double seconds, std::FILE* out) {
   std::unique_lock<std::mutex> hold(lock_);
-  if (ended_.wait_for(hold, std::chrono::duration<double>(seconds), [this] { return done_; })) return;
+  if (ended_.wait_for(hold, std::chrono::duration<double>(seconds), [this] { return done_; }))
+    return;
   std::fprintf(out, "occlusion-culling: still starting after %g s: %s\n", seconds,
                StartStep().c_str());
   std::fflush(out);

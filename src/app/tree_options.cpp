@@ -56,7 +56,8 @@ std::optional<std::string> ApplyTreeOptions(const CLI::App& app, const TreeOptio
     if (texts.scene.empty()) return OptionValue("--scene", texts.scene) + ": names no file";
     for (const char* name : {"--tree", "--tree-bounds", "--tree-scale", "--trees", "--seed"}) {
       if (app.get_option_no_throw(name) && app.count(name))
-        return std::string("--scene and ") + name + " go one at a time: the scene file places the objects";
+        return std::string("--scene and ") + name +
+               " go one at a time: the scene file places the objects";
     }
     SceneSettings.File = texts.scene;
   }

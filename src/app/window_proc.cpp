@@ -54,7 +54,8 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_KEYDOWN:
       // A key already held is repeating.
-      if (wParam < sizeof KeyStateTable && !KeyStateTable[wParam]) HoldInput(message, wParam, lParam);
+      if (wParam < sizeof KeyStateTable && !KeyStateTable[wParam])
+        HoldInput(message, wParam, lParam);
       SetKeyState(wParam, 1);
       break;
     case WM_KEYUP:

@@ -17,8 +17,8 @@ extern void (*FrameStepEnded)(FrameStep step);
 // (DeviceCullingView), a comparison asked for (CompareWhenAsked), the
 // visibility step, the sky box, terrain and visible
 // trees, what the view modes draw, the overlay, the debug panel, a
-// screenshot asked for, Present and the frame count, in that order. With M held in keys the visibility step writes the occlusion buffer
-// to "buffer.bmp" as it ends the buffer's scene.
+// screenshot asked for, Present and the frame count, in that order. With M held in keys the
+// visibility step writes the occlusion buffer to "buffer.bmp" as it ends the buffer's scene.
 void RenderFrame(const uint8_t keys[256]);
 
 // Releases what the view modes and the debug panel made on the device,

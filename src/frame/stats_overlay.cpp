@@ -52,7 +52,8 @@ void WriteViewModeLine() {
   StatsStream << "Culling: " << (strategy ? strategy : "(another step)") << ", pass " << time
               << " ms " << (PassTime.OnDevice ? "(GPU)" : "(CPU)");
   if (ViewModes.CullingCameraFrozen) StatsStream << ", culling camera frozen";
-  if (DetailSettings.On) StatsStream << ", levels of detail (" << GeneralNumber(DetailSettings.MaxPixels) << " px)";
+  if (DetailSettings.On)
+    StatsStream << ", levels of detail (" << GeneralNumber(DetailSettings.MaxPixels) << " px)";
   StatsStream << "\n";
 }
 
@@ -74,7 +75,8 @@ std::string GeneralNumber(double value) {
   if (e != std::string::npos) {
     const size_t exponentStart = e + 2;  // past the sign
     const size_t exponentLength = text.size() - exponentStart;
-    if (exponentLength < ExponentDigits) text.insert(exponentStart, ExponentDigits - exponentLength, '0');
+    if (exponentLength < ExponentDigits)
+      text.insert(exponentStart, ExponentDigits - exponentLength, '0');
   }
   return text;
 }
@@ -83,7 +85,8 @@ void DrawStats() {
   StatsStream.str("");
   WriteStats();
   if (AnyViewModeOn()) WriteViewModeLine();
-  if (CameraRecording.File) StatsStream << "Recording the camera path to " << CameraRecording.Name << "\n";
+  if (CameraRecording.File)
+    StatsStream << "Recording the camera path to " << CameraRecording.Name << "\n";
   DrawComposed(TextLeft, StatsTop, StatsColour);
 
   StatsStream.str("");

@@ -104,8 +104,8 @@ HRESULT D3DXCreateTexture(IDirect3DDevice9* device, UINT width, UINT height, UIN
                           DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture);
 
 HRESULT D3DXCreateRenderToSurface(IDirect3DDevice9* device, UINT width, UINT height,
-                                  D3DFORMAT format, BOOL depthStencil,
-                                  D3DFORMAT depthStencilFormat, ID3DXRenderToSurface** result);
+                                  D3DFORMAT format, BOOL depthStencil, D3DFORMAT depthStencilFormat,
+                                  ID3DXRenderToSurface** result);
 
 // Writes the whole surface as an image file, replacing any file of that name.
 // Only D3DXIFF_BMP and D3DXIFF_PNG (8-bit RGB) are supported; palette and
@@ -118,8 +118,8 @@ HRESULT D3DXSaveSurfaceToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format
 // each next one stride bytes further: its centre is their mean, its radius the
 // largest distance of one from it. D3DERR_INVALIDCALL without a position or
 // an out argument.
-HRESULT D3DXComputeBoundingSphere(const D3DXVECTOR3* firstPosition, DWORD numVertices,
-                                  DWORD stride, D3DXVECTOR3* center, float* radius);
+HRESULT D3DXComputeBoundingSphere(const D3DXVECTOR3* firstPosition, DWORD numVertices, DWORD stride,
+                                  D3DXVECTOR3* center, float* radius);
 // The axis-aligned box round the same run of positions: the least and the
 // greatest coordinate on each axis.
 HRESULT D3DXComputeBoundingBox(const D3DXVECTOR3* firstPosition, DWORD numVertices, DWORD stride,

@@ -7,19 +7,20 @@
 
 using HRESULT = int32_t;
 
-#define OCC_RESULTS(X)                                                  \
-  X(S_OK, 0x00000000, "success")                                        \
-  X(S_FALSE, 0x00000001, "not yet")                                     \
-  X(E_FAIL, 0x80004005, "failed")                                       \
-  X(E_OUTOFMEMORY, 0x8007000E, "out of memory")                         \
-  X(E_INVALIDARG, 0x80070057, "invalid argument")                       \
-  X(D3DERR_DEVICELOST, 0x88760868, "device lost")                       \
-  X(D3DERR_NOTAVAILABLE, 0x8876086A, "not available")                   \
-  X(D3DERR_INVALIDCALL, 0x8876086C, "invalid call")                     \
-  X(D3DERR_OUTOFVIDEOMEMORY, 0x8876017C, "out of video memory")         \
+#define OCC_RESULTS(X)                                          \
+  X(S_OK, 0x00000000, "success")                                \
+  X(S_FALSE, 0x00000001, "not yet")                             \
+  X(E_FAIL, 0x80004005, "failed")                               \
+  X(E_OUTOFMEMORY, 0x8007000E, "out of memory")                 \
+  X(E_INVALIDARG, 0x80070057, "invalid argument")               \
+  X(D3DERR_DEVICELOST, 0x88760868, "device lost")               \
+  X(D3DERR_NOTAVAILABLE, 0x8876086A, "not available")           \
+  X(D3DERR_INVALIDCALL, 0x8876086C, "invalid call")             \
+  X(D3DERR_OUTOFVIDEOMEMORY, 0x8876017C, "out of video memory") \
   X(D3DXERR_INVALIDDATA, 0x88760B59, "invalid data")
 
-#define OCC_RESULT_CONSTANT(name, value, text) constexpr HRESULT name = static_cast<HRESULT>(value##u);
+#define OCC_RESULT_CONSTANT(name, value, text) \
+  constexpr HRESULT name = static_cast<HRESULT>(value##u);
 OCC_RESULTS(OCC_RESULT_CONSTANT)
 #undef OCC_RESULT_CONSTANT
 

@@ -53,8 +53,8 @@ void PlacedBoundingSphere(const BoundingGeometry& g, const D3DXMATRIX& world, D3
   D3DXVec3TransformCoord(centre, &g.Centre, &world);
   float scale = 0.0f;
   for (int row = 0; row < 3; ++row)
-    scale = std::max(scale, std::sqrt(world.m[row][0] * world.m[row][0] +
-                                      world.m[row][1] * world.m[row][1] +
-                                      world.m[row][2] * world.m[row][2]));
+    scale = std::max(
+        scale, std::sqrt(world.m[row][0] * world.m[row][0] + world.m[row][1] * world.m[row][1] +
+                         world.m[row][2] * world.m[row][2]));
   *radius = g.Radius * scale;
 }

@@ -27,8 +27,7 @@ HRESULT MakeCube() {
       FAILED(c.CubeVertices->Lock(0, 0, &data, 0)))
     return E_FAIL;
   auto* corners = static_cast<D3DXVECTOR3*>(data);
-  for (int i = 0; i < 8; ++i)
-    corners[i] = {float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)};
+  for (int i = 0; i < 8; ++i) corners[i] = {float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)};
   c.CubeVertices->Unlock();
   if (FAILED(Device->CreateIndexBuffer(sizeof CubeIndices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
                                        D3DPOOL_DEFAULT, &c.CubeIndices, nullptr)) ||
@@ -264,7 +263,7 @@ class Traversal {
 
   const ViewFrustum frustum_;
   D3DXVECTOR3 eye_{};
-  float nearReach_ = 0.0f;  // squared
+  float nearReach_ = 0.0f;                              // squared
   std::priority_queue<std::pair<float, int>> nearest_;  // nearest first
   std::deque<Issued> issued_;
   std::vector<int> hidden_;

@@ -14,14 +14,16 @@ struct Box {
 };
 
 Box Union(const Box& a, const Box& b) {
-  return {{std::min(a.low.x, b.low.x), std::min(a.low.y, b.low.y), std::min(a.low.z, b.low.z)},
-          {std::max(a.high.x, b.high.x), std::max(a.high.y, b.high.y),
-           std::max(a.high.z, b.high.z)}};
+  return {
+      {std::min(a.low.x, b.low.x), std::min(a.low.y, b.low.y), std::min(a.low.z, b.low.z)},
+      {std::max(a.high.x, b.high.x), std::max(a.high.y, b.high.y), std::max(a.high.z, b.high.z)}};
 }
 
 float Coord(const D3DXVECTOR3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
-float Centre(const Box& box, int axis) { return (Coord(box.low, axis) + Coord(box.high, axis)) / 2; }
+float Centre(const Box& box, int axis) {
+  return (Coord(box.low, axis) + Coord(box.high, axis)) / 2;
+}
 
 float Extent(const Box& box, int axis) { return Coord(box.high, axis) - Coord(box.low, axis); }
 
@@ -99,6 +101,7 @@ HRESULT BuildCoherentHierarchy() {
   std::vector<int> trees(ObjectList.size());
   std::iota(trees.begin(), trees.end(), 0);
   if (!trees.empty()) BuildNode(boxes, trees, 0, trees.size(), -1);
-  for (const SceneObject& tree : ObjectList) CoherentCulling.BuiltFor.push_back(Translation(tree.World));
+  for (const SceneObject& tree : ObjectList)
+    CoherentCulling.BuiltFor.push_back(Translation(tree.World));
   return S_OK;
 }

@@ -4,7 +4,8 @@
 
 namespace {
 
-CullingView Build(const D3DXMATRIX& view, const D3DXMATRIX& projection, bool saveBuffer, bool onDevice) {
+CullingView Build(const D3DXMATRIX& view, const D3DXMATRIX& projection, bool saveBuffer,
+                  bool onDevice) {
   CullingView culling{view, projection, {}, {}, {}, saveBuffer, onDevice};
   D3DXMatrixMultiply(&culling.ViewProjection, &view, &projection);
   culling.Frustum = FrustumOf(culling.ViewProjection);

@@ -17,11 +17,16 @@ struct ClipVertex {
 // Kept where positive: z >= 0 is Direct3D's near plane.
 float PlaneDistance(const ClipVertex& v, int plane) {
   switch (plane) {
-    case 0: return v.z;
-    case 1: return GuardBand * v.w - v.x;
-    case 2: return GuardBand * v.w + v.x;
-    case 3: return GuardBand * v.w - v.y;
-    default: return GuardBand * v.w + v.y;
+    case 0:
+      return v.z;
+    case 1:
+      return GuardBand * v.w - v.x;
+    case 2:
+      return GuardBand * v.w + v.x;
+    case 3:
+      return GuardBand * v.w - v.y;
+    default:
+      return GuardBand * v.w + v.y;
   }
 }
 
@@ -40,7 +45,8 @@ int ClipAgainst(const ClipVertex* polygon, int count, int plane, ClipVertex* out
     const ClipVertex& b = polygon[(i + 1) % count];
     const float da = PlaneDistance(a, plane), db = PlaneDistance(b, plane);
     if (da >= 0.0f) out[kept++] = a;
-    if ((da >= 0.0f) != (db >= 0.0f)) out[kept++] = da >= 0.0f ? Cut(a, b, da, db) : Cut(b, a, db, da);
+    if ((da >= 0.0f) != (db >= 0.0f))
+      out[kept++] = da >= 0.0f ? Cut(a, b, da, db) : Cut(b, a, db, da);
   }
   return kept;
 }
@@ -51,8 +57,8 @@ ClipVertex ClipVertexAt(const ProjectedVertices& v, uint32_t i) {
 
 // Clips the triangle of the three vertices corners names and appends what is
 // left as a fan: its vertices to fan, the fan's triangles to indices.
-void ClipTriangle(const ProjectedVertices& vertices, const uint32_t* corners, ProjectedVertices* fan,
-                  std::vector<uint32_t>* indices) {
+void ClipTriangle(const ProjectedVertices& vertices, const uint32_t* corners,
+                  ProjectedVertices* fan, std::vector<uint32_t>* indices) {
   ClipVertex polygon[MostClippedVertices] = {ClipVertexAt(vertices, corners[0]),
                                              ClipVertexAt(vertices, corners[1]),
                                              ClipVertexAt(vertices, corners[2])};
@@ -64,7 +70,8 @@ void ClipTriangle(const ProjectedVertices& vertices, const uint32_t* corners, Pr
   }
   // A projection whose near plane does not keep w positive clips nothing
   // that could be divided safely.
-  if (count < 3 || !std::all_of(polygon, polygon + count, [](const ClipVertex& v) { return v.w > 0.0f; }))
+  if (count < 3 ||
+      !std::all_of(polygon, polygon + count, [](const ClipVertex& v) { return v.w > 0.0f; }))
     return;
   const uint32_t first = uint32_t(fan->clipX.size());
   for (int i = 0; i < count; ++i) {
@@ -82,9 +89,9 @@ void ClipTriangle(const ProjectedVertices& vertices, const uint32_t* corners, Pr
 // The triangles whose vertices all lie inside go through the SIMD set-up
 // straight away; the others are clipped here, and the fans left of them go
 // through it after.
-void SetUpTriangles(const std::vector<D3DXVECTOR3>& positions,
-                    const std::vector<uint32_t>& indices, const D3DXMATRIX& transform,
-                    FaceCull cull, int width, int height, std::vector<RasterTriangle>* out) {
+void SetUpTriangles(const std::vector<D3DXVECTOR3>& positions, const std::vector<uint32_t>& indices,
+                    const D3DXMATRIX& transform, FaceCull cull, int width, int height,
+                    std::vector<RasterTriangle>* out) {
   // Kept from call to call, so that once grown a call allocates nothing.
   thread_local ProjectedVertices vertices, fan;
   thread_local std::vector<uint32_t> clipped, fanIndices;
@@ -121,6 +128,8 @@ float CoarseFarthestDepthIn(const DepthBuffer& buffer, int left, int right, int 
 bool BoxHoldsPixelCentres(float lowX, float highX, float lowY, float highY, int width, int height) {
   constexpr float Margin = 1.0f / 16.0f;
   static_assert(Margin > TestReach + 0.5f / SnapSteps, "the margin holds the reach and the snap");
-  return std::max(0.0f, std::ceil(lowX - Margin)) <= std::min(float(width - 1), std::floor(highX + Margin)) &&
-         std::max(0.0f, std::ceil(lowY - Margin)) <= std::min(float(height - 1), std::floor(highY + Margin));
+  return std::max(0.0f, std::ceil(lowX - Margin)) <=
+             std::min(float(width - 1), std::floor(highX + Margin)) &&
+         std::max(0.0f, std::ceil(lowY - Margin)) <=
+             std::min(float(height - 1), std::floor(highY + Margin));
 }

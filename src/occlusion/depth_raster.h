@@ -51,7 +51,7 @@ struct RasterTriangle {
   float Slack[3];            // 1/64 of a pixel times the edge's length
   bool TopLeft[3];           // a pixel centre on the edge is inside
   float DepthX0, DepthY0, Depth0, DepthPerX, DepthPerY;  // the depth plane through a vertex
-  float NearestDepth;  // its vertices' least depth
+  float NearestDepth;                                    // its vertices' least depth
   int Left, Right, Top, Bottom;  // the pixels whose centres may be inside, inclusive
 };
 
@@ -64,9 +64,9 @@ enum class FaceCull { None, Clockwise, CounterClockwise };
 // viewport with depths 0 to 1. What lies behind the near plane is clipped
 // away; the rest is clipped to a band well outside the viewport, so no vertex
 // divides by a w near zero and every coordinate stays small.
-void SetUpTriangles(const std::vector<D3DXVECTOR3>& positions,
-                    const std::vector<uint32_t>& indices, const D3DXMATRIX& transform,
-                    FaceCull cull, int width, int height, std::vector<RasterTriangle>* out);
+void SetUpTriangles(const std::vector<D3DXVECTOR3>& positions, const std::vector<uint32_t>& indices,
+                    const D3DXMATRIX& transform, FaceCull cull, int width, int height,
+                    std::vector<RasterTriangle>* out);
 
 // Draws the triangles in order: a sample inside a triangle whose depth
 // compares with the buffer's replaces it. Blocks the coarse level shows no

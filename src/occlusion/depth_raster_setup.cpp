@@ -6,9 +6,9 @@
 // vertex or a cut edge put it on the same point.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "occlusion/depth_raster_setup.cpp"
+#include "occlusion/depth_raster_setup.h"
 #include "hwy/foreach_target.h"  // before highway.h
 #include "hwy/highway.h"
-#include "occlusion/depth_raster_setup.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,8 +41,8 @@ Vector Snapped(Vector v) {
 void SizeFields(size_t count, ProjectedVertices* out) {
   const size_t lanes = hn::Lanes(Floats());
   const size_t padded = (count + lanes - 1) / lanes * lanes + lanes;
-  for (std::vector<float>* field : {&out->clipX, &out->clipY, &out->clipZ, &out->clipW, &out->x,
-                                    &out->y, &out->z})
+  for (std::vector<float>* field :
+       {&out->clipX, &out->clipY, &out->clipZ, &out->clipW, &out->x, &out->y, &out->z})
     field->resize(padded);
   out->outside.resize(padded);
 }
@@ -103,8 +103,8 @@ void PlaceOnScreen(size_t count, int width, int height, ProjectedVertices* verti
   SizeFields(count, vertices);
   for (size_t i = 0; i < count; i += lanes) {
     PlaceVectorOnScreen(hn::LoadU(d, &vertices->clipX[i]), hn::LoadU(d, &vertices->clipY[i]),
-                        hn::LoadU(d, &vertices->clipZ[i]), hn::LoadU(d, &vertices->clipW[i]),
-                        width, height, i, vertices);
+                        hn::LoadU(d, &vertices->clipZ[i]), hn::LoadU(d, &vertices->clipW[i]), width,
+                        height, i, vertices);
     hn::StoreU(hn::Zero(Ints()), Ints(), &vertices->outside[i]);
   }
 }
@@ -116,7 +116,8 @@ ScreenBox ProjectBox(const D3DXVECTOR3& low, const D3DXVECTOR3& high, const D3DX
   const size_t lanes = hn::Lanes(d);
   const Vector zero = hn::Zero(d), one = hn::Set(d, 1.0f), half = hn::Set(d, 0.5f);
   const Vector w = hn::Set(d, float(width)), h = hn::Set(d, float(height));
-  Vector lowX = hn::Set(d, hwy::HighestValue<float>()), highX = hn::Set(d, hwy::LowestValue<float>());
+  Vector lowX = hn::Set(d, hwy::HighestValue<float>()),
+         highX = hn::Set(d, hwy::LowestValue<float>());
   Vector lowY = lowX, highY = highX, nearest = one;
   Mask known = hn::FirstN(d, lanes);
   for (size_t first = 0; first < 8; first += lanes) {
@@ -141,9 +142,12 @@ ScreenBox ProjectBox(const D3DXVECTOR3& low, const D3DXVECTOR3& high, const D3DX
     highY = hn::Max(highY, sy);
     nearest = hn::Min(nearest, hn::Div(cz, cw));
   }
-  return {hn::AllTrue(d, known), hn::GetLane(hn::MinOfLanes(d, lowX)),
-          hn::GetLane(hn::MaxOfLanes(d, highX)), hn::GetLane(hn::MinOfLanes(d, lowY)),
-          hn::GetLane(hn::MaxOfLanes(d, highY)), hn::GetLane(hn::MinOfLanes(d, nearest))};
+  return {hn::AllTrue(d, known),
+          hn::GetLane(hn::MinOfLanes(d, lowX)),
+          hn::GetLane(hn::MaxOfLanes(d, highX)),
+          hn::GetLane(hn::MinOfLanes(d, lowY)),
+          hn::GetLane(hn::MaxOfLanes(d, highY)),
+          hn::GetLane(hn::MinOfLanes(d, nearest))};
 }
 
 struct Corner {
@@ -189,7 +193,8 @@ void SetUpEdges(const Corner (&v)[3], TriangleLanes* lanes) {
     hn::StoreU(hn::Sub(other.x, base.x), d, lanes->stepX[e]);
     hn::StoreU(hn::Sub(other.y, base.y), d, lanes->stepY[e]);
     hn::StoreU(hn::IfThenElse(fromStart, one, hn::Neg(one)), d, lanes->sign[e]);
-    hn::StoreU(hn::Mul(reach, hn::Sqrt(hn::Add(hn::Mul(dx, dx), hn::Mul(dy, dy)))), d, lanes->slack[e]);
+    hn::StoreU(hn::Mul(reach, hn::Sqrt(hn::Add(hn::Mul(dx, dx), hn::Mul(dy, dy)))), d,
+               lanes->slack[e]);
     hn::StoreU(hn::IfThenElseZero(topLeft, one), d, lanes->topLeft[e]);
   }
 }
@@ -278,12 +283,15 @@ void SetUpInsideTriangles(const ProjectedVertices& vertices, const uint32_t* ind
     hn::Vec<Ints> i0, i1, i2;
     hn::LoadInterleaved3(di, from, i0, i1, i2);
     const int32_t* outside = vertices.outside.data();
-    const hn::Vec<Ints> o0 = hn::GatherIndex(di, outside, i0), o1 = hn::GatherIndex(di, outside, i1),
+    const hn::Vec<Ints> o0 = hn::GatherIndex(di, outside, i0),
+                        o1 = hn::GatherIndex(di, outside, i1),
                         o2 = hn::GatherIndex(di, outside, i2);
     const hn::Vec<Ints> planes = hn::Set(di, OutsideW - 1), zero = hn::Zero(di);
     const Mask valid = hn::FirstN(d, n);
-    const Mask unclipped = hn::And(valid, hn::RebindMask(d, hn::Eq(hn::Or(hn::Or(o0, o1), o2), zero)));
-    const Mask clippedAway = hn::RebindMask(d, hn::Ne(hn::And(hn::And(hn::And(o0, o1), o2), planes), zero));
+    const Mask unclipped =
+        hn::And(valid, hn::RebindMask(d, hn::Eq(hn::Or(hn::Or(o0, o1), o2), zero)));
+    const Mask clippedAway =
+        hn::RebindMask(d, hn::Ne(hn::And(hn::And(hn::And(o0, o1), o2), planes), zero));
     TriangleLanes set;
     const Corner a = Gathered(vertices, i0);
     Corner b = Gathered(vertices, i1), c = Gathered(vertices, i2);

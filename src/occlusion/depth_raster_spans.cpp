@@ -31,7 +31,9 @@ using Mask = hn::Mask<Floats>;
 // testing, everything up to the slack outside is.
 float SignedStepX(const RasterTriangle& t, int e) { return t.Sign[e] * t.StepX[e]; }
 float SignedStepY(const RasterTriangle& t, int e) { return t.Sign[e] * t.StepY[e]; }
-float Threshold(const RasterTriangle& t, int e, bool leaning) { return leaning ? -t.Slack[e] : 0.0f; }
+float Threshold(const RasterTriangle& t, int e, bool leaning) {
+  return leaning ? -t.Slack[e] : 0.0f;
+}
 
 // Whether pixels are inside one edge.
 class EdgeTest {
@@ -47,7 +49,8 @@ class EdgeTest {
     // least normal float: above the drawing threshold of 0 is at least that
     // (whether or not denormals are flushed).
     const bool inclusive = leaning || t.TopLeft[e];
-    leastInside_ = hn::Set(d, inclusive ? Threshold(t, e, leaning) : std::numeric_limits<float>::min());
+    leastInside_ =
+        hn::Set(d, inclusive ? Threshold(t, e, leaning) : std::numeric_limits<float>::min());
   }
   // The parts of the value that depend on y alone and on x alone.
   Vector RowTerm(Vector y) const { return hn::Mul(stepX_, hn::Sub(y, baseY_)); }
@@ -64,8 +67,11 @@ class EdgeTest {
 class EdgeCrossing {
  public:
   EdgeCrossing(const RasterTriangle& t, int e, bool leaning)
-      : stepX_(SignedStepX(t, e)), stepY_(SignedStepY(t, e)), baseX_(t.BaseX[e]),
-        baseY_(t.BaseY[e]), threshold_(Threshold(t, e, leaning)) {
+      : stepX_(SignedStepX(t, e)),
+        stepY_(SignedStepY(t, e)),
+        baseX_(t.BaseX[e]),
+        baseY_(t.BaseY[e]),
+        threshold_(Threshold(t, e, leaning)) {
     // Along a row the value falls by stepY_ per pixel.
     perStep_ = stepY_ == 0.0f ? 0.0f : 1.0f / stepY_;
     reach_ = 2.0f * Rounding(t) * std::fabs(perStep_) + 1.0f;
@@ -78,8 +84,10 @@ class EdgeCrossing {
     if (stepY_ == 0.0f) return;
     const float a = baseX_ + (stepX_ * (top - baseY_) - threshold_) * perStep_;
     const float b = baseX_ + (stepX_ * (bottom - baseY_) - threshold_) * perStep_;
-    if (stepY_ > 0.0f) *high = std::min(*high, std::max(a, b) + reach_);
-    else *low = std::max(*low, std::min(a, b) - reach_);
+    if (stepY_ > 0.0f)
+      *high = std::min(*high, std::max(a, b) + reach_);
+    else
+      *low = std::max(*low, std::min(a, b) - reach_);
   }
 
  private:
@@ -89,8 +97,10 @@ class EdgeCrossing {
   // a unit in the last place, so together they are off by less than 2^-22
   // of the products' magnitudes.
   float Rounding(const RasterTriangle& t) const {
-    const float across = std::max(std::fabs(float(t.Left) - baseX_), std::fabs(float(t.Right) - baseX_));
-    const float down = std::max(std::fabs(float(t.Top) - baseY_), std::fabs(float(t.Bottom) - baseY_));
+    const float across =
+        std::max(std::fabs(float(t.Left) - baseX_), std::fabs(float(t.Right) - baseX_));
+    const float down =
+        std::max(std::fabs(float(t.Top) - baseY_), std::fabs(float(t.Bottom) - baseY_));
     return (std::fabs(stepX_) * down + std::fabs(stepY_) * across) * 0x1p-22f;
   }
 
@@ -122,7 +132,8 @@ bool VisitNarrow(const RasterTriangle& t, const EdgeTest (&edges)[3], const Dept
   const Mask within = hn::FirstN(d, size_t(t.Right - t.Left + 1));
   const Vector columns[3] = {edges[0].ColumnTerm(px), edges[1].ColumnTerm(px),
                              edges[2].ColumnTerm(px)};
-  const Vector perY = hn::Set(d, t.DepthPerY), y0 = hn::Set(d, t.DepthY0), depth0 = hn::Set(d, t.Depth0);
+  const Vector perY = hn::Set(d, t.DepthPerY), y0 = hn::Set(d, t.DepthY0),
+               depth0 = hn::Set(d, t.Depth0);
   const Vector columnDepth = hn::Mul(hn::Set(d, t.DepthPerX), hn::Sub(px, hn::Set(d, t.DepthX0)));
   const Vector one = hn::Set(d, 1.0f);
   for (int y = t.Top; y <= t.Bottom;) {
@@ -132,11 +143,12 @@ bool VisitNarrow(const RasterTriangle& t, const EdgeTest (&edges)[3], const Dept
       continue;
     }
     float* row = depth + size_t(y) * buffer.Width + t.Left;
-    for (Vector py = hn::Set(d, float(y)); y <= blockEnd; ++y, row += buffer.Width, py = hn::Add(py, one)) {
-      const Mask inside = hn::And(
-          hn::And(within, edges[0].Inside(edges[0].RowTerm(py), columns[0])),
-          hn::And(edges[1].Inside(edges[1].RowTerm(py), columns[1]),
-                  edges[2].Inside(edges[2].RowTerm(py), columns[2])));
+    for (Vector py = hn::Set(d, float(y)); y <= blockEnd;
+         ++y, row += buffer.Width, py = hn::Add(py, one)) {
+      const Mask inside =
+          hn::And(hn::And(within, edges[0].Inside(edges[0].RowTerm(py), columns[0])),
+                  hn::And(edges[1].Inside(edges[1].RowTerm(py), columns[1]),
+                          edges[2].Inside(edges[2].RowTerm(py), columns[2])));
       const Vector z = hn::Add(hn::Add(depth0, hn::Mul(perY, hn::Sub(py, y0))), columnDepth);
       if (visit(row, inside, z)) return true;
     }
@@ -157,9 +169,11 @@ bool VisitSpans(const RasterTriangle& t, bool leaning, const DepthBuffer& buffer
   const EdgeTest edges[3] = {{t, 0, leaning}, {t, 1, leaning}, {t, 2, leaning}};
   if (t.Right - t.Left < lanes) return VisitNarrow(t, edges, buffer, depth, keep, visit);
   const EdgeCrossing crossings[3] = {{t, 0, leaning}, {t, 1, leaning}, {t, 2, leaning}};
-  const Vector lane = hn::Iota(d, 0.0f), left = hn::Set(d, float(t.Left)), right = hn::Set(d, float(t.Right));
+  const Vector lane = hn::Iota(d, 0.0f), left = hn::Set(d, float(t.Left)),
+               right = hn::Set(d, float(t.Right));
   const Vector perX = hn::Set(d, t.DepthPerX), x0 = hn::Set(d, t.DepthX0);
-  const Vector perY = hn::Set(d, t.DepthPerY), y0 = hn::Set(d, t.DepthY0), depth0 = hn::Set(d, t.Depth0);
+  const Vector perY = hn::Set(d, t.DepthPerY), y0 = hn::Set(d, t.DepthY0),
+               depth0 = hn::Set(d, t.Depth0);
   for (int blockRow = t.Top / BlockHeight; blockRow <= t.Bottom / BlockHeight; ++blockRow) {
     const int top = std::max(t.Top, blockRow * BlockHeight);
     const int rows = std::min(t.Bottom, blockRow * BlockHeight + BlockHeight - 1) - top + 1;
@@ -242,14 +256,15 @@ void DrawTriangles(const RasterTriangle* triangles, size_t count, DepthCompare c
     const RasterTriangle& t = triangles[i];
     // Where the block is no farther than the triangle's nearest vertex,
     // nothing of it is nearer.
-    VisitSpans(t, false, *buffer, buffer->Depth.data(),
-               [&t](float farthest) { return t.NearestDepth < farthest; },
-               [&](float* at, Mask inside, Vector z) {
-                 const Vector stored = hn::LoadU(d, at);
-                 const Mask drawn = hn::And(inside, Compares(compare, z, stored));
-                 hn::StoreU(hn::IfThenElse(drawn, z, stored), d, at);
-                 return false;
-               });
+    VisitSpans(
+        t, false, *buffer, buffer->Depth.data(),
+        [&t](float farthest) { return t.NearestDepth < farthest; },
+        [&](float* at, Mask inside, Vector z) {
+          const Vector stored = hn::LoadU(d, at);
+          const Mask drawn = hn::And(inside, Compares(compare, z, stored));
+          hn::StoreU(hn::IfThenElse(drawn, z, stored), d, at);
+          return false;
+        });
     left = std::min(left, t.Left);
     right = std::max(right, t.Right);
     top = std::min(top, t.Top);
@@ -272,13 +287,13 @@ size_t FirstPassingTriangle(const RasterTriangle* triangles, size_t count, Depth
     const auto reachable = [compare, lowest](float farthest) {
       return compare == DepthCompare::Less ? lowest < farthest : lowest <= farthest;
     };
-    const bool passes = VisitSpans(t, true, buffer, depth, reachable,
-                                   [&](float* at, Mask inside, Vector z) {
-                                     const Vector stored = hn::LoadU(d, at);
-                                     const Vector own = hn::Max(z, nearest);
-                                     const Mask nearer = Compares(compare, hn::Sub(own, slack), stored);
-                                     return !hn::AllFalse(d, hn::And(inside, nearer));
-                                   });
+    const bool passes =
+        VisitSpans(t, true, buffer, depth, reachable, [&](float* at, Mask inside, Vector z) {
+          const Vector stored = hn::LoadU(d, at);
+          const Vector own = hn::Max(z, nearest);
+          const Mask nearer = Compares(compare, hn::Sub(own, slack), stored);
+          return !hn::AllFalse(d, hn::And(inside, nearer));
+        });
     if (passes) return i;
   }
   return count;
@@ -290,7 +305,6 @@ void FillFar(float* data, size_t count) {
   const Vector far = hn::Set(d, 1.0f);
   for (size_t i = 0; i < count; i += hn::Lanes(d)) hn::StoreU(far, d, data + i);
 }
-
 
 }  // namespace HWY_NAMESPACE
 }  // namespace occ_raster
@@ -331,6 +345,7 @@ void ClearDepthBuffer(int width, int height, DepthBuffer* buffer) {
 
 float FarthestDepthIn(const DepthBuffer& buffer, int left, int right, int top, int bottom,
                       float enough) {
-  return HWY_DYNAMIC_DISPATCH(occ_raster::FarthestDepthIn)(buffer, left, right, top, bottom, enough);
+  return HWY_DYNAMIC_DISPATCH(occ_raster::FarthestDepthIn)(buffer, left, right, top, bottom,
+                                                           enough);
 }
 #endif

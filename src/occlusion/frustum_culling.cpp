@@ -1,7 +1,7 @@
 #include "occlusion/frustum_culling.h"
 
-#include "scene/model_bounds.h"
 #include "occlusion/trees_at_eye.h"
+#include "scene/model_bounds.h"
 #include "scene/scene.h"
 
 bool TreeSphereTest::Inside(const SceneObject& tree) {

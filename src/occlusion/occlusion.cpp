@@ -74,8 +74,8 @@ HRESULT CreateOcclusionTarget() {
   D3DDISPLAYMODE mode{};
   Device->GetDisplayMode(0, &mode);
   if (FAILED(D3DXCreateTexture(Device, OcclusionSize.Width, OcclusionSize.Height, 1,
-                               D3DUSAGE_RENDERTARGET,
-                               mode.Format, D3DPOOL_DEFAULT, &OcclusionTarget.Texture)))
+                               D3DUSAGE_RENDERTARGET, mode.Format, D3DPOOL_DEFAULT,
+                               &OcclusionTarget.Texture)))
     return E_FAIL;
   OcclusionTarget.Texture->GetSurfaceLevel(0, &OcclusionTarget.Surface);
   D3DSURFACE_DESC desc{};

@@ -49,9 +49,12 @@ bool DeviceDepthCompare(DepthCompare* compare) {
   Device->GetRenderState(D3DRS_ZENABLE, &enabled);
   Device->GetRenderState(D3DRS_ZFUNC, &function);
   if (enabled == D3DZB_FALSE) return false;
-  if (function == D3DCMP_LESS) *compare = DepthCompare::Less;
-  else if (function == D3DCMP_LESSEQUAL) *compare = DepthCompare::LessEqual;
-  else return false;
+  if (function == D3DCMP_LESS)
+    *compare = DepthCompare::Less;
+  else if (function == D3DCMP_LESSEQUAL)
+    *compare = DepthCompare::LessEqual;
+  else
+    return false;
   return true;
 }
 
@@ -197,7 +200,8 @@ void DrawAndTestTrees(const CullingView& view, const D3DXMATRIX& viewProjection,
     D3DXMatrixMultiply(&box.transform, &tree.World, &viewProjection);
     PlaceBox(g, &box);
     const bool boxCovered =
-        box.known && (!box.centres || CoveredNearer(box.left, box.right, box.top, box.bottom, box.nearest));
+        box.known &&
+        (!box.centres || CoveredNearer(box.left, box.right, box.top, box.bottom, box.nearest));
     clock.Charge(&phases.boxTests);
     if (boxCovered) continue;
     s.First[t.tree] = s.Triangles.size();
@@ -210,7 +214,8 @@ void DrawAndTestTrees(const CullingView& view, const D3DXMATRIX& viewProjection,
                                : PassingTriangle(t.tree, compare, NearestTriangle(t.tree));
     clock.Charge(&phases.tests);
     if (passing == s.Count[t.tree]) continue;
-    if (tree.Occludes) DrawTriangles(&s.Triangles[s.First[t.tree]], s.Count[t.tree], compare, &s.Buffer);
+    if (tree.Occludes)
+      DrawTriangles(&s.Triangles[s.First[t.tree]], s.Count[t.tree], compare, &s.Buffer);
     clock.Charge(&phases.drawing);
     Scratch.drawn.push_back({t.tree, passing});
   }
@@ -244,7 +249,8 @@ bool FillImage() {
   D3DLOCKED_RECT locked{};
   if (FAILED(SoftwareCulling.Image->LockRect(0, &locked, nullptr, 0))) return false;
   for (int y = 0; y < int(OcclusionSize.Height); ++y) {
-    auto* row = reinterpret_cast<DWORD*>(static_cast<uint8_t*>(locked.pBits) + ptrdiff_t(locked.Pitch) * y);
+    auto* row =
+        reinterpret_cast<DWORD*>(static_cast<uint8_t*>(locked.pBits) + ptrdiff_t(locked.Pitch) * y);
     for (int x = 0; x < int(OcclusionSize.Width); ++x)
       row[x] = x < buffer.Width && y < buffer.Height ? Shade(DepthAt(buffer, x, y)) : ClearGrey;
   }
@@ -288,8 +294,9 @@ void RenderSoftwareOcclusion(const CullingView& view) {
 
 IDirect3DTexture9* SoftwareBufferImage() {
   SoftwareCullingRecord& s = SoftwareCulling;
-  if (!s.Image && FAILED(Device->CreateTexture(OcclusionSize.Width, OcclusionSize.Height, 1, 0,
-                                               D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &s.Image, nullptr)))
+  if (!s.Image &&
+      FAILED(Device->CreateTexture(OcclusionSize.Width, OcclusionSize.Height, 1, 0, D3DFMT_X8R8G8B8,
+                                   D3DPOOL_MANAGED, &s.Image, nullptr)))
     return nullptr;
   if (!s.ImageCurrent) s.ImageCurrent = FillImage();
   return s.ImageCurrent ? s.Image : nullptr;

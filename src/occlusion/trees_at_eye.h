@@ -9,9 +9,9 @@
 struct SceneObject;
 
 // True when the sphere round the tree's bounding mesh reaches the near
-// rectangle (none does one not Known). A sphere that holds the eye and reaches into the view does: the
-// line from the eye to any point of it in view crosses the rectangle. False
-// for a tree whose bounding mesh cannot be read.
+// rectangle (none does one not Known). A sphere that holds the eye and reaches into the view does:
+// the line from the eye to any point of it in view crosses the rectangle. False for a tree whose
+// bounding mesh cannot be read.
 bool TreeAtTheEye(const NearRectangle& near, const SceneObject& tree);
 // Marks visible every tree of ObjectList at the view's eye.
 void KeepTreesAtTheEye(const CullingView& view);

@@ -25,9 +25,9 @@ ViewFrustum FrustumOf(const D3DXMATRIX& m) {
     return FrustumPlane{m.m[0][j], m.m[1][j], m.m[2][j], m.m[3][j]};
   };
   const FrustumPlane x = column(0), y = column(1), z = column(2), w = column(3);
-  ViewFrustum frustum{{Sum(w, x, 1.0f), Sum(w, x, -1.0f), Sum(w, y, 1.0f), Sum(w, y, -1.0f), z,
-                       Sum(w, z, -1.0f)},
-                      {}};
+  ViewFrustum frustum{
+      {Sum(w, x, 1.0f), Sum(w, x, -1.0f), Sum(w, y, 1.0f), Sum(w, y, -1.0f), z, Sum(w, z, -1.0f)},
+      {}};
   for (int i = 0; i < 6; ++i) {
     const FrustumPlane& p = frustum.planes[i];
     frustum.lengths[i] = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
@@ -46,7 +46,8 @@ NearRectangle NearRectangleOf(const D3DXMATRIX& viewProjection) {
     return world;
   };
   const D3DXVECTOR3 leftBottom = corner(-1.0f, -1.0f);
-  return {true, leftBottom, Minus(corner(1.0f, -1.0f), leftBottom), Minus(corner(-1.0f, 1.0f), leftBottom)};
+  return {true, leftBottom, Minus(corner(1.0f, -1.0f), leftBottom),
+          Minus(corner(-1.0f, 1.0f), leftBottom)};
 }
 
 bool SphereInFrustum(const ViewFrustum& frustum, const D3DXVECTOR3& centre, float radius) {

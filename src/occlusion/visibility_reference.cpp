@@ -89,7 +89,8 @@ HRESULT MeasureVisibilityReference(const CullingView& view, VisibilityReference*
   PutViewOnDevice(view);
   if (FAILED(DrawAndCount(target, reference))) return E_FAIL;
   reference->atEye.clear();
-  for (const SceneObject& tree : ObjectList) reference->atEye.push_back(TreeAtTheEye(view.Near, tree));
+  for (const SceneObject& tree : ObjectList)
+    reference->atEye.push_back(TreeAtTheEye(view.Near, tree));
   return ReadImage(target.surface, &reference->image);
 }
 

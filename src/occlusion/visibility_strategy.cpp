@@ -15,14 +15,16 @@
 // The strategies that draw nothing of their own show the target's buffer as
 // the last pass on it left it.
 const VisibilityStrategyRecord VisibilityStrategies[] = {
-    {"queries", RenderOcclusion, ReleaseBlockingQuery, &BlockingQueries.Issued, false, OcclusionTargetTexture},
+    {"queries", RenderOcclusion, ReleaseBlockingQuery, &BlockingQueries.Issued, false,
+     OcclusionTargetTexture},
     {"frustum", MarkTreesInFrustum, nullptr, nullptr, false, OcclusionTargetTexture},
     {"all", MarkEveryTreeVisible, nullptr, nullptr, false, OcclusionTargetTexture},
     {"async", RenderAsyncOcclusion, ReleaseAsyncQueries, &AsyncOcclusion.QueriesIssued, true,
      OcclusionTargetTexture},
     {"chc", RenderCoherentOcclusion, ReleaseCoherentQueries, &CoherentCulling.QueriesIssued, true,
      OcclusionTargetTexture},
-    {"software", RenderSoftwareOcclusion, ReleaseSoftwareCulling, nullptr, false, SoftwareBufferImage},
+    {"software", RenderSoftwareOcclusion, ReleaseSoftwareCulling, nullptr, false,
+     SoftwareBufferImage},
 };
 const int VisibilityStrategyCount = sizeof VisibilityStrategies / sizeof VisibilityStrategies[0];
 

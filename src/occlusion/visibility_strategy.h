@@ -50,10 +50,10 @@ void ReleaseStrategyObjects();
 // the old one and E_FAIL comes back with FailureText saying why.
 HRESULT ChangeOcclusionSize(uint32_t width, uint32_t height);
 
-// Puts what the strategies that carry visibility (async and chc) carry aside, so that they start afresh, and
-// back: between the two they may run as often as wished, and afterwards
-// their next step goes on from where their last one before left off. The
-// objects they made in between are released. Not nested.
+// Puts what the strategies that carry visibility (async and chc) carry aside, so that they start
+// afresh, and back: between the two they may run as often as wished, and afterwards their next step
+// goes on from where their last one before left off. The objects they made in between are released.
+// Not nested.
 void SetCarriedVisibilityAside();
 void PutCarriedVisibilityBack();
 

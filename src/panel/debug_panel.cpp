@@ -112,7 +112,8 @@ void FrameTable() {
   CountRow("Queries issued", FrameStats.QueriesIssued);
   CountRow("Vertices drawn", FrameStats.VertsRendered);
   if (DetailSettings.On) {
-    const char* names[DetailLevelCount] = {"At full detail", "At level 1", "At level 2", "As impostors"};
+    const char* names[DetailLevelCount] = {"At full detail", "At level 1", "At level 2",
+                                           "As impostors"};
     for (int k = 0; k < DetailLevelCount; ++k) CountRow(names[k], DetailState.Drawn[k]);
   }
   ImGui::EndTable();
@@ -135,10 +136,11 @@ void PoseLine() {
 void PlacePanel() {
   const UINT width = PresentParams.BackBufferWidth, height = PresentParams.BackBufferHeight;
   const float panelWidth = std::min(PanelWidth, PanelWidthShare * static_cast<float>(width));
-  const float bottom = ViewModes.BufferInset ? InsetPlacement(width, height).Top
-                                             : static_cast<float>(height);
+  const float bottom =
+      ViewModes.BufferInset ? InsetPlacement(width, height).Top : static_cast<float>(height);
   const float tallest = std::max(0.0f, bottom - 2.0f * PanelMargin);
-  ImGui::SetNextWindowPos(ImVec2(static_cast<float>(width) - panelWidth - PanelMargin, PanelMargin));
+  ImGui::SetNextWindowPos(
+      ImVec2(static_cast<float>(width) - panelWidth - PanelMargin, PanelMargin));
   ImGui::SetNextWindowSize(ImVec2(panelWidth, 0.0f));  // a height of 0 fits the contents
   ImGui::SetNextWindowSizeConstraints(ImVec2(panelWidth, 0.0f), ImVec2(panelWidth, tallest));
 }
@@ -188,8 +190,8 @@ void ComparisonSection() {
   }
   if (Comparison.Rows.empty()) return;
   ImGui::SameLine();
-  ImGui::TextWrapped("%s", Comparison.Frozen ? "at the frozen culling camera"
-                                             : ("at " + Comparison.Pose).c_str());
+  ImGui::TextWrapped(
+      "%s", Comparison.Frozen ? "at the frozen culling camera" : ("at " + Comparison.Pose).c_str());
   const ImGuiTableFlags flags =
       ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit;
   if (ImGui::BeginTable("comparison", 6, flags)) {
@@ -199,9 +201,10 @@ void ComparisonSection() {
     for (const ComparisonRow& row : Comparison.Rows) ComparisonTableRow(row);
     ImGui::EndTable();
   }
-  ImGui::TextWrapped("Against every bounding mesh drawn, each counted alone; async and chc "
-                     "after %d steps here; ms by the processor's counter.",
-                     ComparisonLeadInSteps);
+  ImGui::TextWrapped(
+      "Against every bounding mesh drawn, each counted alone; async and chc "
+      "after %d steps here; ms by the processor's counter.",
+      ComparisonLeadInSteps);
 }
 
 void BuildPanel(double now) {

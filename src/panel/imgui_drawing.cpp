@@ -19,7 +19,7 @@ constexpr DWORD PanelVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1
 static_assert(sizeof(ImDrawIdx) == 2, "the index buffer holds 16-bit indices");
 
 constexpr int32_t FarCoordinate = 1 << 15;  // beyond any target
-constexpr int SpareVertices = 5000;  // room made beyond a frame's need when a buffer grows
+constexpr int SpareVertices = 5000;         // room made beyond a frame's need when a buffer grows
 constexpr int SpareIndices = 10000;
 
 struct ImGuiDrawingRecord {
@@ -79,10 +79,9 @@ bool BuffersReady(int vertices, int indices) {
     ReleaseObject(ImGuiDrawing.Indices);
   if (!ImGuiDrawing.Vertices) {
     ImGuiDrawing.VertexCapacity = vertices + SpareVertices;
-    if (FAILED(Device->CreateVertexBuffer(
-            UINT(ImGuiDrawing.VertexCapacity) * sizeof(PanelVertex),
-            D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, PanelVertexFormat, D3DPOOL_DEFAULT,
-            &ImGuiDrawing.Vertices, nullptr)))
+    if (FAILED(Device->CreateVertexBuffer(UINT(ImGuiDrawing.VertexCapacity) * sizeof(PanelVertex),
+                                          D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, PanelVertexFormat,
+                                          D3DPOOL_DEFAULT, &ImGuiDrawing.Vertices, nullptr)))
       return false;
   }
   if (!ImGuiDrawing.Indices) {
@@ -118,8 +117,13 @@ bool FillBuffers(const ImDrawData* data) {
   for (int n = 0; n < data->CmdListsCount; ++n) {
     const ImDrawList* list = data->CmdLists[n];
     for (const ImDrawVert& v : list->VtxBuffer) {
-      *vertex++ = {v.pos.x - data->DisplayPos.x - 0.5f, v.pos.y - data->DisplayPos.y - 0.5f, 0.0f,
-                   1.0f, ToD3DColour(v.col), v.uv.x, v.uv.y};
+      *vertex++ = {v.pos.x - data->DisplayPos.x - 0.5f,
+                   v.pos.y - data->DisplayPos.y - 0.5f,
+                   0.0f,
+                   1.0f,
+                   ToD3DColour(v.col),
+                   v.uv.x,
+                   v.uv.y};
     }
     index = std::copy(list->IdxBuffer.begin(), list->IdxBuffer.end(), index);
   }

@@ -28,8 +28,8 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-// The entry of directory `dir` ("" is the working directory) that equals `name` ignoring ASCII letter case;
-// the first in byte order when several do. Empty when none.
+// The entry of directory `dir` ("" is the working directory) that equals `name` ignoring ASCII
+// letter case; the first in byte order when several do. Empty when none.
 std::string FindNoCase(const std::string& dir, const std::string& name) {
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return {};
@@ -49,7 +49,8 @@ std::string FindNoCase(const std::string& dir, const std::string& name) {
 std::string LastComponent(const std::string& name) {
   const size_t separator = name.find_last_of("/\\");
   if (separator != std::string::npos) return name.substr(separator + 1);
-  const bool drive = name.size() > 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
+  const bool drive =
+      name.size() > 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
   return drive ? name.substr(2) : name;
 }
 

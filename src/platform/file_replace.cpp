@@ -42,8 +42,8 @@ bool ReplaceFileWhole(const std::string& hostPath, const void* data, size_t size
   temporary.push_back('\0');
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return Refuse(hostPath, "cannot create a temporary file beside it", errno, error);
-  const bool written = ::fchmod(fd, NewFileMode()) == 0 &&
-                       WriteAll(fd, static_cast<const char*>(data), size);
+  const bool written =
+      ::fchmod(fd, NewFileMode()) == 0 && WriteAll(fd, static_cast<const char*>(data), size);
   const int writeErrno = errno;
   if (::close(fd) != 0 || !written) {
     const int number = written ? errno : writeErrno;

@@ -57,10 +57,12 @@ void SetViewTransforms(const MeasureView& view) {
   const D3DXVECTOR3 forward{-view.ToEye.x, -view.ToEye.y, -view.ToEye.z};
   const float across = std::sqrt(forward.x * forward.x + forward.z * forward.z);
   const D3DXVECTOR3 right{forward.z / across, 0.0f, -forward.x / across};
-  const D3DXVECTOR3 up{forward.y * right.z - forward.z * right.y, forward.z * right.x - forward.x * right.z,
+  const D3DXVECTOR3 up{forward.y * right.z - forward.z * right.y,
+                       forward.z * right.x - forward.x * right.z,
                        forward.x * right.y - forward.y * right.x};
   const float r = view.Radius;
-  const D3DXVECTOR3 eye{view.Middle.x + 2.0f * r * view.ToEye.x, view.Middle.y + 2.0f * r * view.ToEye.y,
+  const D3DXVECTOR3 eye{view.Middle.x + 2.0f * r * view.ToEye.x,
+                        view.Middle.y + 2.0f * r * view.ToEye.y,
                         view.Middle.z + 2.0f * r * view.ToEye.z};
   const D3DXMATRIX camera = ViewFrom(right, up, forward, eye);
   const D3DXMATRIX projection = OrthoOnto(-r, r, -r, r, 0.5f * r, 3.5f * r);
@@ -81,7 +83,8 @@ bool TakePicture(MeasureTarget& target, UINT side, Draw draw, std::vector<uint32
   if (FAILED(target.Surface->LockRect(&locked, &rect, D3DLOCK_READONLY))) return false;
   pixels.resize(size_t{side} * side);
   for (UINT y = 0; y < side; ++y)
-    std::memcpy(&pixels[size_t{y} * side], static_cast<const uint8_t*>(locked.pBits) + size_t{y} * locked.Pitch,
+    std::memcpy(&pixels[size_t{y} * side],
+                static_cast<const uint8_t*>(locked.pBits) + size_t{y} * locked.Pitch,
                 size_t{side} * 4);
   target.Surface->UnlockRect();
   return true;
@@ -117,11 +120,14 @@ bool MeasureDirection(MeasureTarget& target, const ModelDetail& detail, const Me
   D3DXMatrixIdentity(&identity);
   std::vector<uint32_t> model, impostor;
   for (UINT side : DetailMeasureSides) {
-    if (!TakePicture(target, side, [&] { detail.Model->Render(Device, identity); }, model) ||
-        !TakePicture(target, side, [&] { DrawImpostor(detail, view); }, impostor))
+    if (!TakePicture(
+            target, side, [&] { detail.Model->Render(Device, identity); }, model) ||
+        !TakePicture(
+            target, side, [&] { DrawImpostor(detail, view); }, impostor))
       return false;
     const float texel = 2.0f * view.Radius / static_cast<float>(side);
-    measured = std::max(measured, texel * std::sqrt(static_cast<float>(UnlikePixels(model, impostor, side))));
+    measured = std::max(measured,
+                        texel * std::sqrt(static_cast<float>(UnlikePixels(model, impostor, side))));
   }
   return true;
 }
@@ -130,7 +136,8 @@ bool MeasureAll(const ModelDetail& detail, const CullingView& caller, float& mea
   MeasureTarget target;
   bool done = SUCCEEDED(PrepareImpostor(detail, caller)) && SUCCEEDED(MakeTarget(target));
   const float halfHeight = 0.5f * (detail.Top - detail.Bottom);
-  const MeasureView base{{}, {0.0f, detail.Bottom + halfHeight, 0.0f},
+  const MeasureView base{{},
+                         {0.0f, detail.Bottom + halfHeight, 0.0f},
                          std::sqrt(detail.Radius * detail.Radius + halfHeight * halfHeight)};
   for (int a = 0; done && a < Azimuths; ++a) {
     for (float elevation : Elevations) {

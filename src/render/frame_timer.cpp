@@ -22,7 +22,8 @@ double GetTime() {
     frequencyRead = true;
   }
   QueryPerformanceCounter(&count);
-  return static_cast<double>(count.QuadPart - counterOrigin) / static_cast<double>(counterFrequency);
+  return static_cast<double>(count.QuadPart - counterOrigin) /
+         static_cast<double>(counterFrequency);
 }
 
 float FrameSeconds() { return 1.0f / CurrentFps; }

@@ -14,8 +14,8 @@ constexpr float Pi = 3.14159265f;
 constexpr int TopTile = ImpostorViews;
 // The needles' green, transparent, so that filtering blends towards it.
 constexpr D3DCOLOR AtlasClear = 0x00304a24;
-constexpr DWORD AtlasAlphaRef = 0x80;        // a texel of the needles kept in the atlas
-constexpr DWORD DrawAlphaRef = 0x40;         // an atlas texel drawn
+constexpr DWORD AtlasAlphaRef = 0x80;  // a texel of the needles kept in the atlas
+constexpr DWORD DrawAlphaRef = 0x40;   // an atlas texel drawn
 // Above this elevation, seen from the object's middle, the view from above.
 constexpr float TopElevation = 55.0f * Pi / 180.0f;
 
@@ -90,8 +90,12 @@ void DrawTiles(const ModelDetail& detail) {
   D3DXMATRIX identity;
   D3DXMatrixIdentity(&identity);
   for (int tile = 0; tile <= TopTile; ++tile) {
-    const D3DVIEWPORT9 viewport{DWORD(tile % 3) * ImpostorTileTexels, DWORD(tile / 3) * ImpostorTileTexels,
-                                ImpostorTileTexels, ImpostorTileTexels, 0.0f, 1.0f};
+    const D3DVIEWPORT9 viewport{DWORD(tile % 3) * ImpostorTileTexels,
+                                DWORD(tile / 3) * ImpostorTileTexels,
+                                ImpostorTileTexels,
+                                ImpostorTileTexels,
+                                0.0f,
+                                1.0f};
     Device->SetViewport(&viewport);
     SetTileTransforms(detail, tile);
     detail.Model->Render(Device, identity);
@@ -99,7 +103,8 @@ void DrawTiles(const ModelDetail& detail) {
   PutBack(saved);
 }
 
-HRESULT RenderAtlas(const ModelDetail& detail, IDirect3DTexture9* texture, const CullingView& caller) {
+HRESULT RenderAtlas(const ModelDetail& detail, IDirect3DTexture9* texture,
+                    const CullingView& caller) {
   ID3DXRenderToSurface* target = nullptr;
   IDirect3DSurface9* surface = nullptr;
   HRESULT result = D3DXCreateRenderToSurface(Device, ImpostorAtlasSide, ImpostorAtlasSide,
@@ -169,8 +174,8 @@ void DrawQueue(AtlasRecord& atlas) {
 HRESULT PrepareImpostor(const ModelDetail& detail, const CullingView& caller) {
   if (AtlasOf(detail.Model)) return S_OK;
   IDirect3DTexture9* texture = nullptr;
-  if (FAILED(D3DXCreateTexture(Device, ImpostorAtlasSide, ImpostorAtlasSide, 1, D3DUSAGE_RENDERTARGET,
-                               D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture)))
+  if (FAILED(D3DXCreateTexture(Device, ImpostorAtlasSide, ImpostorAtlasSide, 1,
+                               D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture)))
     return E_FAIL;
   if (FAILED(RenderAtlas(detail, texture, caller))) {
     ReleaseObject(texture);
@@ -195,7 +200,9 @@ void QueueImpostor(const SceneObject& object, const ModelDetail& detail) {
   const float r = detail.Radius;
   if (std::atan2(CameraPosition.y - middle, across) > TopElevation) {
     const float c = std::cos(object.Yaw), s = std::sin(object.Yaw);
-    const auto at = [&](float x, float z) { return D3DXVECTOR3{p.x + c * x + s * z, middle, p.z - s * x + c * z}; };
+    const auto at = [&](float x, float z) {
+      return D3DXVECTOR3{p.x + c * x + s * z, middle, p.z - s * x + c * z};
+    };
     const D3DXVECTOR3 corner[4] = {at(-r, r), at(r, r), at(-r, -r), at(r, -r)};
     PushQuad(atlas->Queue, corner, TopTile);
     return;
@@ -206,8 +213,10 @@ void QueueImpostor(const SceneObject& object, const ModelDetail& detail) {
   const int tile = ((view % ImpostorViews) + ImpostorViews) % ImpostorViews;
   const D3DXVECTOR3 right{-dz * r, 0.0f, dx * r};
   const float top = p.y + detail.Top, bottom = p.y + detail.Bottom;
-  const D3DXVECTOR3 corner[4] = {{p.x - right.x, top, p.z - right.z}, {p.x + right.x, top, p.z + right.z},
-                                 {p.x - right.x, bottom, p.z - right.z}, {p.x + right.x, bottom, p.z + right.z}};
+  const D3DXVECTOR3 corner[4] = {{p.x - right.x, top, p.z - right.z},
+                                 {p.x + right.x, top, p.z + right.z},
+                                 {p.x - right.x, bottom, p.z - right.z},
+                                 {p.x + right.x, bottom, p.z + right.z}};
   PushQuad(atlas->Queue, corner, tile);
 }
 

@@ -8,7 +8,8 @@ namespace {
 
 bool LikeColours(uint32_t p, uint32_t q) {
   for (int shift = 0; shift < 24; shift += 8) {
-    const int difference = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF);
+    const int difference =
+        static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF);
     if (std::abs(difference) > LikeChannelTolerance) return false;
   }
   return true;
@@ -17,8 +18,10 @@ bool LikeColours(uint32_t p, uint32_t q) {
 // Whether some pixel of `in` within LikeReach of (x, y) is like `colour`.
 bool HasLikeNear(uint32_t colour, const uint32_t* in, unsigned width, unsigned height, unsigned x,
                  unsigned y) {
-  const unsigned left = x >= LikeReach ? x - LikeReach : 0, right = std::min(width - 1, x + LikeReach);
-  const unsigned top = y >= LikeReach ? y - LikeReach : 0, bottom = std::min(height - 1, y + LikeReach);
+  const unsigned left = x >= LikeReach ? x - LikeReach : 0,
+                 right = std::min(width - 1, x + LikeReach);
+  const unsigned top = y >= LikeReach ? y - LikeReach : 0,
+                 bottom = std::min(height - 1, y + LikeReach);
   for (unsigned row = top; row <= bottom; ++row)
     for (unsigned column = left; column <= right; ++column)
       if (LikeColours(colour, in[size_t{row} * width + column])) return true;

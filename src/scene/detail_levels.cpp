@@ -25,7 +25,8 @@ DWORD ReachedVertices(ID3DXMesh* mesh) {
   std::vector<bool> reached(mesh->GetNumVertices(), false);
   const bool wide = mesh->GetOptions() & D3DXMESH_32BIT;
   for (size_t i = 0; i < size_t(mesh->GetNumFaces()) * 3; ++i)
-    reached[wide ? static_cast<const uint32_t*>(data)[i] : static_cast<const uint16_t*>(data)[i]] = true;
+    reached[wide ? static_cast<const uint32_t*>(data)[i] : static_cast<const uint16_t*>(data)[i]] =
+        true;
   mesh->UnlockIndexBuffer();
   return DWORD(std::count(reached.begin(), reached.end(), true));
 }
@@ -84,7 +85,8 @@ ModelDetail* DetailOf(MeshModel* model) {
   ModelDetail detail;
   if (model->MeshObject->GetNumFaces() < DetailMinTriangles || !MakeDetail(model, detail)) {
     if (model->MeshObject->GetNumFaces() >= DetailMinTriangles)
-      std::fprintf(stderr, "occlusion-culling: warning: %s: no levels of detail made; drawn whole\n",
+      std::fprintf(stderr,
+                   "occlusion-culling: warning: %s: no levels of detail made; drawn whole\n",
                    model->Path.c_str());
     ModelsWithout.insert(model);
     return nullptr;

@@ -24,9 +24,9 @@ constexpr int ImpostorViews = 8;
 constexpr int ImpostorTileTexels = 128;
 
 struct DetailMesh {
-  ID3DXMesh* Mesh;    // the model's own for level 0 (not owned), else owned here
+  ID3DXMesh* Mesh;  // the model's own for level 0 (not owned), else owned here
   DWORD Triangles;
-  DWORD Vertices;     // the vertices its triangles reach
+  DWORD Vertices;  // the vertices its triangles reach
 };
 
 // The levels of one model. Error[k] is how far level k strays from the

@@ -38,7 +38,8 @@ void BinTriangles() {
   for (uint32_t first = 0; first + 2 < g.Indices.size(); first += 3) {
     const D3DXVECTOR3 &a = g.Positions[g.Indices[first]], &b = g.Positions[g.Indices[first + 1]],
                       &c = g.Positions[g.Indices[first + 2]];
-    const int left = CellColumn(std::min({a.x, b.x, c.x})), right = CellColumn(std::max({a.x, b.x, c.x}));
+    const int left = CellColumn(std::min({a.x, b.x, c.x})),
+              right = CellColumn(std::max({a.x, b.x, c.x}));
     const int top = CellRow(std::min({a.z, b.z, c.z})), bottom = CellRow(std::max({a.z, b.z, c.z}));
     for (int row = top; row <= bottom; ++row)
       for (int column = left; column <= right; ++column)
@@ -68,7 +69,8 @@ bool HeightIn(uint32_t first, float x, float z, float* height) {
 bool BuildGround(MeshModel* terrain) {
   ForgetGround();
   if (!terrain) return true;
-  if (!terrain->MeshObject || !ReadMeshTriangles(terrain->MeshObject, &Ground.Positions, &Ground.Indices)) {
+  if (!terrain->MeshObject ||
+      !ReadMeshTriangles(terrain->MeshObject, &Ground.Positions, &Ground.Indices)) {
     ForgetGround();
     return false;
   }

@@ -58,7 +58,8 @@ HRESULT MeshModel::LoadBoundingHull(IDirect3DDevice9* device, const MeshModel& m
   return LoadTextures(device, materialBuffer, MeshRole::Occluder);
 }
 
-HRESULT MeshModel::LoadTextures(IDirect3DDevice9* device, ID3DXBuffer* materialBuffer, MeshRole role) {
+HRESULT MeshModel::LoadTextures(IDirect3DDevice9* device, ID3DXBuffer* materialBuffer,
+                                MeshRole role) {
   VertexCount = MeshObject->GetNumVertices();
   PlainColour = role == MeshRole::Drawn && !(MeshObject->GetFVF() & D3DFVF_DIFFUSE);
   const std::vector<bool> used = UsedSubsets(MeshObject, MaterialCount);

@@ -23,7 +23,8 @@ bool ReadIndices(ID3DXMesh* mesh, size_t vertices, std::vector<uint32_t>* indice
   indices->resize(count);
   const bool wide = mesh->GetOptions() & D3DXMESH_32BIT;
   for (size_t i = 0; i < count; ++i)
-    (*indices)[i] = wide ? static_cast<const uint32_t*>(data)[i] : static_cast<const uint16_t*>(data)[i];
+    (*indices)[i] =
+        wide ? static_cast<const uint32_t*>(data)[i] : static_cast<const uint16_t*>(data)[i];
   mesh->UnlockIndexBuffer();
   return std::all_of(indices->begin(), indices->end(),
                      [&](uint32_t index) { return index < vertices; });

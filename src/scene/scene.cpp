@@ -40,7 +40,7 @@ HRESULT LoadTree() {
       return E_FAIL;
     }
   } else if (FAILED(LoadModel(TreeBoundingMesh, ForestSettings.TreeBoundsFile,
-                               ForestSettings.OwnBounds ? MeshRole::Occluder : MeshRole::Drawn))) {
+                              ForestSettings.OwnBounds ? MeshRole::Occluder : MeshRole::Drawn))) {
     return E_FAIL;
   }
   if (ForestSettings.TreeScale == 1.0f) return S_OK;

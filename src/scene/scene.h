@@ -78,9 +78,9 @@ extern ForestSettingsRecord ForestSettings;
 // the scene that file describes (LoadSceneFile). E_FAIL at the first model
 // that fails, leaving the ones before it loaded and no objects.
 HRESULT LoadScene();
-// Destroys the models' levels of detail (DestroyDetailLevels), then destroys and deletes the models (sky box, terrain, tree, occluder, in
-// that order, then the scene file's) and nulls their pointers; one never
-// made is passed over. Forgets the ground.
+// Destroys the models' levels of detail (DestroyDetailLevels), then destroys and deletes the models
+// (sky box, terrain, tree, occluder, in that order, then the scene file's) and nulls their
+// pointers; one never made is passed over. Forgets the ground.
 void DestroyModels();
 
 // The scene's pseudo-random generator: 32-bit state, each draw giving 0..32767.

@@ -129,7 +129,7 @@ class LineReader {
 bool ReadOccluder(LineReader& line, SceneEntry* entry) {
   std::string word;
   if (!line.Word("hull, none or an occluder file", &word)) return false;
-  entry->Occluder = word == "hull" ? OccluderKind::Hull
+  entry->Occluder = word == "hull"   ? OccluderKind::Hull
                     : word == "none" ? OccluderKind::None
                                      : OccluderKind::File;
   if (entry->Occluder != OccluderKind::File) return true;

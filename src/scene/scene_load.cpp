@@ -31,7 +31,8 @@ class SceneLoader {
     if (FAILED(LoadBackdrop(d.TerrainFile, d.TerrainLine, &TerrainMesh)) ||
         FAILED(LoadBackdrop(d.SkyFile, d.SkyLine, &SkyboxMesh)))
       return E_FAIL;
-    if (!BuildGround(TerrainMesh)) return Fail(d.TerrainLine, "the terrain's triangles cannot be read");
+    if (!BuildGround(TerrainMesh))
+      return Fail(d.TerrainLine, "the terrain's triangles cannot be read");
     std::vector<SceneObject> objects;
     for (const SceneEntry& entry : d.Entries)
       if (FAILED(Place(entry, &objects))) return E_FAIL;
@@ -68,7 +69,8 @@ class SceneLoader {
       if (FAILED(result)) SetFailureText(FailureText() + ": give it an occluder file");
     } else {
       NoteStartStep("loading " + ShownPath(file));
-      result = model->Load(Device, file, use == ModelUse::Drawn ? MeshRole::Drawn : MeshRole::Occluder);
+      result =
+          model->Load(Device, file, use == ModelUse::Drawn ? MeshRole::Drawn : MeshRole::Occluder);
       if (SUCCEEDED(result) && scale != 1.0f) result = model->Scale(scale);
     }
     if (FAILED(result)) {
@@ -90,18 +92,22 @@ class SceneLoader {
     if (!object.BoundingMesh) return E_FAIL;
     object.Occludes = entry.Occluder != OccluderKind::None;
     Footing footing{};
-    if (!ModelFooting(object.Mesh, &footing)) return Fail(entry.Line, "the mesh's vertices cannot be read");
+    if (!ModelFooting(object.Mesh, &footing))
+      return Fail(entry.Line, "the mesh's vertices cannot be read");
     if (!entry.Group) {
       object.Position = entry.Position;
       object.Yaw = entry.YawDegrees * Pi / 180.0f;
       if (!entry.HeightGiven)
-        object.Position.y = StandingHeight(footing, object.Position.x, object.Position.z, object.Yaw);
+        object.Position.y =
+            StandingHeight(footing, object.Position.x, object.Position.z, object.Yaw);
       objects->push_back(object);
       return S_OK;
     }
     // As the forest is placed in its square: z from the first draw, x from the second.
-    const float centreX = 0.5f * (entry.Area[0] + entry.Area[2]), halfX = 0.5f * (entry.Area[2] - entry.Area[0]);
-    const float centreZ = 0.5f * (entry.Area[1] + entry.Area[3]), halfZ = 0.5f * (entry.Area[3] - entry.Area[1]);
+    const float centreX = 0.5f * (entry.Area[0] + entry.Area[2]),
+                halfX = 0.5f * (entry.Area[2] - entry.Area[0]);
+    const float centreZ = 0.5f * (entry.Area[1] + entry.Area[3]),
+                halfZ = 0.5f * (entry.Area[3] - entry.Area[1]);
     SeedRandom(entry.Seed);
     for (int i = 0; i < entry.Count; ++i) {
       const float v1 = Spread(DrawRandom());
@@ -124,7 +130,8 @@ HRESULT LoadSceneFile(const std::string& fileName) {
   ObjectList.clear();
   // Only a regular file is opened: a folder reads as nothing, a FIFO would wait.
   std::error_code error;
-  if (std::filesystem::exists(fileName, error) && !std::filesystem::is_regular_file(fileName, error)) {
+  if (std::filesystem::exists(fileName, error) &&
+      !std::filesystem::is_regular_file(fileName, error)) {
     SetFailureText(fileName + ": cannot open the scene file: not a regular file");
     return E_FAIL;
   }

@@ -21,7 +21,8 @@ int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator) {
   // zero first rounds halves away from zero.
   const int64_t rounded = product >= 0 ? product + divisor / 2 : product - divisor / 2;
   const int64_t quotient = rounded / divisor;
-  if (quotient > std::numeric_limits<int32_t>::max() || quotient < std::numeric_limits<int32_t>::min())
+  if (quotient > std::numeric_limits<int32_t>::max() ||
+      quotient < std::numeric_limits<int32_t>::min())
     return -1;
   return static_cast<int32_t>(quotient);
 }

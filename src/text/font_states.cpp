@@ -48,16 +48,11 @@ constexpr RenderStateValue BlendStates[] = {
 };
 
 constexpr StageStateValue StageStates[] = {
-    {0, D3DTSS_COLOROP, D3DTOP_MODULATE},
-    {0, D3DTSS_COLORARG1, D3DTA_TEXTURE},
-    {0, D3DTSS_COLORARG2, D3DTA_DIFFUSE},
-    {0, D3DTSS_ALPHAOP, D3DTOP_MODULATE},
-    {0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE},
-    {0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE},
-    {0, D3DTSS_TEXCOORDINDEX, 0},
-    {0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE},
-    {1, D3DTSS_COLOROP, D3DTOP_DISABLE},
-    {1, D3DTSS_ALPHAOP, D3DTOP_DISABLE},
+    {0, D3DTSS_COLOROP, D3DTOP_MODULATE}, {0, D3DTSS_COLORARG1, D3DTA_TEXTURE},
+    {0, D3DTSS_COLORARG2, D3DTA_DIFFUSE}, {0, D3DTSS_ALPHAOP, D3DTOP_MODULATE},
+    {0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE}, {0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE},
+    {0, D3DTSS_TEXCOORDINDEX, 0},         {0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE},
+    {1, D3DTSS_COLOROP, D3DTOP_DISABLE},  {1, D3DTSS_ALPHAOP, D3DTOP_DISABLE},
 };
 
 constexpr SamplerStateValue SamplerStates[] = {
@@ -73,7 +68,8 @@ void SetFontStates(const TextureFont& font) {
   device->SetTexture(0, font.AtlasTexture);
   device->SetRenderState(D3DRS_ZENABLE, (font.StyleFlags & StyleDepthTest) ? TRUE : FALSE);
   for (const RenderStateValue& s : BlendStates) device->SetRenderState(s.State, s.Value);
-  for (const StageStateValue& s : StageStates) device->SetTextureStageState(s.Stage, s.State, s.Value);
+  for (const StageStateValue& s : StageStates)
+    device->SetTextureStageState(s.Stage, s.State, s.Value);
   for (const SamplerStateValue& s : SamplerStates) device->SetSamplerState(0, s.State, s.Value);
 }
 

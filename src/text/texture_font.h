@@ -71,7 +71,7 @@ class TextureFont {
   // Atlas pixels per screen pixel: below 1 when the device caps the width.
   float AtlasScale = 1.0f;
   GlyphRect GlyphTable[GlyphCount] = {};
-  uint32_t CellMargin = 0;  // atlas pixels left and right of every cell
+  uint32_t CellMargin = 0;                       // atlas pixels left and right of every cell
   IDirect3DStateBlock9* CallerStates = nullptr;  // saves and restores the caller's states
   IDirect3DStateBlock9* FontStates = nullptr;    // sets the font's states
 };

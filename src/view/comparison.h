@@ -15,19 +15,19 @@
 
 struct ComparisonRow {
   const char* Strategy;
-  int Kept;        // trees the step kept
-  int Needless;    // kept, with no frontmost sample and not at the eye
-  int Missing;     // hidden, with a frontmost sample or at the eye
+  int Kept;             // trees the step kept
+  int Needless;         // kept, with no frontmost sample and not at the eye
+  int Missing;          // hidden, with a frontmost sample or at the eye
   double Milliseconds;  // the step's time by the performance counter
   uint32_t Queries;     // occlusion queries the step issued
 };
 
 struct ComparisonRecord {
-  bool Asked;  // to run at the next visibility step
+  bool Asked;                       // to run at the next visibility step
   std::vector<ComparisonRow> Rows;  // the last comparison's, in the strategies' order
-  bool Frozen;       // it ran at the frozen culling camera
-  std::string Pose;  // else the camera's pose then, as --camera reads it
-  std::string Failure;  // why the last one has no rows; empty when it has
+  bool Frozen;                      // it ran at the frozen culling camera
+  std::string Pose;                 // else the camera's pose then, as --camera reads it
+  std::string Failure;              // why the last one has no rows; empty when it has
 };
 extern ComparisonRecord Comparison;
 

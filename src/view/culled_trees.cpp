@@ -97,7 +97,8 @@ void DrawCulledTrees() {
   std::vector<D3DCOLOR> colours(ObjectList.size(), 0);
   for (size_t i = 0; i < ObjectList.size(); ++i) {
     const TreeFate fate = CullCensus.Fates[i];
-    if (fate != TreeFate::Drawn) colours[i] = fate == TreeFate::Occluded ? OccludedColour : OutsideFrustumColour;
+    if (fate != TreeFate::Drawn)
+      colours[i] = fate == TreeFate::Occluded ? OccludedColour : OutsideFrustumColour;
   }
   DrawTreeBounds(colours);
 }

@@ -29,7 +29,8 @@ void ToggleCullingCamera() {
 
 bool AnyViewModeOn() {
   return OtherVisibilityStrategyInForce() || ViewModes.CullingCameraFrozen ||
-         ViewModes.BufferInset || ViewModes.Help || ViewModes.CulledTrees || ViewModes.Panel || DetailSettings.On;
+         ViewModes.BufferInset || ViewModes.Help || ViewModes.CulledTrees || ViewModes.Panel ||
+         DetailSettings.On;
 }
 
 CullingView ChosenCullingView(const CullingView& camera) {
@@ -57,5 +58,6 @@ void DrawViewModes() {
     DrawFrustumLines(ViewModes.FrozenView, ViewModes.FrozenProjection);
   if (!ViewModes.BufferInset) return;
   IDirect3DTexture9* buffer = InsetTextureInForce();
-  if (buffer) DrawBufferInset(buffer, PresentParams.BackBufferWidth, PresentParams.BackBufferHeight);
+  if (buffer)
+    DrawBufferInset(buffer, PresentParams.BackBufferWidth, PresentParams.BackBufferHeight);
 }

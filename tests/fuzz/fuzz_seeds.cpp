@@ -24,8 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 
 void Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> Read(const fs::path& path) {
@@ -40,7 +41,8 @@ void WriteCompressed(const fs::path& mesh, const fs::path& folder) {
   const char* packed = format == "txt " ? "tzip" : format == "bin " ? "bzip" : nullptr;
   if (!packed) return;
   // Small blocks, so that a short seed still has several of them.
-  Write(folder / (mesh.stem().string() + "." + packed + ".x"), xtest::Compress(bytes, packed, 4096));
+  Write(folder / (mesh.stem().string() + "." + packed + ".x"),
+        xtest::Compress(bytes, packed, 4096));
 }
 
 std::vector<uint8_t> Pattern(int width, int height, int channels) {
@@ -56,8 +58,10 @@ void WriteImages(const fs::path& folder) {
   for (const Size size : {Size{1, 1}, Size{3, 5}, Size{17, 2}}) {
     for (int channels = 1; channels <= 4; ++channels) {
       const std::vector<uint8_t> pixels = Pattern(size.width, size.height, channels);
-      const std::string stem = (folder / (std::to_string(size.width) + "x" + std::to_string(size.height) +
-                                          "-" + std::to_string(channels))).string();
+      const std::string stem =
+          (folder / (std::to_string(size.width) + "x" + std::to_string(size.height) + "-" +
+                     std::to_string(channels)))
+              .string();
       const int w = size.width, h = size.height;
       stbi_write_png((stem + ".png").c_str(), w, h, channels, pixels.data(), w * channels);
       stbi_write_bmp((stem + ".bmp").c_str(), w, h, channels, pixels.data());
@@ -77,10 +81,12 @@ void WriteDdsFiles(const fs::path& folder) {
     for (const uint32_t levels : {1u, 5u}) {  // one, and the whole chain of 17 by 2
       size_t bytes = 0;
       for (uint32_t level = 0; level < levels; ++level)
-        bytes += size_t{RowBytes(format, std::max(1u, 17u >> level))} * RowCount(format, std::max(1u, 2u >> level));
-      const std::vector<uint8_t> file =
-          fixtures::DdsBytes(fixtures::DdsHeaderFor(format, 17, 2, levels), Pattern(int(bytes), 1, 1));
-      Write(folder / ("17x2-" + std::to_string(format) + "-" + std::to_string(levels) + ".dds"), file);
+        bytes += size_t{RowBytes(format, std::max(1u, 17u >> level))} *
+                 RowCount(format, std::max(1u, 2u >> level));
+      const std::vector<uint8_t> file = fixtures::DdsBytes(
+          fixtures::DdsHeaderFor(format, 17, 2, levels), Pattern(int(bytes), 1, 1));
+      Write(folder / ("17x2-" + std::to_string(format) + "-" + std::to_string(levels) + ".dds"),
+            file);
     }
   }
 }

@@ -21,8 +21,8 @@ IDirect3DDevice9* OpenDevice() {
   windowClass.lpfnWndProc = DefWindowProcA;
   windowClass.lpszClassName = "texture-fuzz";
   RegisterClassExA(&windowClass);
-  HWND window = CreateWindowExA(0, "texture-fuzz", "texture-fuzz", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64,
-                                nullptr, nullptr, nullptr, nullptr);
+  HWND window = CreateWindowExA(0, "texture-fuzz", "texture-fuzz", WS_OVERLAPPEDWINDOW, 0, 0, 64,
+                                64, nullptr, nullptr, nullptr, nullptr);
   IDirect3D9* direct3D = Direct3DCreate9(D3D_SDK_VERSION);
   D3DPRESENT_PARAMETERS params{};
   params.BackBufferWidth = 64;

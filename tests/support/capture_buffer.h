@@ -48,7 +48,8 @@ class CaptureBuffer final : public IDirect3DVertexBuffer9 {
   }
   HRESULT Unlock() override {
     std::vector<CapturedVertex>& batch = Batches.emplace_back();
-    for (size_t at = 0; at + sizeof(CapturedVertex) <= sizeof bytes_; at += sizeof(CapturedVertex)) {
+    for (size_t at = 0; at + sizeof(CapturedVertex) <= sizeof bytes_;
+         at += sizeof(CapturedVertex)) {
       if (IsUnwritten(bytes_ + at)) break;
       batch.emplace_back();
       std::memcpy(&batch.back(), bytes_ + at, sizeof(CapturedVertex));

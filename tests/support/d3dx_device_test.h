@@ -22,8 +22,8 @@ class D3DXDeviceTest : public ::testing::Test {
     null_platform::Reset();
     previous_ = std::filesystem::current_path();
     folder_ = EnterScratchFolder(
-        std::string("d3dx-tests-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-            "-",
+        std::string("d3dx-tests-") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-",
         ScratchMaterials::None);
     OpenDevice();
     null_platform::ClearLog();

@@ -29,12 +29,12 @@ class FakeGlyphs final : public GlyphRasterizer {
   ~FakeGlyphs() override { Glyphs = previous_; }
 
   int32_t Dpi = 96;
-  int32_t Advance = 5;                     // of every character not in Advances
+  int32_t Advance = 5;  // of every character not in Advances
   std::map<char, int32_t> Advances;
   int32_t LineHeight = 10;
-  uint32_t Ink = 0x00FFFFFF;               // the pixel of every character not in Inks
+  uint32_t Ink = 0x00FFFFFF;  // the pixel of every character not in Inks
   std::map<char, uint32_t> Inks;
-  bool Refuse = false;                     // CreateFont answers no face
+  bool Refuse = false;  // CreateFont answers no face
 
   std::vector<FakeFontRequest> Requests;
   std::vector<FakeDraw> Draws;

@@ -13,7 +13,7 @@
 // stencil operations keep and their test always passes; the further render
 // targets write every channel.
 inline void ExpectDocumentedCounterClockwiseAndTargetStates(IDirect3DDevice9* device) {
-  const StateValue documented[] = {{186, 1}, {187, 1}, {188, 1}, {189, D3DCMP_ALWAYS},
+  const StateValue documented[] = {{186, 1},   {187, 1},   {188, 1},  {189, D3DCMP_ALWAYS},
                                    {190, 0xF}, {191, 0xF}, {192, 0xF}};
   for (const StateValue& entry : documented) {
     DWORD value = 0;
@@ -32,7 +32,8 @@ inline void ExpectNewDeviceStates(IDirect3DDevice9* device, bool autoDepthStenci
   for (DWORD stage = 0; stage < D3DTEXTURESTAGES; ++stage) {
     for (DWORD state = 0; state < D3DTSS_COUNT; ++state) {
       ASSERT_EQ(device->GetTextureStageState(stage, D3DTEXTURESTAGESTATETYPE(state), &value), S_OK);
-      EXPECT_EQ(value, NewDeviceStageState(stage, state)) << "stage " << stage << " state " << state;
+      EXPECT_EQ(value, NewDeviceStageState(stage, state))
+          << "stage " << stage << " state " << state;
     }
   }
   for (DWORD sampler = 0; sampler < D3DSAMPLERS; ++sampler) {

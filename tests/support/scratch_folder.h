@@ -18,8 +18,8 @@ enum class ScratchMaterials { Linked, None };
 
 // Makes <temporary folder>/<prefix><process id> afresh, with Materials/
 // linked into it unless `materials` says None; returns it.
-inline std::filesystem::path MakeScratchFolder(const std::string& prefix,
-                                               ScratchMaterials materials = ScratchMaterials::Linked) {
+inline std::filesystem::path MakeScratchFolder(
+    const std::string& prefix, ScratchMaterials materials = ScratchMaterials::Linked) {
   namespace fs = std::filesystem;
   const fs::path folder = fs::temp_directory_path() / (prefix + std::to_string(getpid()));
   fs::remove_all(folder);
@@ -30,8 +30,8 @@ inline std::filesystem::path MakeScratchFolder(const std::string& prefix,
 }
 
 // MakeScratchFolder, then the folder becomes the working directory.
-inline std::filesystem::path EnterScratchFolder(const std::string& prefix,
-                                                ScratchMaterials materials = ScratchMaterials::Linked) {
+inline std::filesystem::path EnterScratchFolder(
+    const std::string& prefix, ScratchMaterials materials = ScratchMaterials::Linked) {
   const std::filesystem::path folder = MakeScratchFolder(prefix, materials);
   std::filesystem::current_path(folder);
   return folder;

@@ -26,8 +26,8 @@ inline HWND OpenTestWindow(const char* className, WNDPROC procedure = DefWindowP
   windowClass.lpfnWndProc = procedure;
   windowClass.lpszClassName = className;
   RegisterClassExA(&windowClass);
-  return CreateWindowExA(0, className, className, WS_OVERLAPPEDWINDOW, 0, 0, width, height,
-                         nullptr, nullptr, nullptr, nullptr);
+  return CreateWindowExA(0, className, className, WS_OVERLAPPEDWINDOW, 0, 0, width, height, nullptr,
+                         nullptr, nullptr, nullptr);
 }
 
 inline void CloseTestWindow(HWND window, const char* className) {

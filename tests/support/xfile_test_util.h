@@ -1,6 +1,6 @@
-// Helpers for the .X reader tests: a binary token writer, a tzip/bzip compressor (zlib raw deflate with the
-// dictionary carried across blocks, as the format's readers expect) and the cube of fixtures/cube.x
-// written in binary with them.
+// Helpers for the .X reader tests: a binary token writer, a tzip/bzip compressor (zlib raw deflate
+// with the dictionary carried across blocks, as the format's readers expect) and the cube of
+// fixtures/cube.x written in binary with them.
 #pragma once
 
 #include <zlib.h>
@@ -17,7 +17,9 @@
 
 namespace xtest {
 
-inline std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+inline std::vector<uint8_t> Bytes(const std::string& s) {
+  return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 inline std::vector<uint8_t> ReadFixture(const std::string& name) {
   std::ifstream in(std::string(XFILE_FIXTURES) + "/" + name, std::ios::binary);
@@ -45,7 +47,9 @@ class BinWriter {
     bytes_.insert(bytes_.end(), s.begin(), s.end());
     return *this;
   }
-  BinWriter& Name(const std::string& s) { return W16(1).W32(static_cast<uint32_t>(s.size())).Raw(s); }
+  BinWriter& Name(const std::string& s) {
+    return W16(1).W32(static_cast<uint32_t>(s.size())).Raw(s);
+  }
   // terminator: 2 = WORD ';' (observed), 4 = DWORD ';' (documented), 0 = none.
   BinWriter& String(const std::string& s, int terminator = 2) {
     W16(2).W32(static_cast<uint32_t>(s.size())).Raw(s);
@@ -94,11 +98,12 @@ class BinWriter {
   int floatBytes_ = 4;
 };
 
-// Compresses an uncompressed .X file (header + body) into tzip/bzip form: the header with `format`, the DWORD
-// size of the whole uncompressed file, then blocks of at most `blockSize` bytes of body each, every block
-// deflated raw with the previous 32 KiB of body as its dictionary (when `carryDictionary`).
-inline std::vector<uint8_t> Compress(const std::vector<uint8_t>& file, const char* format, size_t blockSize = 32768,
-                                     bool carryDictionary = true) {
+// Compresses an uncompressed .X file (header + body) into tzip/bzip form: the header with `format`,
+// the DWORD size of the whole uncompressed file, then blocks of at most `blockSize` bytes of body
+// each, every block deflated raw with the previous 32 KiB of body as its dictionary (when
+// `carryDictionary`).
+inline std::vector<uint8_t> Compress(const std::vector<uint8_t>& file, const char* format,
+                                     size_t blockSize = 32768, bool carryDictionary = true) {
   std::vector<uint8_t> out(file.begin(), file.begin() + 16);
   std::memcpy(out.data() + 8, format, 4);
   const uint32_t total = static_cast<uint32_t>(file.size());
@@ -106,7 +111,8 @@ inline std::vector<uint8_t> Compress(const std::vector<uint8_t>& file, const cha
   const uint8_t* body = file.data() + 16;
   const size_t bodySize = file.size() - 16;
   z_stream z{};
-  if (deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) throw std::runtime_error("deflateInit2");
+  if (deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("deflateInit2");
   for (size_t pos = 0; pos < bodySize; pos += blockSize) {
     const size_t n = std::min(blockSize, bodySize - pos);
     deflateReset(&z);
@@ -147,12 +153,12 @@ inline std::vector<uint8_t> BinaryCube(const std::string& header = "xof 0303bin 
   w.Close();
   w.Name("Mesh").Name("BoxMesh").Open();
   w.Ints({24});
-  w.Floats({-1, 1, -1, 1, 1, -1, 1, -1, -1, -1, -1, -1,  // front
-            1, 1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1,      // back
-            -1, 1, 1, -1, 1, -1, -1, -1, -1, -1, -1, 1,  // left
-            1, 1, -1, 1, 1, 1, 1, -1, 1, 1, -1, -1,      // right
-            -1, 1, 1, 1, 1, 1, 1, 1, -1, -1, 1, -1,      // top
-            -1, -1, -1, 1, -1, -1, 1, -1, 1, -1, -1, 1}); // bottom
+  w.Floats({-1, 1,  -1, 1,  1,  -1, 1,  -1, -1, -1, -1, -1,   // front
+            1,  1,  1,  -1, 1,  1,  -1, -1, 1,  1,  -1, 1,    // back
+            -1, 1,  1,  -1, 1,  -1, -1, -1, -1, -1, -1, 1,    // left
+            1,  1,  -1, 1,  1,  1,  1,  -1, 1,  1,  -1, -1,   // right
+            -1, 1,  1,  1,  1,  1,  1,  1,  -1, -1, 1,  -1,   // top
+            -1, -1, -1, 1,  -1, -1, 1,  -1, 1,  -1, -1, 1});  // bottom
   std::vector<uint32_t> faces = {6};
   for (uint32_t f = 0; f < 6; ++f) {
     faces.push_back(4);

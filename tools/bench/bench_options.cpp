@@ -5,9 +5,9 @@
 #include "app/detail_options.h"
 #include "app/occlusion_size_option.h"
 #include "app/option_parser.h"
-#include "render/detail_choice.h"
 #include "app/tree_options.h"
 #include "camera/camera_pose.h"
+#include "render/detail_choice.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ struct OptionTexts {
 
 std::string ModeNames() {
   std::string names;
-  for (const Mode mode : EveryStrategy()) names += std::string(names.empty() ? "" : ",") + mode->Name;
+  for (const Mode mode : EveryStrategy())
+    names += std::string(names.empty() ? "" : ",") + mode->Name;
   return names;
 }
 
@@ -59,7 +60,8 @@ void DeclareOptions(CLI::App& app, OptionTexts& texts, BenchOptions& options) {
       ->default_str(ModeNames());
   app.add_option("--simd", texts.simd,
                  "the SIMD target of the software strategy's rasteriser, any of\n" +
-                     SimdTargetNames() + " (Highway's names, any case); the better\n"
+                     SimdTargetNames() +
+                     " (Highway's names, any case); the better\n"
                      "ones are disabled")
       ->type_name("NAME")
       ->default_str(SimdTargetName(options.simd));
@@ -67,7 +69,8 @@ void DeclareOptions(CLI::App& app, OptionTexts& texts, BenchOptions& options) {
                  "measure along the poses of that file, one X,Y,Z,YAW,PITCH a line (as\n"
                  "the program's R records them), in place of the scripted path")
       ->type_name("FILE");
-  app.add_option("--camera", texts.camera, "measure at that one pose, as --camera starts the program")
+  app.add_option("--camera", texts.camera,
+                 "measure at that one pose, as --camera starts the program")
       ->type_name("X,Y,Z,YAW,PITCH");
   app.add_option("--csv", options.csvPath, "one row per frame and mode (plot_bench.py reads it)")
       ->type_name("FILE");
@@ -121,8 +124,9 @@ std::optional<std::string> ApplyOptions(const CLI::App& app, const OptionTexts& 
     return OptionValue("--modes", texts.modes) + ": not a list of strategies from " + ModeNames();
   if (app.count("--simd")) {
     const std::optional<int64_t> target = FindSimdTarget(texts.simd);
-    if (!target) return OptionValue("--simd", texts.simd) + ": not one of the SIMD targets here, " +
-                          SimdTargetNames();
+    if (!target)
+      return OptionValue("--simd", texts.simd) + ": not one of the SIMD targets here, " +
+             SimdTargetNames();
     options->simd = *target;
   }
   if (std::optional<std::string> refused = ApplyOcclusionSizeOption(app, texts.occlusionSize))
@@ -143,9 +147,10 @@ std::vector<Mode> EveryStrategy() {
 
 std::optional<int> ReadBenchOptions(int argc, const char* const* argv, BenchOptions* options,
                                     FILE* out, FILE* err) {
-  CLI::App app("The program's frame measured headless along a scripted camera path, with each\n"
-               "visibility strategy in turn. Run from the directory that holds Materials/.",
-               "occlusion-bench");
+  CLI::App app(
+      "The program's frame measured headless along a scripted camera path, with each\n"
+      "visibility strategy in turn. Run from the directory that holds Materials/.",
+      "occlusion-bench");
   PrepareOptions(app);
   OptionTexts texts;
   DeclareOptions(app, texts, *options);

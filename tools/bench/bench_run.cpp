@@ -20,7 +20,6 @@
 
 namespace {
 
-
 void PlaceCamera(const Pose& pose) {
   CameraPosition = pose.position;
   CameraRotation = pose.rotation;
@@ -188,7 +187,8 @@ TreeChoice ChosenTree() {
   const ForestSettingsRecord defaults{};
   const ForestSettingsRecord& chosen = ForestSettings;
   return {chosen.TreeFile, chosen.TreeBoundsFile, chosen.TreeScale,
-          chosen.TreeFile == defaults.TreeFile && chosen.TreeBoundsFile == defaults.TreeBoundsFile &&
+          chosen.TreeFile == defaults.TreeFile &&
+              chosen.TreeBoundsFile == defaults.TreeBoundsFile &&
               chosen.TreeScale == defaults.TreeScale};
 }
 
@@ -203,8 +203,7 @@ void StopProgram() {
 
 std::vector<FrameRecord> RunPath(const BenchOptions& options) {
   for (Mode mode : options.modes) {
-    for (int i = 0; i < options.warmup; ++i)
-      RenderPose(options, mode, 0, PathPose(options, 0));
+    for (int i = 0; i < options.warmup; ++i) RenderPose(options, mode, 0, PathPose(options, 0));
   }
   const ProgramStep step = MeasureProgramStep();
   const Mode all = FindVisibilityStrategy("all");

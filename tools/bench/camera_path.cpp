@@ -65,20 +65,27 @@ PathPhase PhaseAlong(float share) {
 
 const char* PhaseName(PathPhase phase) {
   switch (phase) {
-    case PathPhase::Walk: return "walk";
-    case PathPhase::Climb: return "climb";
-    case PathPhase::Flight: return "flight";
-    case PathPhase::Own: return "own";
+    case PathPhase::Walk:
+      return "walk";
+    case PathPhase::Climb:
+      return "climb";
+    case PathPhase::Flight:
+      return "flight";
+    case PathPhase::Own:
+      return "own";
   }
   return "walk";
 }
 
 Pose PoseAlong(float t) {
   switch (PhaseAlong(t)) {
-    case PathPhase::Walk: return Walk(t / WalkShare);
-    case PathPhase::Climb: return Climb((t - WalkShare) / ClimbShare);
+    case PathPhase::Walk:
+      return Walk(t / WalkShare);
+    case PathPhase::Climb:
+      return Climb((t - WalkShare) / ClimbShare);
     case PathPhase::Flight:
-    case PathPhase::Own: break;
+    case PathPhase::Own:
+      break;
   }
   return Flight((t - WalkShare - ClimbShare) / (1.0f - WalkShare - ClimbShare));
 }

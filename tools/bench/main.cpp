@@ -46,10 +46,11 @@ int main(int argc, char** argv) {
   WriteTable(std::cout, machine, summaries);
   bool written = true;
   if (!options.csvPath.empty())
-    written &= WriteFile(options.csvPath, [&](std::ostream& out) { WriteCsv(out, machine, records); });
+    written &=
+        WriteFile(options.csvPath, [&](std::ostream& out) { WriteCsv(out, machine, records); });
   if (!options.jsonPath.empty()) {
-    written &= WriteFile(options.jsonPath,
-                         [&](std::ostream& out) { WriteJson(out, machine, summaries); });
+    written &=
+        WriteFile(options.jsonPath, [&](std::ostream& out) { WriteJson(out, machine, summaries); });
   }
   return written ? 0 : 1;
 }

@@ -11,7 +11,8 @@ namespace {
 constexpr unsigned OverlayTopHeight = 80, OverlayBottomHeight = 75;
 
 bool InOverlay(unsigned x, unsigned y, unsigned height, unsigned topWidth) {
-  return y < OverlayTopHeight ? x < topWidth : x < OverlayTextWidth && y + OverlayBottomHeight >= height;
+  return y < OverlayTopHeight ? x < topWidth
+                              : x < OverlayTextWidth && y + OverlayBottomHeight >= height;
 }
 
 bool ColourDiffers(const Picture& a, const Picture& b, unsigned x, unsigned y) {

@@ -49,8 +49,8 @@ float FrameShareAt(float share, const ProgramStep& step) {
   const Pose a = PoseAlong(from), b = PoseAlong(to);
   const D3DXVECTOR3 moved{b.position.x - a.position.x, b.position.y - a.position.y,
                           b.position.z - a.position.z};
-  const float frames = std::max({Length(moved) / step.distance,
-                                 std::fabs(b.rotation.x - a.rotation.x) / step.turn,
-                                 std::fabs(b.rotation.y - a.rotation.y) / step.turn, 1.0f});
+  const float frames =
+      std::max({Length(moved) / step.distance, std::fabs(b.rotation.x - a.rotation.x) / step.turn,
+                std::fabs(b.rotation.y - a.rotation.y) / step.turn, 1.0f});
   return Span / frames;
 }

@@ -123,8 +123,8 @@ std::string RunHeaderJson(const Machine& machine) {
   std::ostringstream text;
   text << "{\"trees\": " << machine.trees << ", \"poses\": " << machine.frames
        << ", \"cpus\": " << machine.cpus << ", \"commit\": " << JsonText(machine.build.commit)
-       << ", \"version\": " << JsonText(machine.build.version) << ", \"date\": "
-       << JsonText(machine.date) << ", \"seed\": " << machine.seed
+       << ", \"version\": " << JsonText(machine.build.version)
+       << ", \"date\": " << JsonText(machine.date) << ", \"seed\": " << machine.seed
        << ", \"renderer\": " << JsonText(machine.renderer) << ", \"occlusion_size\": ["
        << machine.occlusionSize.Width << ", " << machine.occlusionSize.Height << "]}";
   return text.str();
@@ -137,7 +137,9 @@ std::string OwnPathName(const BenchOptions& options) {
   return options.ownPath.empty() ? std::string() : "--camera";
 }
 
-std::string JsonTextOrNull(const std::string& text) { return text.empty() ? "null" : JsonText(text); }
+std::string JsonTextOrNull(const std::string& text) {
+  return text.empty() ? "null" : JsonText(text);
+}
 
 std::string JsonThreadCount(int threads) { return threads < 0 ? "null" : std::to_string(threads); }
 
@@ -146,14 +148,21 @@ std::string JsonThreadCount(int threads) { return threads < 0 ? "null" : std::to
 Machine DescribeMachine(const BenchOptions& options, const DisplayThreads& threads,
                         const std::string& began) {
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return Machine{DescribeBuild(),        began,
-                 TreeSeed,               UsableCpus(),
-                 CpuModel(),             renderer ? renderer : "unknown",
+  return Machine{DescribeBuild(),
+                 began,
+                 TreeSeed,
+                 UsableCpus(),
+                 CpuModel(),
+                 renderer ? renderer : "unknown",
                  SimdTargetName(DispatchedSimdTarget()),
-                 threads,                ObjectCount(),
-                 options.frames,         SceneFile(),
-                 OwnPathName(options),   options.warmup,
-                 MeasureProgramStep(),   ChosenTree(),
+                 threads,
+                 ObjectCount(),
+                 options.frames,
+                 SceneFile(),
+                 OwnPathName(options),
+                 options.warmup,
+                 MeasureProgramStep(),
+                 ChosenTree(),
                  OcclusionSize};
 }
 
@@ -206,9 +215,8 @@ void WriteTable(std::ostream& out, const Machine& machine, const std::vector<Mod
   if (!machine.path.empty()) out << "path " << machine.path << "\n";
   out << machine.trees << (machine.scene.empty() ? " trees, " : " objects, ") << machine.frames
       << " poses, 1024x768, occlusion buffer " << machine.occlusionSize.Width << "x"
-      << machine.occlusionSize.Height << "; " << machine.cpus
-      << " CPUs (" << machine.cpuModel << "); " << machine.renderer << "; SIMD target "
-      << machine.simdTarget
+      << machine.occlusionSize.Height << "; " << machine.cpus << " CPUs (" << machine.cpuModel
+      << "); " << machine.renderer << "; SIMD target " << machine.simdTarget
       << "; rasterizer threads: scene display " << ThreadCount(machine.threads.scene)
       << ", occlusion display " << ThreadCount(machine.threads.occlusion)
       << (machine.threads.setByUser ? " (LP_NUM_THREADS)" : " (the program's)") << "\n";
@@ -218,11 +226,12 @@ void WriteTable(std::ostream& out, const Machine& machine, const std::vector<Mod
       << LeadInFrames << " frames at the program's 60 FPS step (" << machine.step.distance
       << " units, " << machine.step.turn << " rad)\n";
   out << std::left << std::setw(9) << "mode" << std::right << std::setw(24) << "loop"
-      << std::setw(16) << "frame"
-      << std::setw(11) << "occlusion" << std::setw(8) << "scene" << std::setw(9) << "overlay"
-      << std::setw(9) << "present" << std::setw(7) << "trees" << std::setw(10) << "vertices"
-      << std::setw(9) << "queries" << std::setw(18) << "popping % med/max" << std::setw(18) << "needless med/max"
-      << std::setw(17) << "missing med/max" << "\n";
+      << std::setw(16) << "frame" << std::setw(11) << "occlusion" << std::setw(8) << "scene"
+      << std::setw(9) << "overlay" << std::setw(9) << "present" << std::setw(7) << "trees"
+      << std::setw(10) << "vertices" << std::setw(9) << "queries" << std::setw(18)
+      << "popping % med/max" << std::setw(18) << "needless med/max" << std::setw(17)
+      << "missing med/max"
+      << "\n";
   out << std::fixed;
   for (const ModeSummary& m : modes) {
     std::ostringstream frame, loop, popping, needless, missing;
@@ -238,18 +247,18 @@ void WriteTable(std::ostream& out, const Machine& machine, const std::vector<Mod
     missing << m.missing.median << " / " << m.missing.max;
     out << std::left << std::setw(9) << ModeName(m.mode) << std::right << std::setw(24)
         << loop.str() << std::setw(16) << frame.str() << std::setprecision(2) << std::setw(11)
-        << m.occlusion.median
-        << std::setw(8) << m.scene.median << std::setw(9) << m.overlay.median << std::setw(9)
-        << m.present.median << std::setprecision(0) << std::setw(7) << m.trees.median
-        << std::setw(10) << m.vertices.median << std::setw(9) << m.queries.median << std::setw(18)
-        << popping.str() << std::setw(18)
-        << needless.str() << std::setw(17) << missing.str() << "\n";
+        << m.occlusion.median << std::setw(8) << m.scene.median << std::setw(9) << m.overlay.median
+        << std::setw(9) << m.present.median << std::setprecision(0) << std::setw(7)
+        << m.trees.median << std::setw(10) << m.vertices.median << std::setw(9) << m.queries.median
+        << std::setw(18) << popping.str() << std::setw(18) << needless.str() << std::setw(17)
+        << missing.str() << "\n";
   }
   for (const ModeSummary& m : modes) {
     if (!m.detailCompared) continue;
     out << ModeName(m.mode) << " levels of detail: triangles median " << std::setprecision(0)
-        << m.triangles.median << ", max " << m.triangles.max << "; pixels unlike full detail % med/max "
-        << std::setprecision(3) << m.detailDiff.median << " / " << m.detailDiff.max << "\n";
+        << m.triangles.median << ", max " << m.triangles.max
+        << "; pixels unlike full detail % med/max " << std::setprecision(3) << m.detailDiff.median
+        << " / " << m.detailDiff.max << "\n";
   }
   for (const ModeSummary& m : modes) {
     if (m.phases.empty()) continue;
@@ -263,19 +272,19 @@ void WriteTable(std::ostream& out, const Machine& machine, const std::vector<Mod
 
 void WriteCsv(std::ostream& out, const Machine& machine, const std::vector<FrameRecord>& records) {
   out << "# " << RunHeaderJson(machine) << '\n';
-  out << "mode,pose,phase,x,y,z,pitch,yaw,loop_ms,frame_ms,camera_ms,occlusion_ms,scene_ms,overlay_ms,"
+  out << "mode,pose,phase,x,y,z,pitch,yaw,loop_ms,frame_ms,camera_ms,occlusion_ms,scene_ms,overlay_"
+         "ms,"
          "present_ms,trees,vertices,queries,popping,needless,missing";
   for (const auto& phase : PhaseFields) out << ',' << phase.json << "_ms";
   out << ",triangles,lod_diff\n";
   out << std::setprecision(6);
   for (const FrameRecord& r : records) {
     out << ModeName(r.mode) << ',' << r.pose << ',' << PhaseName(r.phase) << ','
-        << r.camera.position.x << ','
-        << r.camera.position.y << ',' << r.camera.position.z << ',' << r.camera.rotation.x << ','
-        << r.camera.rotation.y << ',' << r.loop << ',' << r.times.frame << ',' << r.times.camera
-        << ','
-        << r.times.occlusion << ',' << r.times.scene << ',' << r.times.overlay << ','
-        << r.times.present << ',' << r.trees << ',' << r.vertices << ',' << r.queries << ',';
+        << r.camera.position.x << ',' << r.camera.position.y << ',' << r.camera.position.z << ','
+        << r.camera.rotation.x << ',' << r.camera.rotation.y << ',' << r.loop << ','
+        << r.times.frame << ',' << r.times.camera << ',' << r.times.occlusion << ','
+        << r.times.scene << ',' << r.times.overlay << ',' << r.times.present << ',' << r.trees
+        << ',' << r.vertices << ',' << r.queries << ',';
     if (r.popping >= 0.0) out << r.popping;
     out << ',' << r.needless << ',' << r.missing;
     for (const auto& phase : PhaseFields) {
@@ -306,18 +315,21 @@ void WriteJson(std::ostream& out, const Machine& machine, const std::vector<Mode
   out << "  \"tree\": {\"mesh\": " << JsonText(machine.tree.file) << ", \"occluder\": "
       << (machine.tree.bounds.empty() ? std::string("null") : JsonText(machine.tree.bounds))
       << ", \"scale\": " << machine.tree.scale << "},\n";
-  out << "  \"scene\": " << JsonTextOrNull(machine.scene) << ", \"path\": " << JsonTextOrNull(machine.path)
-      << ",\n";
+  out << "  \"scene\": " << JsonTextOrNull(machine.scene)
+      << ", \"path\": " << JsonTextOrNull(machine.path) << ",\n";
   out << "  \"trees\": " << machine.trees << ", \"frames\": " << machine.frames
-      << ", \"warmup\": " << machine.warmup << ", \"back_buffer\": [1024, 768], \"occlusion_size\": ["
-      << machine.occlusionSize.Width << ", " << machine.occlusionSize.Height << "],\n";
+      << ", \"warmup\": " << machine.warmup
+      << ", \"back_buffer\": [1024, 768], \"occlusion_size\": [" << machine.occlusionSize.Width
+      << ", " << machine.occlusionSize.Height << "],\n";
   out << "  \"lead_in\": {\"modes\": [\"async\", \"chc\"], \"frames\": " << LeadInFrames
       << ", \"fps\": " << ProgramFps << ", \"units_per_frame\": " << machine.step.distance
       << ", \"radians_per_frame\": " << machine.step.turn << "},\n";
-  out << "  \"units\": {\"times\": \"ms\", \"popping\": \"percent of pixels outside the overlay\",\n"
+  out << "  \"units\": {\"times\": \"ms\", \"popping\": \"percent of pixels outside the "
+         "overlay\",\n"
          "            \"needless_trees\": \"trees kept with no frontmost sample\",\n"
          "            \"missing_trees\": \"trees hidden with a frontmost sample\",\n"
-         "            \"lod_differing_percent\": \"percent of pixels outside the overlay unlike full detail\"},\n";
+         "            \"lod_differing_percent\": \"percent of pixels outside the overlay unlike "
+         "full detail\"},\n";
   out << "  \"modes\": {\n";
   for (size_t i = 0; i < modes.size(); ++i) {
     const ModeSummary& m = modes[i];

@@ -14,8 +14,8 @@
 // The rasterizer threads of each llvmpipe display, -1 where the run has no
 // such display (a GPU has neither), and who chose them.
 struct DisplayThreads {
-  int scene;      // the window's display: the back buffer
-  int occlusion;  // the display of the occlusion target
+  int scene;       // the window's display: the back buffer
+  int occlusion;   // the display of the occlusion target
   bool setByUser;  // LP_NUM_THREADS was set; else the program's defaults
 };
 
@@ -23,11 +23,11 @@ struct DisplayThreads {
 // machine.
 struct Machine {
   BuildInfo build;
-  std::string date;      // when the run began, UTC
-  uint32_t seed;         // the trees' seed
-  int cpus;              // the processors this process may run on
-  std::string cpuModel;  // from /proc/cpuinfo
-  std::string renderer;  // GL_RENDERER
+  std::string date;        // when the run began, UTC
+  uint32_t seed;           // the trees' seed
+  int cpus;                // the processors this process may run on
+  std::string cpuModel;    // from /proc/cpuinfo
+  std::string renderer;    // GL_RENDERER
   std::string simdTarget;  // the software strategy's rasteriser's, as dispatch picked it
   DisplayThreads threads;
   int trees;  // the objects measured, the forest's trees or a scene file's
@@ -45,8 +45,8 @@ struct Spread {
 
 struct ModeSummary {
   Mode mode;
-  Spread frame, loop, occlusion, scene, overlay, present, trees, vertices, queries, popping, needless,
-      missing;
+  Spread frame, loop, occlusion, scene, overlay, present, trees, vertices, queries, popping,
+      needless, missing;
   bool compared;  // popping was measured against the all frames
   Spread triangles;
   bool detailCompared;  // --lod: detailDiff (in percent) was measured against full detail

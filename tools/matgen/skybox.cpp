@@ -11,8 +11,8 @@ constexpr int FaceSize = 512;
 // not mirrored and corner order (0,0), (1,0), (1,1), (0,1) winds clockwise
 // seen from the centre.
 struct Face {
-    const char* name;
-    Vec3 centre, right, down;
+  const char* name;
+  Vec3 centre, right, down;
 };
 
 const Face Faces[] = {
@@ -25,7 +25,7 @@ const Face Faces[] = {
 };
 
 Vec3 FacePoint(const Face& face, double s, double t) {
-    return face.centre + face.right * s + face.down * t;
+  return face.centre + face.right * s + face.down * t;
 }
 
 // Texel i samples the face at s = (2i - (n-1)) / (n-1): the outermost texels
@@ -34,34 +34,34 @@ Vec3 FacePoint(const Face& face, double s, double t) {
 double TexelCoordinate(int i) { return double(2 * i - (FaceSize - 1)) / double(FaceSize - 1); }
 
 Image FaceImage(const Face& face) {
-    Image image(FaceSize, FaceSize);
-    for (int y = 0; y < FaceSize; ++y)
-        for (int x = 0; x < FaceSize; ++x)
-            image.Set(x, y, SkyColour(FacePoint(face, TexelCoordinate(x), TexelCoordinate(y))));
-    return image;
+  Image image(FaceSize, FaceSize);
+  for (int y = 0; y < FaceSize; ++y)
+    for (int x = 0; x < FaceSize; ++x)
+      image.Set(x, y, SkyColour(FacePoint(face, TexelCoordinate(x), TexelCoordinate(y))));
+  return image;
 }
 
 void AddFace(Mesh& mesh, const Face& face) {
-    uint32_t first = uint32_t(mesh.positions.size());
-    const Vec2 corners[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (Vec2 uv : corners) {
-        mesh.positions.push_back(FacePoint(face, 2 * uv.x - 1, 2 * uv.y - 1) * SkyboxHalfSize);
-        mesh.texCoords.push_back(uv);
-    }
-    uint32_t material = uint32_t(mesh.materials.size());
-    mesh.faces.push_back({first, first + 1, first + 2, first + 3});
-    mesh.faceMaterials.push_back(material);
-    mesh.materials.push_back({"", false, {1, 1, 1, 1}, 0, {}, {}, face.name});
+  uint32_t first = uint32_t(mesh.positions.size());
+  const Vec2 corners[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (Vec2 uv : corners) {
+    mesh.positions.push_back(FacePoint(face, 2 * uv.x - 1, 2 * uv.y - 1) * SkyboxHalfSize);
+    mesh.texCoords.push_back(uv);
+  }
+  uint32_t material = uint32_t(mesh.materials.size());
+  mesh.faces.push_back({first, first + 1, first + 2, first + 3});
+  mesh.faceMaterials.push_back(material);
+  mesh.materials.push_back({"", false, {1, 1, 1, 1}, 0, {}, {}, face.name});
 }
 
 }  // namespace
 
 Model BuildSkybox() {
-    Model model{"skybox.x", XEncoding::Text, {}, {}};
-    model.mesh.name = "Skybox";
-    for (const Face& face : Faces) {
-        AddFace(model.mesh, face);
-        model.textures.push_back({face.name, FaceImage(face)});
-    }
-    return model;
+  Model model{"skybox.x", XEncoding::Text, {}, {}};
+  model.mesh.name = "Skybox";
+  for (const Face& face : Faces) {
+    AddFace(model.mesh, face);
+    model.textures.push_back({face.name, FaceImage(face)});
+  }
+  return model;
 }

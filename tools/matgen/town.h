@@ -14,8 +14,8 @@ Model BuildBlock();
 Model BuildWall();
 
 struct TextFile {
-    std::string fileName;
-    std::string text;
+  std::string fileName;
+  std::string text;
 };
 TextFile BuildTownScene();
 TextFile BuildTownPath();

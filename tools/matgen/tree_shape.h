@@ -7,14 +7,14 @@
 // are both built from this table: the bounding mesh's pieces sit inside the
 // matching solids here.
 struct Cone {
-    double bottom; // y of the flat underside
-    double apex;   // y of the tip
-    double radius; // at the underside
+  double bottom;  // y of the flat underside
+  double apex;    // y of the tip
+  double radius;  // at the underside
 };
 
 struct Frustum {
-    double bottom, top;
-    double bottomRadius, topRadius;
+  double bottom, top;
+  double bottomRadius, topRadius;
 };
 
 constexpr std::array<Cone, 5> FoliageLayers{{
@@ -34,10 +34,10 @@ constexpr int TrunkSegments = 12;
 // Radius of the solid at height y (between its ends), before it is cut into
 // a polygon.
 inline double ConeRadius(const Cone& cone, double y) {
-    return cone.radius * (cone.apex - y) / (cone.apex - cone.bottom);
+  return cone.radius * (cone.apex - y) / (cone.apex - cone.bottom);
 }
 
 inline double FrustumRadius(const Frustum& frustum, double y) {
-    double t = (y - frustum.bottom) / (frustum.top - frustum.bottom);
-    return frustum.bottomRadius + (frustum.topRadius - frustum.bottomRadius) * t;
+  double t = (y - frustum.bottom) / (frustum.top - frustum.bottom);
+  return frustum.bottomRadius + (frustum.topRadius - frustum.bottomRadius) * t;
 }

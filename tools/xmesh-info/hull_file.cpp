@@ -11,8 +11,8 @@ namespace {
 // Nine significant digits read back as the same float.
 std::string HullText(const hull::Mesh& solid) {
   std::string text = "xof 0303txt 0032\n";
-  text += "// The bounding hull of " + std::to_string(solid.positions.size()) +
-          " corners and " + std::to_string(solid.indices.size() / 3) +
+  text += "// The bounding hull of " + std::to_string(solid.positions.size()) + " corners and " +
+          std::to_string(solid.indices.size() / 3) +
           " triangles round the vertices of a mesh, made by xmesh-info --hull.\n";
   text += "Mesh BoundingHull {\n  " + std::to_string(solid.positions.size()) + ";\n";
   char line[128];

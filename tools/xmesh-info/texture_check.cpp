@@ -85,10 +85,11 @@ bool CheckTextures(const std::string& path, const xfile::Mesh& mesh) {
     }
     D3DSURFACE_DESC desc{};
     texture->GetLevelDesc(0, &desc);
-    std::printf("  \"%s\": %s%s, %ux%u, %s, %s\n", name.c_str(), HostPath(file).c_str(),
-                byLastComponent ? " (by its last component: the name as written finds no file)" : "",
-                desc.Width, desc.Height, FormatName(desc.Format),
-                Counted(texture->GetLevelCount(), "mip level", "mip levels").c_str());
+    std::printf(
+        "  \"%s\": %s%s, %ux%u, %s, %s\n", name.c_str(), HostPath(file).c_str(),
+        byLastComponent ? " (by its last component: the name as written finds no file)" : "",
+        desc.Width, desc.Height, FormatName(desc.Format),
+        Counted(texture->GetLevelCount(), "mip level", "mip levels").c_str());
     texture->Release();
   }
   return loads;

@@ -13,8 +13,8 @@ const D3DXVECTOR3& PositionAt(const D3DXVECTOR3* first, DWORD stride, DWORD i) {
 
 }  // namespace
 
-HRESULT D3DXComputeBoundingSphere(const D3DXVECTOR3* firstPosition, DWORD numVertices,
-                                  DWORD stride, D3DXVECTOR3* center, float* radius) {
+HRESULT D3DXComputeBoundingSphere(const D3DXVECTOR3* firstPosition, DWORD numVertices, DWORD stride,
+                                  D3DXVECTOR3* center, float* radius) {
   if (!firstPosition || numVertices == 0 || !center || !radius) return D3DERR_INVALIDCALL;
   double sum[3] = {0.0, 0.0, 0.0};
   for (DWORD i = 0; i < numVertices; ++i) {

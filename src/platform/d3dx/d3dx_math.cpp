@@ -84,8 +84,8 @@ D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, const D3DXMAT
   const float* r3 = m->m[3];
   const PairMinors s = Minors(r0, r1);
   const PairMinors c = Minors(r2, r3);
-  const float det = s.c01 * c.c23 - s.c02 * c.c13 + s.c03 * c.c12 + s.c12 * c.c03 -
-                    s.c13 * c.c02 + s.c23 * c.c01;
+  const float det =
+      s.c01 * c.c23 - s.c02 * c.c13 + s.c03 * c.c12 + s.c12 * c.c03 - s.c13 * c.c02 + s.c23 * c.c01;
   if (determinant) *determinant = det;
   if (det == 0.0f || !std::isfinite(det)) return nullptr;
   const float k = 1.0f / det;

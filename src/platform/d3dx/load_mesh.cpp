@@ -111,7 +111,8 @@ ID3DXBuffer* MaterialBuffer(const std::vector<xfile::Material>& materials) {
   char* names = reinterpret_cast<char*>(records + materials.size());
   for (const xfile::Material& material : materials) {
     D3DMATERIAL9& out = records->MatD3D;
-    out.Diffuse = {material.diffuse[0], material.diffuse[1], material.diffuse[2], material.diffuse[3]};
+    out.Diffuse = {material.diffuse[0], material.diffuse[1], material.diffuse[2],
+                   material.diffuse[3]};
     out.Ambient = {0.0f, 0.0f, 0.0f, 0.0f};
     out.Specular = {material.specular[0], material.specular[1], material.specular[2], 1.0f};
     out.Emissive = {material.emissive[0], material.emissive[1], material.emissive[2], 1.0f};

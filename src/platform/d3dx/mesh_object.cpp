@@ -22,8 +22,9 @@ HRESULT MeshObject::DrawSubset(DWORD attributeId) {
     result = device_->SetStreamSource(0, buffers_.vertices.Get(), 0, buffers_.stride);
   if (SUCCEEDED(result)) result = device_->SetIndices(buffers_.indices.Get());
   if (SUCCEEDED(result))
-    result = device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, subset.minIndex, subset.vertexSpan,
-                                           subset.startIndex, subset.triangleCount);
+    result =
+        device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, subset.minIndex, subset.vertexSpan,
+                                      subset.startIndex, subset.triangleCount);
   return result;
 }
 

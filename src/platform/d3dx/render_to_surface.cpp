@@ -102,8 +102,8 @@ class RenderToSurface : public RefCounted<ID3DXRenderToSurface> {
 }  // namespace
 
 HRESULT D3DXCreateRenderToSurface(IDirect3DDevice9* device, UINT width, UINT height,
-                                  D3DFORMAT format, BOOL depthStencil,
-                                  D3DFORMAT depthStencilFormat, ID3DXRenderToSurface** result) {
+                                  D3DFORMAT format, BOOL depthStencil, D3DFORMAT depthStencilFormat,
+                                  ID3DXRenderToSurface** result) {
   if (!device || !result || width == 0 || height == 0) return D3DERR_INVALIDCALL;
   Ref<IDirect3DSurface9> depth;
   if (depthStencil) {

@@ -29,7 +29,8 @@ HRESULT ReadPixels(IDirect3DSurface9* surface, const D3DSURFACE_DESC& desc,
   pixels.resize(rowBytes * desc.Height);
   for (UINT row = 0; row < desc.Height; ++row)
     std::memcpy(pixels.data() + row * rowBytes,
-                static_cast<const uint8_t*>(locked.pBits) + ptrdiff_t{locked.Pitch} * row, rowBytes);
+                static_cast<const uint8_t*>(locked.pBits) + ptrdiff_t{locked.Pitch} * row,
+                rowBytes);
   return surface->UnlockRect();
 }
 

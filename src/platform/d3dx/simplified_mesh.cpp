@@ -33,7 +33,8 @@ HRESULT ReadVertices(ID3DXMesh* mesh, SourceMesh& out) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   out.vertexBytes.assign(bytes, bytes + size_t(stride) * count);
   out.positions.resize(size_t(count) * 3);
-  for (DWORD i = 0; i < count; ++i) std::memcpy(&out.positions[size_t(i) * 3], bytes + size_t(i) * stride, 12);
+  for (DWORD i = 0; i < count; ++i)
+    std::memcpy(&out.positions[size_t(i) * 3], bytes + size_t(i) * stride, 12);
   return mesh->UnlockVertexBuffer();
 }
 
@@ -44,7 +45,8 @@ HRESULT ReadIndices(ID3DXMesh* mesh, SourceMesh& out) {
   out.indices.resize(size_t(mesh->GetNumFaces()) * 3);
   const bool wide = mesh->GetOptions() & D3DXMESH_32BIT;
   for (size_t i = 0; i < out.indices.size(); ++i)
-    out.indices[i] = wide ? static_cast<const uint32_t*>(data)[i] : static_cast<const uint16_t*>(data)[i];
+    out.indices[i] =
+        wide ? static_cast<const uint32_t*>(data)[i] : static_cast<const uint16_t*>(data)[i];
   return mesh->UnlockIndexBuffer();
 }
 
@@ -91,8 +93,8 @@ float SimplifySubset(const SourceMesh& source, const D3DXATTRIBUTERANGE& range, 
   float error = 0.0f;
   const bool cards = PieceCount(first, count, vertexCount) * CardTriangles >= count / 3;
   const size_t made =
-      cards ? meshopt_simplifySloppy(kept.data(), first, count, source.positions.data(), vertexCount,
-                                     12, target, 1.0f, &error)
+      cards ? meshopt_simplifySloppy(kept.data(), first, count, source.positions.data(),
+                                     vertexCount, 12, target, 1.0f, &error)
             : meshopt_simplify(kept.data(), first, count, source.positions.data(), vertexCount, 12,
                                target, 1.0f, 0, &error);
   out.insert(out.end(), kept.begin(), kept.begin() + made);
@@ -156,7 +158,8 @@ HRESULT CreateSimplifiedMesh(IDirect3DDevice9* device, ID3DXMesh* mesh, float sh
   float relative = 0.0f;
   for (const D3DXATTRIBUTERANGE& range : source.subsets) {
     const size_t start = indices.size();
-    if (range.FaceCount > 0) relative = std::max(relative, SimplifySubset(source, range, share, indices));
+    if (range.FaceCount > 0)
+      relative = std::max(relative, SimplifySubset(source, range, share, indices));
     buffers.subsets.push_back(RangeOf(indices, start, indices.size()));
   }
   buffers.faceCount = DWORD(indices.size() / 3);

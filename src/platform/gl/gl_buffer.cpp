@@ -67,9 +67,7 @@ HRESULT GlVertexBuffer::Unlock() { return storage_.Unlock(); }
 
 GlIndexBuffer::GlIndexBuffer(GlDevice* device, UINT length, DWORD usage, D3DFORMAT format,
                              D3DPOOL pool)
-    : DeviceChild(device, PoolOf(pool)),
-      storage_(length, usage),
-      format_(format) {}
+    : DeviceChild(device, PoolOf(pool)), storage_(length, usage), format_(format) {}
 
 GlIndexBuffer::~GlIndexBuffer() { device_->Forget(this); }
 

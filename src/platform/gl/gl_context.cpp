@@ -22,7 +22,8 @@ bool HasExtension(const char* extensions, const char* name) {
 }
 
 EGLDisplay SurfacelessDisplay() {
-  if (!HasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_MESA_platform_surfaceless"))
+  if (!HasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS),
+                    "EGL_MESA_platform_surfaceless"))
     return EGL_NO_DISPLAY;
   return eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
 }
@@ -63,8 +64,7 @@ EGLContext CreateCoreContext(EGLDisplay display) {
 // A count not known (-1) may be any: its fences are held too.
 GlContext::GlContext(int threads) : fences(threads != 0) {}
 
-GlContext::GlContext(SDL_Window* window, SDL_GLContext context, int threads)
-    : GlContext(threads) {
+GlContext::GlContext(SDL_Window* window, SDL_GLContext context, int threads) : GlContext(threads) {
   window_ = window;
   handles_.window = context;
   // On EGL the device switches with eglMakeCurrent both ways, since SDL's
@@ -99,8 +99,7 @@ std::unique_ptr<GlContext> GlContext::OnDisplayOfItsOwn() {
     EGLContext& made = context->handles_.context;
     made = CreateCoreContext(display);
     if (Current && made != EGL_NO_CONTEXT) Current->fences.Mark();
-    if (made == EGL_NO_CONTEXT ||
-        !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, made)) {
+    if (made == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, made)) {
       if (made != EGL_NO_CONTEXT) eglDestroyContext(display, made);
       made = EGL_NO_CONTEXT;  // the window's context stays current
       continue;

@@ -268,7 +268,7 @@ class GlDevice final : public RefCounted<IDirect3DDevice9> {
   GlQuery* runningQuery_ = nullptr;
   int resetBlockers_ = 0;
   bool inScene_ = false;
-  bool framePending_ = false;  // presented, not yet on the window
+  bool framePending_ = false;   // presented, not yet on the window
   bool windowFits_ = false;     // the window's framebuffer has the back buffer's formats
   bool swapDiscards_ = false;   // D3DSWAPEFFECT_DISCARD
   bool onWindow_ = false;       // the back buffer's frame is in the window's framebuffer

@@ -32,8 +32,8 @@ class GlDirect3D final : public RefCounted<IDirect3D9> {
     if (type != D3DDEVTYPE_HAL)
       return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: only D3DDEVTYPE_HAL is offered");
     const D3DDISPLAYMODE desktop = DesktopMode();
-    if (!params->Windowed && (params->BackBufferWidth != desktop.Width ||
-                              params->BackBufferHeight != desktop.Height))
+    if (!params->Windowed &&
+        (params->BackBufferWidth != desktop.Width || params->BackBufferHeight != desktop.Height))
       return Fail(D3DERR_NOTAVAILABLE,
                   "CreateDevice: full screen is offered only in the desktop's display mode, " +
                       std::to_string(desktop.Width) + "x" + std::to_string(desktop.Height));

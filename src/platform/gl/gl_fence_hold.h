@@ -62,7 +62,6 @@ class FenceHold {
   std::deque<GLsync> held_;
   size_t marks_ = 0;      // with holding, also the syncs held so far
   size_t lastFrame_ = 0;  // marks_ at the end of the last frame; 0 before the first
-
 };
 
 }  // namespace occgl

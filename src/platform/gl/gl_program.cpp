@@ -89,8 +89,9 @@ std::string Constants(const ProgramKey& key) {
            std::to_string(v[2]) + ")";
   };
   const auto flag = [](GLint on) { return on ? "true" : "false"; };
-  return std::string("#version 330 core\n") + "const bool pretransformed = " +
-         flag(key.pretransformed) + ";\nconst bool remapDepth = " + flag(key.remapDepth) +
+  return std::string("#version 330 core\n") +
+         "const bool pretransformed = " + flag(key.pretransformed) +
+         ";\nconst bool remapDepth = " + flag(key.remapDepth) +
          ";\nconst bool lighting = " + flag(key.lighting) +
          ";\nconst ivec3 colorStage = " + vector(key.colorStage) +
          ";\nconst ivec3 alphaStage = " + vector(key.alphaStage) +
@@ -159,8 +160,12 @@ bool FixedFunctionProgram::Build(const ProgramKey& key) {
   PrintLog(program_, true);
   if (linked != GL_TRUE) return false;
   const auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
-  locations_ = {at("worldViewProjection"), at("pixelToClip"), at("halfPixel"), at("litColor"),
-                at("alphaRef"), at("tieShift")};
+  locations_ = {at("worldViewProjection"),
+                at("pixelToClip"),
+                at("halfPixel"),
+                at("litColor"),
+                at("alphaRef"),
+                at("tieShift")};
   return true;
 }
 

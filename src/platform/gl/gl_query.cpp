@@ -1,6 +1,5 @@
 #include "platform/gl/gl_query.h"
 
-
 #include "platform/gl/gl_check.h"
 #include "platform/gl/gl_fail.h"
 

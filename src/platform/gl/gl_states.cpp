@@ -18,7 +18,8 @@ DeviceStates DefaultStates(bool autoDepthStencil, UINT width, UINT height) {
       states.stage[stage][state] = NewDeviceStageState(stage, state);
   }
   for (DWORD* sampler : states.sampler) {
-    for (DWORD state = 0; state < D3DSAMP_COUNT; ++state) sampler[state] = NewDeviceSamplerState(state);
+    for (DWORD state = 0; state < D3DSAMP_COUNT; ++state)
+      sampler[state] = NewDeviceSamplerState(state);
   }
   states.world = states.view = states.projection = Identity;
   states.viewport = D3DVIEWPORT9{0, 0, width, height, 0.0f, 1.0f};

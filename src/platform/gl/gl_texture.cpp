@@ -106,11 +106,12 @@ void GlTexture::Allocate(GlContext& context, GLuint name) {
   context.cache.BindTexture(name);
   for (UINT level = 0; level < levels_.size(); ++level) {
     const Level& entry = levels_[level];
-    const auto width = static_cast<GLsizei>(entry.width), height = static_cast<GLsizei>(entry.height);
+    const auto width = static_cast<GLsizei>(entry.width),
+               height = static_cast<GLsizei>(entry.height);
     const void* pixels = entry.pixels.empty() ? nullptr : entry.pixels.data();
     if (IsCompressed(desc_.Format)) {
-      glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), format_.internalFormat, width,
-                             height, 0, static_cast<GLsizei>(LevelBytes(level)), pixels);
+      glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), format_.internalFormat,
+                             width, height, 0, static_cast<GLsizei>(LevelBytes(level)), pixels);
     } else {
       glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level),
                    static_cast<GLint>(format_.internalFormat), width, height, 0, format_.format,
@@ -126,14 +127,15 @@ void GlTexture::Upload(GlContext& context, GLuint name) {
   context.cache.BindTextureToWrite(name);
   for (UINT level = 0; level < levels_.size(); ++level) {
     const Level& entry = levels_[level];
-    const auto width = static_cast<GLsizei>(entry.width), height = static_cast<GLsizei>(entry.height);
+    const auto width = static_cast<GLsizei>(entry.width),
+               height = static_cast<GLsizei>(entry.height);
     if (IsCompressed(desc_.Format)) {
       glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, width, height,
                                 format_.internalFormat, static_cast<GLsizei>(entry.pixels.size()),
                                 entry.pixels.data());
     } else {
-      glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, width, height,
-                      format_.format, format_.type, entry.pixels.data());
+      glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, width, height, format_.format,
+                      format_.type, entry.pixels.data());
     }
   }
   CheckGlErrors("texture upload");

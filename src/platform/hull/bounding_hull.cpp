@@ -76,7 +76,8 @@ void KeepNormals(const std::vector<Facet>& facets, size_t keep, std::vector<Vect
 // The normals of the half-spaces to keep when at most `planes` may be: the
 // bounding box's six, then hull facets.
 std::vector<Vector> ChooseNormals(const std::vector<Facet>& facets, size_t planes) {
-  std::vector<Vector> normals = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  std::vector<Vector> normals = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                 {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
   KeepNormals(facets, planes - 6, normals);
   return normals;
 }
@@ -114,8 +115,7 @@ bool Triangulate(const std::vector<Vector>& corners, Mesh& out, std::string& err
   std::vector<int> index(corners.size(), -1);
   for (const Facet& f : facets) {
     int a = f.vertices[0], b = f.vertices[1], c = f.vertices[2];
-    const Vector turn =
-        Cross(Minus(corners[b], corners[a]), Minus(corners[c], corners[a]));
+    const Vector turn = Cross(Minus(corners[b], corners[a]), Minus(corners[c], corners[a]));
     if (Dot(turn, f.normal) < 0.0) std::swap(b, c);
     for (int corner : {a, b, c}) {
       if (index[corner] < 0) {
@@ -174,7 +174,8 @@ struct Solid {
 // margin past every point.
 bool Cut(const Solid& solid, const std::vector<Vector>& normals, Mesh& out, std::string& error) {
   std::vector<HalfSpace> halfSpaces;
-  for (const Vector& normal : normals) halfSpaces.push_back(Supporting(normal, solid.points, solid.margin));
+  for (const Vector& normal : normals)
+    halfSpaces.push_back(Supporting(normal, solid.points, solid.margin));
   std::vector<Vector> corners;
   if (!Corners(halfSpaces, solid.inside, corners, error) || !Triangulate(corners, out, error)) {
     error = "qhull: " + error;
@@ -200,8 +201,9 @@ bool CutWithin(const Solid& solid, uint32_t maxTriangles, size_t planes, Mesh& o
 // Whether the points' bounding box has no extent along some axis.
 bool BoxIsFlat(const std::vector<Vector>& points) {
   for (int axis = 0; axis < 3; ++axis) {
-    const auto [low, high] = std::minmax_element(
-        points.begin(), points.end(), [&](const Vector& a, const Vector& b) { return a[axis] < b[axis]; });
+    const auto [low, high] =
+        std::minmax_element(points.begin(), points.end(),
+                            [&](const Vector& a, const Vector& b) { return a[axis] < b[axis]; });
     if ((*low)[axis] == (*high)[axis]) return true;
   }
   return false;
@@ -210,7 +212,8 @@ bool BoxIsFlat(const std::vector<Vector>& points) {
 // The 26 directions of the box's faces, edges and corners, in that order:
 // support planes that need no hull of the points to be placed.
 std::vector<Vector> SupportNormals() {
-  std::vector<Vector> normals = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  std::vector<Vector> normals = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                 {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
   const double corner = 1.0 / std::sqrt(3.0), edge = 1.0 / std::sqrt(2.0);
   for (double x : {-corner, corner})
     for (double y : {-corner, corner})

@@ -7,12 +7,12 @@ namespace {
 
 constexpr uint32_t NarrowestEncoded = 8;  // narrower or much wider scanlines are stored flat
 constexpr uint32_t WidestEncoded = 32767;
-constexpr int Channels = 4;               // R, G, B and the shared exponent, each its own runs
+constexpr int Channels = 4;  // R, G, B and the shared exponent, each its own runs
 constexpr uint8_t RunFlag = 128;
 
 bool StartsWith(const std::vector<uint8_t>& bytes, std::string_view text) {
-  return bytes.size() >= text.size() && std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                                         text.size()) == text;
+  return bytes.size() >= text.size() &&
+         std::string_view(reinterpret_cast<const char*>(bytes.data()), text.size()) == text;
 }
 
 // Where the line starting at `at` ends: just past its line break, or at the

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 // After the standard headers: it needs size_t and FILE declared.
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "platform/image/image_decoders.h"
 

@@ -33,8 +33,7 @@ bool EncodePng(uint32_t width, uint32_t height, const std::vector<uint8_t>& bgra
     return false;
   }
   png.resize(size);
-  if (!png_image_write_to_memory(&write.image, png.data(), &size, 0, rgb.data(), stride,
-                                 nullptr)) {
+  if (!png_image_write_to_memory(&write.image, png.data(), &size, 0, rgb.data(), stride, nullptr)) {
     reason = std::string("cannot encode PNG: ") + write.image.message;
     return false;
   }

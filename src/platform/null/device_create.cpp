@@ -24,7 +24,8 @@ bool TextureFits(UINT width, UINT height, DWORD usage, D3DFORMAT format) {
   const D3DCAPS9 caps = Caps();
   return width > 0 && height > 0 && width <= caps.MaxTextureWidth &&
          height <= caps.MaxTextureHeight && LayoutOf(format).blockBytes != 0 &&
-         !(usage & D3DUSAGE_DEPTHSTENCIL) && !(IsCompressed(format) && (usage & D3DUSAGE_RENDERTARGET));
+         !(usage & D3DUSAGE_DEPTHSTENCIL) &&
+         !(IsCompressed(format) && (usage & D3DUSAGE_RENDERTARGET));
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ void CopyBits(const std::bitset<N>& bits, const T& from, T& to) {
 
 DeviceState DefaultState(bool autoDepthStencil, UINT width, UINT height) {
   DeviceState state;
-  for (DWORD s = 0; s < D3DRS_COUNT; ++s) state.render[s] = NewDeviceRenderState(s, autoDepthStencil);
+  for (DWORD s = 0; s < D3DRS_COUNT; ++s)
+    state.render[s] = NewDeviceRenderState(s, autoDepthStencil);
   for (DWORD stage = 0; stage < D3DTEXTURESTAGES; ++stage) {
     for (DWORD s = 0; s < D3DTSS_COUNT; ++s) state.stage[stage][s] = NewDeviceStageState(stage, s);
   }

@@ -27,8 +27,8 @@ Image::Image(const D3DSURFACE_DESC& desc)
     : desc_(desc),
       pitch_(LayoutOf(desc.Format).blockBytes ? RowBytes(desc.Format, desc.Width)
                                               : desc.Width * BytesPerPixel(desc.Format)),
-      bytes_(size_t{pitch_} * (IsCompressed(desc.Format) ? RowCount(desc.Format, desc.Height)
-                                                         : desc.Height)) {}
+      bytes_(size_t{pitch_} *
+             (IsCompressed(desc.Format) ? RowCount(desc.Format, desc.Height) : desc.Height)) {}
 
 namespace {
 

@@ -72,7 +72,7 @@ int FindCall(std::string_view call, size_t from = 0);
 void FailCall(std::string_view method, int nth, HRESULT result);
 
 // Device settings, read when a device is created or asked.
-void SetMaxTextureWidth(DWORD width);             // default 4096; MaxTextureHeight stays 4096
+void SetMaxTextureWidth(DWORD width);  // default 4096; MaxTextureHeight stays 4096
 // Whether the device takes DXT textures (default yes): without them
 // CreateTexture refuses those formats with D3DERR_NOTAVAILABLE.
 void SetCompressedTextures(bool supported);

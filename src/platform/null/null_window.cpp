@@ -201,8 +201,7 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
 
 // The window stays at the top-left corner; a new size reaches the window
 // procedure at once, as Windows sends its WM_SIZE.
-BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height,
-                  UINT flags) {
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
   CallRecord call("", "SetWindowPos", Args(window, insertAfter, x, y, width, height, Hex{flags}));
   if (call.Injected() || !null_platform::Alive(window)) {
     call.Note("FALSE");

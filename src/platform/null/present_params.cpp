@@ -23,8 +23,8 @@ HRESULT CompletePresentParams(D3DPRESENT_PARAMETERS& params, HWND focusWindow) {
   const bool depthKept =
       !params.EnableAutoDepthStencil || params.AutoDepthStencilFormat == D3DFMT_D16;
   // The largest back buffer is the largest texture, as on the GL device.
-  const bool fits =
-      params.BackBufferWidth <= Caps().MaxTextureWidth && params.BackBufferHeight <= Caps().MaxTextureHeight;
+  const bool fits = params.BackBufferWidth <= Caps().MaxTextureWidth &&
+                    params.BackBufferHeight <= Caps().MaxTextureHeight;
   if (params.BackBufferWidth == 0 || params.BackBufferHeight == 0 || !fits ||
       BytesPerPixel(params.BackBufferFormat) != 4 || !depthKept) {
     return D3DERR_INVALIDCALL;

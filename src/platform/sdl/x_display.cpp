@@ -41,8 +41,7 @@ int OnLostDisplay(Display* display) {
 bool DisplayGone() {
   pollfd watched{ConnectionNumber(Watch), POLLIN, 0};
   char byte;
-  return poll(&watched, 1, 0) == 1 &&
-         recv(watched.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+  return poll(&watched, 1, 0) == 1 && recv(watched.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
 }
 
 // Installed to run once (SA_RESETHAND): returning faults again, with the

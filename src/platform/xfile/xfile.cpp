@@ -1,5 +1,5 @@
-// The .X reader's entry points: the 16-byte header checked, the body decompressed where the format says
-// so, then read by the text or binary token source, parsed and built into the merged mesh.
+// The .X reader's entry points: the 16-byte header checked, the body decompressed where the format
+// says so, then read by the text or binary token source, parsed and built into the merged mesh.
 #include "platform/xfile/xfile.h"
 
 #include <cstring>
@@ -48,18 +48,22 @@ struct Format {
   int floatBytes;   // 4 or 8; 0 where a text body leaves it unsaid
 };
 
-// Checks the 16-byte header: "xof ", major version 03, two minor digits, the format, the float size.
-// Throws ParseError at the first field that is wrong.
+// Checks the 16-byte header: "xof ", major version 03, two minor digits, the format, the float
+// size. Throws ParseError at the first field that is wrong.
 Format CheckFileHeader(const uint8_t* data, size_t size, const std::string& name) {
   auto fail = [&](size_t offset, const std::string& message) -> void {
     throw ParseError(name + ": byte offset " + std::to_string(offset) + ": " + message);
   };
-  if (size == 0) throw ParseError(name + ": empty file, expected the .X header \"xof 0303txt 0032\"");
+  if (size == 0)
+    throw ParseError(name + ": empty file, expected the .X header \"xof 0303txt 0032\"");
   if (size < 4 || std::memcmp(data, "xof ", 4) != 0)
-    fail(0, "expected the .X magic \"xof \", found " + Quote(data, size < 4 ? size : 4) + " (not a .X file)");
+    fail(0, "expected the .X magic \"xof \", found " + Quote(data, size < 4 ? size : 4) +
+                " (not a .X file)");
   if (size < HeaderSize) fail(size, "expected the rest of the 16-byte header, found end of file");
-  if (std::memcmp(data + 4, "03", 2) != 0) fail(4, "expected major version 03, found " + Quote(data + 4, 2));
-  if (!Digits(data + 6, 2)) fail(6, "expected a two-digit minor version, found " + Quote(data + 6, 2));
+  if (std::memcmp(data + 4, "03", 2) != 0)
+    fail(4, "expected major version 03, found " + Quote(data + 4, 2));
+  if (!Digits(data + 6, 2))
+    fail(6, "expected a two-digit minor version, found " + Quote(data + 6, 2));
   const uint8_t* format = data + 8;
   const bool text = std::memcmp(format, "txt ", 4) == 0, bin = std::memcmp(format, "bin ", 4) == 0,
              tzip = std::memcmp(format, "tzip", 4) == 0, bzip = std::memcmp(format, "bzip", 4) == 0;
@@ -92,7 +96,8 @@ Mesh ReadImpl(const uint8_t* data, size_t size, const std::string& name) {
 
 }  // namespace
 
-bool ReadMeshFromMemory(const uint8_t* data, size_t size, const std::string& name, Mesh& out, std::string& error) {
+bool ReadMeshFromMemory(const uint8_t* data, size_t size, const std::string& name, Mesh& out,
+                        std::string& error) {
   try {
     out = ReadImpl(data, size, name);
     error.clear();

@@ -1,6 +1,6 @@
 // Binary encoding of .X bodies: little-endian WORD tokens, some followed by records.
-// Integer and float values are read as streams across INTEGER_LIST / FLOAT_LIST records; every record
-// is checked against the bytes that remain before it is used.
+// Integer and float values are read as streams across INTEGER_LIST / FLOAT_LIST records; every
+// record is checked against the bytes that remain before it is used.
 #include <cmath>
 #include <cstring>
 
@@ -30,7 +30,8 @@ enum : uint16_t {
 
 class BinarySource final : public Source {
  public:
-  BinarySource(const uint8_t* data, size_t size, const std::string& name, uint64_t baseOffset, int floatBytes)
+  BinarySource(const uint8_t* data, size_t size, const std::string& name, uint64_t baseOffset,
+               int floatBytes)
       : Source(name), d_(data), n_(size), base_(baseOffset), fb_(floatBytes) {}
 
   Tok Peek() override {
@@ -56,16 +57,24 @@ class BinarySource final : public Source {
         return Set(Tok::End, 0);
       }
       switch (code) {
-        case TOKEN_NAME: return Set(Tok::Name, code);
-        case TOKEN_STRING: return Set(Tok::String, code);
+        case TOKEN_NAME:
+          return Set(Tok::Name, code);
+        case TOKEN_STRING:
+          return Set(Tok::String, code);
         case TOKEN_INTEGER:
         case TOKEN_INTEGER_LIST:
-        case TOKEN_FLOAT_LIST: return Set(Tok::Number, code);
-        case TOKEN_GUID: return Set(Tok::Guid, code);
-        case TOKEN_OBRACE: return Set(Tok::OBrace, code);
-        case TOKEN_CBRACE: return Set(Tok::CBrace, code);
-        case TOKEN_TEMPLATE: return Set(Tok::Template, code);
-        default: break;
+        case TOKEN_FLOAT_LIST:
+          return Set(Tok::Number, code);
+        case TOKEN_GUID:
+          return Set(Tok::Guid, code);
+        case TOKEN_OBRACE:
+          return Set(Tok::OBrace, code);
+        case TOKEN_CBRACE:
+          return Set(Tok::CBrace, code);
+        case TOKEN_TEMPLATE:
+          return Set(Tok::Template, code);
+        default:
+          break;
       }
       if (code >= TOKEN_OPAREN && code <= TOKEN_DOT) return Set(Tok::Other, code);
       if (code >= TOKEN_WORD && code <= TOKEN_ARRAY) return Set(Tok::TypeWord, code);
@@ -115,7 +124,8 @@ class BinarySource final : public Source {
         }
         const double f = TakeFloat();
         // A float where an integer belongs: accept it when it is a whole number in range.
-        if (!(f >= 0 && f <= 4294967295.0 && std::floor(f) == f)) FailAtLast(std::string("expected ") + what);
+        if (!(f >= 0 && f <= 4294967295.0 && std::floor(f) == f))
+          FailAtLast(std::string("expected ") + what);
         return static_cast<uint32_t>(f);
       }
       if (Peek() != Tok::Number) Expected(what);
@@ -173,36 +183,50 @@ class BinarySource final : public Source {
     // count <= 2^32, ints + floats <= 16 and fb_ <= 8: no overflow.
     const uint64_t needed = count * (ints * 4 + floats * static_cast<uint64_t>(fb_));
     if (needed > remaining)
-      FailAtLast("count " + std::to_string(count) + " of " + what + " is larger than the rest of the data can hold");
+      FailAtLast("count " + std::to_string(count) + " of " + what +
+                 " is larger than the rest of the data can hold");
   }
 
   std::string Where() override { return Format(listLeft_ > 0 ? pos_ : (has_ ? tokStart_ : pos_)); }
 
-  std::string Format(uint64_t mark) const override { return "byte offset " + std::to_string(base_ + mark); }
+  std::string Format(uint64_t mark) const override {
+    return "byte offset " + std::to_string(base_ + mark);
+  }
 
   std::string Describe() override {
     if (listLeft_ > 0) return listType_ == TOKEN_INTEGER_LIST ? "integer data" : "float data";
     if (!has_) return "data";
     switch (code_) {
-      case 0: return "end of data";
+      case 0:
+        return "end of data";
       case TOKEN_NAME: {
         std::string s = "a name";
         if (n_ - tokStart_ >= 6) {
           const uint64_t len = Word32(tokStart_ + 2);
           if (len <= 40 && len <= n_ - tokStart_ - 6)
-            s = "name '" + std::string(reinterpret_cast<const char*>(d_ + tokStart_ + 6), len) + "'";
+            s = "name '" + std::string(reinterpret_cast<const char*>(d_ + tokStart_ + 6), len) +
+                "'";
         }
         return s;
       }
-      case TOKEN_STRING: return "a string";
-      case TOKEN_INTEGER: return "an integer";
-      case TOKEN_INTEGER_LIST: return "an integer list";
-      case TOKEN_FLOAT_LIST: return "a float list";
-      case TOKEN_GUID: return "a GUID";
-      case TOKEN_OBRACE: return "'{'";
-      case TOKEN_CBRACE: return "'}'";
-      case TOKEN_TEMPLATE: return "'template'";
-      default: return "token 0x" + Hex4(code_);
+      case TOKEN_STRING:
+        return "a string";
+      case TOKEN_INTEGER:
+        return "an integer";
+      case TOKEN_INTEGER_LIST:
+        return "an integer list";
+      case TOKEN_FLOAT_LIST:
+        return "a float list";
+      case TOKEN_GUID:
+        return "a GUID";
+      case TOKEN_OBRACE:
+        return "'{'";
+      case TOKEN_CBRACE:
+        return "'}'";
+      case TOKEN_TEMPLATE:
+        return "'template'";
+      default:
+        return "token 0x" + Hex4(code_);
     }
   }
 
@@ -247,8 +271,12 @@ class BinarySource final : public Source {
         need(6 + len, code == TOKEN_NAME ? "NAME" : "STRING");
         return static_cast<size_t>(6 + len);
       }
-      case TOKEN_INTEGER: need(6, "INTEGER"); return 6;
-      case TOKEN_GUID: need(18, "GUID"); return 18;
+      case TOKEN_INTEGER:
+        need(6, "INTEGER");
+        return 6;
+      case TOKEN_GUID:
+        need(18, "GUID");
+        return 18;
       case TOKEN_INTEGER_LIST:
       case TOKEN_FLOAT_LIST: {
         const char* what = code == TOKEN_INTEGER_LIST ? "INTEGER_LIST" : "FLOAT_LIST";
@@ -256,15 +284,17 @@ class BinarySource final : public Source {
         const uint64_t count = Word32(at + 2);
         const uint64_t per = code == TOKEN_INTEGER_LIST ? 4 : static_cast<uint64_t>(fb_);
         if (count * per > remaining - 6)
-          FailAt(at, std::string(what) + " of " + std::to_string(count) + " values runs past the end of the data");
+          FailAt(at, std::string(what) + " of " + std::to_string(count) +
+                         " values runs past the end of the data");
         return static_cast<size_t>(6 + count * per);
       }
-      default: return 2;
+      default:
+        return 2;
     }
   }
 
-  // After a STRING record: a WORD ';' or ',' terminator, possibly followed by the zero upper half of the
-  // DWORD form some writers use. Neither is required.
+  // After a STRING record: a WORD ';' or ',' terminator, possibly followed by the zero upper half
+  // of the DWORD form some writers use. Neither is required.
   void SkipStringTerminator() {
     if (n_ - pos_ >= 2) {
       const uint16_t t = Word16(pos_);
@@ -295,7 +325,8 @@ class BinarySource final : public Source {
   double TakeFloat() {
     double v;
     if (fb_ == 8) {
-      uint64_t bits = static_cast<uint64_t>(Word32(pos_)) | (static_cast<uint64_t>(Word32(pos_ + 4)) << 32);
+      uint64_t bits =
+          static_cast<uint64_t>(Word32(pos_)) | (static_cast<uint64_t>(Word32(pos_ + 4)) << 32);
       std::memcpy(&v, &bits, 8);
     } else {
       uint32_t bits = Word32(pos_);
@@ -312,8 +343,8 @@ class BinarySource final : public Source {
   size_t n_;
   uint64_t base_;
   int fb_;
-  size_t pos_ = 0;       // next unread byte (inside a list: the next value)
-  bool has_ = false;     // a token at tokStart_ has been classified (and not consumed)
+  size_t pos_ = 0;    // next unread byte (inside a list: the next value)
+  bool has_ = false;  // a token at tokStart_ has been classified (and not consumed)
   Tok kind_ = Tok::End;
   uint16_t code_ = 0;
   size_t tokStart_ = 0;

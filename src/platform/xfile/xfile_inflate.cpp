@@ -1,7 +1,7 @@
 // tzip / bzip bodies: a DWORD total size (of the uncompressed file including its 16-byte
-// header), then blocks of WORD uncompressed size, WORD compressed size (2 + deflate length), "CK" and raw
-// deflate data. The 32 KiB history window carries over from block to block (MSZIP), so each block is
-// inflated with the output so far (its last 32 KiB) as the preset dictionary.
+// header), then blocks of WORD uncompressed size, WORD compressed size (2 + deflate length), "CK"
+// and raw deflate data. The 32 KiB history window carries over from block to block (MSZIP), so each
+// block is inflated with the output so far (its last 32 KiB) as the preset dictionary.
 #include <zlib.h>
 
 #include <algorithm>
@@ -37,13 +37,14 @@ class Inflater {
 
 uint32_t Read16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | (p[1] << 8)); }
 uint32_t Read32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 }  // namespace
 
-std::vector<uint8_t> Decompress(const uint8_t* data, size_t size, const std::string& name, uint64_t headerSize) {
+std::vector<uint8_t> Decompress(const uint8_t* data, size_t size, const std::string& name,
+                                uint64_t headerSize) {
   auto fail = [&](uint64_t at, const std::string& message) -> void {
     throw ParseError(name + ": byte offset " + std::to_string(headerSize + at) + ": " + message);
   };
@@ -73,8 +74,9 @@ std::vector<uint8_t> Decompress(const uint8_t* data, size_t size, const std::str
     }
     const uint32_t rawSize = Read16(data + pos);
     const uint32_t packedSize = Read16(data + pos + 2);
-    if (packedSize < 2) fail(pos + 2, "compressed size " + std::to_string(packedSize) + " of block " +
-                                          std::to_string(block) + " is smaller than its 'CK' signature");
+    if (packedSize < 2)
+      fail(pos + 2, "compressed size " + std::to_string(packedSize) + " of block " +
+                        std::to_string(block) + " is smaller than its 'CK' signature");
     if (data[pos + 4] != 'C' || data[pos + 5] != 'K')
       fail(pos + 4, "expected the 'CK' signature of compressed block " + std::to_string(block));
     if (packedSize > size - pos - 4)
@@ -97,7 +99,8 @@ std::vector<uint8_t> Decompress(const uint8_t* data, size_t size, const std::str
     z.next_out = out.data() + outStart;
     z.avail_out = rawSize;
     int rc = rawSize > 0 ? inflate(&z, Z_FINISH) : Z_BUF_ERROR;
-    if (rc != Z_STREAM_END && z.avail_out == 0 && rc != Z_DATA_ERROR && rc != Z_NEED_DICT && rc != Z_MEM_ERROR) {
+    if (rc != Z_STREAM_END && z.avail_out == 0 && rc != Z_DATA_ERROR && rc != Z_NEED_DICT &&
+        rc != Z_MEM_ERROR) {
       // Output room is used up: the stream must end now, producing nothing more.
       z.next_out = &spare;
       z.avail_out = 1;
@@ -105,18 +108,21 @@ std::vector<uint8_t> Decompress(const uint8_t* data, size_t size, const std::str
       if (rc == Z_STREAM_END && z.avail_out == 0) rc = Z_BUF_ERROR;  // produced a byte too many
     }
     if (rc != Z_STREAM_END) {
-      std::string why = z.msg ? z.msg : (rc == Z_BUF_ERROR ? "data does not match the declared sizes" : "corrupt data");
+      std::string why =
+          z.msg ? z.msg
+                : (rc == Z_BUF_ERROR ? "data does not match the declared sizes" : "corrupt data");
       fail(blockStart, "compressed block " + std::to_string(block) + ": " + why);
     }
     if (z.total_out != rawSize)
-      fail(blockStart, "compressed block " + std::to_string(block) + " produced " + std::to_string(z.total_out) +
-                           " bytes instead of " + std::to_string(rawSize));
+      fail(blockStart, "compressed block " + std::to_string(block) + " produced " +
+                           std::to_string(z.total_out) + " bytes instead of " +
+                           std::to_string(rawSize));
     pos += 4 + packedSize;
     ++block;
   }
   if (haveExpected && out.size() < expected)
-    fail(size, "compressed data ends after " + std::to_string(out.size()) + " of " + std::to_string(expected) +
-                   " decompressed bytes");
+    fail(size, "compressed data ends after " + std::to_string(out.size()) + " of " +
+                   std::to_string(expected) + " decompressed bytes");
   return out;
 }
 

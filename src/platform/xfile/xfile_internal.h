@@ -1,5 +1,5 @@
-// Internal pieces of the .X reader: the token source interface that the text and binary encodings implement,
-// and the decompressor. Not part of the library's interface.
+// Internal pieces of the .X reader: the token source interface that the text and binary encodings
+// implement, and the decompressor. Not part of the library's interface.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,8 @@
 namespace xfile {
 namespace detail {
 
-// Thrown inside the reader; ReadMeshFromMemory turns it into its error line. `what()` is the whole line.
+// Thrown inside the reader; ReadMeshFromMemory turns it into its error line. `what()` is the whole
+// line.
 class ParseError : public std::runtime_error {
  public:
   explicit ParseError(const std::string& line) : std::runtime_error(line) {}
@@ -29,12 +30,12 @@ enum class Tok {
   Template,  // the 'template' keyword / TOKEN_TEMPLATE
   // Binary primitive-type token (TOKEN_WORD..TOKEN_ARRAY) standing where a name may stand.
   TypeWord,
-  Other,     // any other punctuation
+  Other,  // any other punctuation
 };
 
-// A stream of tokens over one body. Separators (',' and ';') never reach the parser: they are skipped
-// everywhere, so separators never change what is read.
-// Every failing operation throws ParseError with "<name>: <where>: <message>".
+// A stream of tokens over one body. Separators (',' and ';') never reach the parser: they are
+// skipped everywhere, so separators never change what is read. Every failing operation throws
+// ParseError with "<name>: <where>: <message>".
 class Source {
  public:
   virtual ~Source() = default;
@@ -52,9 +53,11 @@ class Source {
   virtual void SkipGuid() = 0;
   // With the opening '{' already consumed: skips everything up to and including the matching '}'.
   virtual void SkipToCloseBrace(const std::string& objectWhat) = 0;
-  // Throws unless `count` items, each of `intsPerItem` integers and `floatsPerItem` floats, can possibly follow
-  // in the rest of the body (binary: 4 bytes per integer, 4 or 8 per float; text: 2 characters per value).
-  virtual void CheckCount(uint64_t count, uint64_t intsPerItem, uint64_t floatsPerItem, const char* what) = 0;
+  // Throws unless `count` items, each of `intsPerItem` integers and `floatsPerItem` floats, can
+  // possibly follow in the rest of the body (binary: 4 bytes per integer, 4 or 8 per float; text: 2
+  // characters per value).
+  virtual void CheckCount(uint64_t count, uint64_t intsPerItem, uint64_t floatsPerItem,
+                          const char* what) = 0;
   // "line N" / "byte offset N" of the next token.
   virtual std::string Where() = 0;
   // Short description of the next token for "found ..." (e.g. "'}'", "end of file", "word 'abc'").
@@ -69,8 +72,12 @@ class Source {
     throw ParseError(name_ + ": " + Format(lastMark_) + ": " + message);
   }
 
-  [[noreturn]] void Fail(const std::string& message) { throw ParseError(name_ + ": " + Where() + ": " + message); }
-  [[noreturn]] void Expected(const std::string& what) { Fail("expected " + what + ", found " + Describe()); }
+  [[noreturn]] void Fail(const std::string& message) {
+    throw ParseError(name_ + ": " + Where() + ": " + message);
+  }
+  [[noreturn]] void Expected(const std::string& what) {
+    Fail("expected " + what + ", found " + Describe());
+  }
   const std::string& name() const { return name_; }
 
  protected:
@@ -80,14 +87,17 @@ class Source {
 };
 
 // Text body (`txt `, decompressed `tzip`). `firstLine` is the line number of the body's first byte.
-std::unique_ptr<Source> MakeTextSource(const uint8_t* data, size_t size, const std::string& name, int firstLine);
-// Binary body (`bin `, decompressed `bzip`). Offsets in messages are `baseOffset` + position in the body.
+std::unique_ptr<Source> MakeTextSource(const uint8_t* data, size_t size, const std::string& name,
+                                       int firstLine);
+// Binary body (`bin `, decompressed `bzip`). Offsets in messages are `baseOffset` + position in the
+// body.
 std::unique_ptr<Source> MakeBinarySource(const uint8_t* data, size_t size, const std::string& name,
                                          uint64_t baseOffset, int floatBytes);
 
-// Decompresses a tzip/bzip body: `data`/`size` are the bytes after the 16-byte header (the size DWORD and
-// the blocks). Throws ParseError with file byte offsets (`headerSize` + position).
-std::vector<uint8_t> Decompress(const uint8_t* data, size_t size, const std::string& name, uint64_t headerSize);
+// Decompresses a tzip/bzip body: `data`/`size` are the bytes after the 16-byte header (the size
+// DWORD and the blocks). Throws ParseError with file byte offsets (`headerSize` + position).
+std::vector<uint8_t> Decompress(const uint8_t* data, size_t size, const std::string& name,
+                                uint64_t headerSize);
 
 bool EqualsNoCase(const std::string& a, const char* b);
 

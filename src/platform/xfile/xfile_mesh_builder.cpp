@@ -1,5 +1,6 @@
-// The merged-mesh builder: the frame hierarchy walked from the top, each mesh emitted under its world
-// transform with its materials appended, its vertices split by normal and its polygons cut into fans.
+// The merged-mesh builder: the frame hierarchy walked from the top, each mesh emitted under its
+// world transform with its materials appended, its vertices split by normal and its polygons cut
+// into fans.
 #include "platform/xfile/xfile_mesh_builder.h"
 
 #include <algorithm>
@@ -43,9 +44,13 @@ SplitKey KeyOf(uint32_t position, const float* n) {
 // further normal value of a position.
 class NormalSplit {
  public:
-  NormalSplit(const MeshData& md, const NormalTransform& t, size_t base, std::vector<Vertex>& vertices,
-              const std::string& name)
-      : md_(md), t_(t), base_(base), vertices_(vertices), name_(name),
+  NormalSplit(const MeshData& md, const NormalTransform& t, size_t base,
+              std::vector<Vertex>& vertices, const std::string& name)
+      : md_(md),
+        t_(t),
+        base_(base),
+        vertices_(vertices),
+        name_(name),
         firstNormal_(md.hasNormals ? md.nVertices : 0, ~0u) {}
 
   // The merged vertex of a polygon's corner of a mesh with normals.
@@ -75,7 +80,8 @@ class NormalSplit {
   // A copy of the key's position's vertex with normal `ni`, at the end.
   uint32_t Add(const SplitKey& key, uint32_t ni) {
     if (vertices_.size() >= MaxVertices)
-      throw ParseError(name_ + ": the mesh's vertices split by their normals come to more than the " +
+      throw ParseError(name_ +
+                       ": the mesh's vertices split by their normals come to more than the " +
                        std::to_string(MaxVertices) + " a mesh may have");
     const uint32_t index = static_cast<uint32_t>(vertices_.size());
     Vertex copy = vertices_[base_ + key.position];
@@ -160,13 +166,13 @@ class Builder {
   }
 
   [[noreturn]] void TooLarge(uint64_t vertices, uint64_t triangles) const {
-    throw ParseError(name_ + ": the mesh would have " + std::to_string(vertices) + " vertices and " +
-                     std::to_string(triangles) + " triangles, more than the " + std::to_string(MaxVertices) +
-                     " of each a mesh may have");
+    throw ParseError(name_ + ": the mesh would have " + std::to_string(vertices) +
+                     " vertices and " + std::to_string(triangles) + " triangles, more than the " +
+                     std::to_string(MaxVertices) + " of each a mesh may have");
   }
 
-  // Appends one mesh under `world`: its materials after those of the meshes before it, its vertices,
-  // and its triangles to their materials' lists.
+  // Appends one mesh under `world`: its materials after those of the meshes before it, its
+  // vertices, and its triangles to their materials' lists.
   void Emit(const MeshData& md, const Matrix& world) {
     ++emitted_;
     const uint32_t materialOffset = static_cast<uint32_t>(mesh_.materials.size());
@@ -190,7 +196,8 @@ class Builder {
     for (const auto& list : triangleLists_) total += list.size();
     mesh_.indices.reserve(total);
     for (const auto& list : triangleLists_) {
-      mesh_.subsets.push_back({static_cast<uint32_t>(mesh_.indices.size()), static_cast<uint32_t>(list.size())});
+      mesh_.subsets.push_back(
+          {static_cast<uint32_t>(mesh_.indices.size()), static_cast<uint32_t>(list.size())});
       mesh_.indices.insert(mesh_.indices.end(), list.begin(), list.end());
     }
   }
@@ -204,7 +211,9 @@ class Builder {
 
 }  // namespace
 
-Mesh BuildMesh(const ParsedFile& file, const std::string& name) { return Builder(file, name).Build(); }
+Mesh BuildMesh(const ParsedFile& file, const std::string& name) {
+  return Builder(file, name).Build();
+}
 
 Matrix Matrix::Identity() {
   Matrix r{};
@@ -231,9 +240,11 @@ bool Matrix::IsIdentity() const {
 
 NormalTransform NormalTransformOf(const Matrix& world) {
   const double* w = world.m;
-  const double a = w[0], b = w[1], c = w[2], d = w[4], e = w[5], f = w[6], g = w[8], h = w[9], i = w[10];
-  const double cof[9] = {e * i - f * h, -(d * i - f * g), d * h - e * g, -(b * i - c * h), a * i - c * g,
-                         -(a * h - b * g), b * f - c * e, -(a * f - c * d), a * e - b * d};
+  const double a = w[0], b = w[1], c = w[2], d = w[4], e = w[5], f = w[6], g = w[8], h = w[9],
+               i = w[10];
+  const double cof[9] = {e * i - f * h,    -(d * i - f * g), d * h - e * g,
+                         -(b * i - c * h), a * i - c * g,    -(a * h - b * g),
+                         b * f - c * e,    -(a * f - c * d), a * e - b * d};
   const double det = a * cof[0] + b * cof[1] + c * cof[2];
   const double sign = det < 0 ? -1.0 : 1.0;
   NormalTransform t{world.IsIdentity(), {}};
@@ -256,8 +267,10 @@ std::array<float, 3> TransformNormal(const NormalTransform& t, const float* n) {
 }
 
 std::vector<Material> MeshMaterials(const MeshData& md) {
-  std::vector<Material> materials = md.hasMaterialList ? md.materials : std::vector<Material>{DefaultMaterial()};
-  if (md.hasDirectTexture && materials[0].textureFilename.empty()) materials[0].textureFilename = md.directTexture;
+  std::vector<Material> materials =
+      md.hasMaterialList ? md.materials : std::vector<Material>{DefaultMaterial()};
+  if (md.hasDirectTexture && materials[0].textureFilename.empty())
+    materials[0].textureFilename = md.directTexture;
   return materials;
 }
 
@@ -269,7 +282,8 @@ std::vector<Vertex> PlaceVertices(const MeshData& md, const Matrix& world) {
     Vertex& out = vertices[v];
     const float* p = &md.positions[static_cast<size_t>(v) * 3];
     for (int j = 0; j < 3; ++j)
-      out.position[j] = identity ? p[j] : Finite(p[0] * w[j] + p[1] * w[4 + j] + p[2] * w[8 + j] + w[12 + j]);
+      out.position[j] =
+          identity ? p[j] : Finite(p[0] * w[j] + p[1] * w[4 + j] + p[2] * w[8 + j] + w[12 + j]);
     out.normal[0] = out.normal[1] = out.normal[2] = 0.0f;
     out.uv[0] = md.hasUV ? md.uvs[static_cast<size_t>(v) * 2] : 0.0f;
     out.uv[1] = md.hasUV ? md.uvs[static_cast<size_t>(v) * 2 + 1] : 0.0f;
@@ -291,12 +305,13 @@ std::vector<uint32_t> CornerVertices(const MeshData& md, const NormalTransform& 
   return out;
 }
 
-void AppendFans(const MeshData& md, const std::vector<uint32_t>& cornerVertices, uint32_t materialOffset,
-                std::vector<std::vector<uint32_t>>& triangleLists) {
+void AppendFans(const MeshData& md, const std::vector<uint32_t>& cornerVertices,
+                uint32_t materialOffset, std::vector<std::vector<uint32_t>>& triangleLists) {
   for (size_t f = 0; f + 1 < md.faceStart.size(); ++f) {
     const size_t start = md.faceStart[f], count = md.faceStart[f + 1] - start;
     if (count < 3) continue;  // points and lines draw nothing
-    std::vector<uint32_t>& list = triangleLists[materialOffset + (md.hasMaterialList ? md.faceMaterial[f] : 0)];
+    std::vector<uint32_t>& list =
+        triangleLists[materialOffset + (md.hasMaterialList ? md.faceMaterial[f] : 0)];
     for (size_t k = 2; k < count; ++k) {
       list.push_back(cornerVertices[start]);
       list.push_back(cornerVertices[start + k - 1]);

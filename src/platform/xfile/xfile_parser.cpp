@@ -21,7 +21,7 @@ struct Header {
   // Empty for a primitive-type identifier (binary), which is always skipped.
   std::string identifier;
   std::string name;
-  std::string where;       // "line N" / "byte offset N" of the identifier
+  std::string where;  // "line N" / "byte offset N" of the identifier
 
   std::string What() const {
     std::string s = identifier.empty() ? std::string("object") : "'" + identifier + "'";
@@ -38,10 +38,17 @@ class Parser {
     for (;;) {
       const Tok t = s_.Peek();
       switch (t) {
-        case Tok::End: return std::move(file_);
-        case Tok::CBrace: s_.Consume(); continue;  // a stray '}' after the last object
-        case Tok::Template: SkipTemplate(); continue;
-        case Tok::OBrace: ReadReference(); continue;  // a reference at the top level means nothing
+        case Tok::End:
+          return std::move(file_);
+        case Tok::CBrace:
+          s_.Consume();
+          continue;  // a stray '}' after the last object
+        case Tok::Template:
+          SkipTemplate();
+          continue;
+        case Tok::OBrace:
+          ReadReference();
+          continue;  // a reference at the top level means nothing
         case Tok::Name:
         case Tok::TypeWord: {
           Header h = ReadHeader();
@@ -56,7 +63,8 @@ class Parser {
           }
           continue;
         }
-        default: s_.Expected("an object or template");
+        default:
+          s_.Expected("an object or template");
       }
     }
   }
@@ -70,12 +78,14 @@ class Parser {
       s_.Consume();
     } else {
       const std::string word = s_.PeekWord();
-      if (!word.empty() && ((word[0] >= '0' && word[0] <= '9') || word[0] == '-' || word[0] == '+' || word[0] == '.'))
+      if (!word.empty() && ((word[0] >= '0' && word[0] <= '9') || word[0] == '-' ||
+                            word[0] == '+' || word[0] == '.'))
         s_.Expected("an object, reference or '}'");
       h.identifier = s_.ReadName("an object identifier");
     }
     if (s_.Peek() == Tok::Name) h.name = s_.ReadName("an object name");
-    if (s_.Peek() != Tok::OBrace) s_.Expected("'{' after '" + (h.identifier.empty() ? "object" : h.identifier) + "'");
+    if (s_.Peek() != Tok::OBrace)
+      s_.Expected("'{' after '" + (h.identifier.empty() ? "object" : h.identifier) + "'");
     s_.Consume();
     if (s_.Peek() == Tok::Guid) s_.SkipGuid();
     return h;
@@ -102,8 +112,8 @@ class Parser {
     return name;
   }
 
-  // Reads the optional children of an object up to its '}'. `onObject` must consume the child whole;
-  // `onReference` gets each reference's name.
+  // Reads the optional children of an object up to its '}'. `onObject` must consume the child
+  // whole; `onReference` gets each reference's name.
   template <class OnObject, class OnReference>
   void Children(const Header& h, OnObject onObject, OnReference onReference) {
     for (;;) {
@@ -131,7 +141,8 @@ class Parser {
   }
 
   void SkipChildren(const Header& h) {
-    Children(h, [&](const Header& c) { s_.SkipToCloseBrace(c.What()); }, [](const std::string&) {});
+    Children(
+        h, [&](const Header& c) { s_.SkipToCloseBrace(c.What()); }, [](const std::string&) {});
   }
 
   // array of MeshFace: nFaces; { n; i0, ..., in-1 } * nFaces, every index below `limit`.
@@ -147,26 +158,29 @@ class Parser {
       for (uint32_t k = 0; k < n; ++k) {
         const uint32_t index = s_.ReadUInt(indexWhat);
         if (index >= limit)
-          s_.FailAtLast(std::string(arrayWhat) + ": face " + std::to_string(f) + ": index " + std::to_string(index) +
-                        " out of range (" + std::to_string(limit) + " " + (limit == 1 ? "entry" : "entries") + ")");
+          s_.FailAtLast(std::string(arrayWhat) + ": face " + std::to_string(f) + ": index " +
+                        std::to_string(index) + " out of range (" + std::to_string(limit) + " " +
+                        (limit == 1 ? "entry" : "entries") + ")");
         corners.push_back(index);
       }
       start.push_back(static_cast<uint32_t>(corners.size()));
     }
   }
 
-  // What a value that is no finite float becomes: kept as it is (normals, which the builder zeroes),
-  // read as 0 (texture coordinates), or refused naming the vertex (positions: a vertex at NaN or at
-  // infinity has no place, and would make a wrong occluder).
+  // What a value that is no finite float becomes: kept as it is (normals, which the builder
+  // zeroes), read as 0 (texture coordinates), or refused naming the vertex (positions: a vertex at
+  // NaN or at infinity has no place, and would make a wrong occluder).
   enum class NonFinite { Keep, Zero, Refuse };
 
-  void ReadVectors(uint32_t count, int components, const char* what, std::vector<float>& out, NonFinite rule) {
+  void ReadVectors(uint32_t count, int components, const char* what, std::vector<float>& out,
+                   NonFinite rule) {
     s_.CheckCount(count, 0, static_cast<uint64_t>(components), what);
     out.resize(static_cast<size_t>(count) * components);
     for (size_t i = 0; i < out.size(); ++i) {
       const float v = static_cast<float>(s_.ReadFloat("a number"));
       if (rule == NonFinite::Refuse && !std::isfinite(v))
-        s_.FailAtLast("vertex " + std::to_string(i / components) + " is not finite (a coordinate reads as " +
+        s_.FailAtLast("vertex " + std::to_string(i / components) +
+                      " is not finite (a coordinate reads as " +
                       (std::isnan(v) ? "NaN" : "infinite") + ")");
       out[i] = rule == NonFinite::Zero ? Finite(v) : v;
     }
@@ -228,7 +242,8 @@ class Parser {
     SkipChildren(h);
     if (m.normalsSeen) return;  // only the first MeshNormals counts
     m.normalsSeen = true;
-    // Normals whose face lists do not match the mesh's faces are ignored (the mesh then has no normals).
+    // Normals whose face lists do not match the mesh's faces are ignored (the mesh then has no
+    // normals).
     if (start != m.faceStart) return;
     m.hasNormals = true;
     m.normals = std::move(normals);
@@ -258,7 +273,8 @@ class Parser {
                       std::to_string(m.nVertices) + " vertices)");
       double c[4];
       for (double& v : c) v = s_.ReadFloat("a color component");
-      colors[index] = (ColorByte(c[3]) << 24) | (ColorByte(c[0]) << 16) | (ColorByte(c[1]) << 8) | ColorByte(c[2]);
+      colors[index] = (ColorByte(c[3]) << 24) | (ColorByte(c[0]) << 16) | (ColorByte(c[1]) << 8) |
+                      ColorByte(c[2]);
     }
     SkipChildren(h);
     if (m.hasColors) return;
@@ -266,7 +282,8 @@ class Parser {
     m.colors = std::move(colors);
   }
 
-  // The material index of each face the list names: a count, then the indexes, each below nMaterials.
+  // The material index of each face the list names: a count, then the indexes, each below
+  // nMaterials.
   std::vector<uint32_t> ReadMaterialIndexes(uint32_t nMaterials) {
     const uint32_t nFaceIndexes = s_.ReadUInt("the face index count");
     s_.CheckCount(nFaceIndexes, 1, 0, "material face indexes");
@@ -275,8 +292,9 @@ class Parser {
     for (uint32_t f = 0; f < nFaceIndexes; ++f) {
       const uint32_t index = s_.ReadUInt("a material index");
       if (index >= nMaterials)
-        s_.FailAtLast("material list: face " + std::to_string(f) + ": material index " + std::to_string(index) +
-                      " out of range (" + std::to_string(nMaterials) + " materials)");
+        s_.FailAtLast("material list: face " + std::to_string(f) + ": material index " +
+                      std::to_string(index) + " out of range (" + std::to_string(nMaterials) +
+                      " materials)");
       indexes.push_back(index);
     }
     return indexes;
@@ -284,8 +302,8 @@ class Parser {
 
   void ParseMaterialList(const Header& h, MeshData& m) {
     const uint32_t nMaterials = s_.ReadUInt("the material count");
-    // Every material takes at least one value's room (a reference or an object), so the count is bounded
-    // by the data even though missing materials are filled with defaults.
+    // Every material takes at least one value's room (a reference or an object), so the count is
+    // bounded by the data even though missing materials are filled with defaults.
     s_.CheckCount(nMaterials, 1, 0, "materials");
     const std::vector<uint32_t> indexes = ReadMaterialIndexes(nMaterials);
     std::vector<Material> materials;
@@ -304,7 +322,8 @@ class Parser {
             return;
           }
           auto it = namedMaterials_.find(name);
-          if (it == namedMaterials_.end()) s_.FailAtLast("reference to undefined material '" + name + "'");
+          if (it == namedMaterials_.end())
+            s_.FailAtLast("reference to undefined material '" + name + "'");
           materials.push_back(it->second);
         });
     // The first list only; an empty list is no list.
@@ -352,8 +371,8 @@ class Parser {
 
   size_t ParseFrame(const Header& h, int depth) {
     if (depth > MaxFrameDepth)
-      throw ParseError(s_.name() + ": " + h.where + ": frames nested more than " + std::to_string(MaxFrameDepth) +
-                       " deep");
+      throw ParseError(s_.name() + ": " + h.where + ": frames nested more than " +
+                       std::to_string(MaxFrameDepth) + " deep");
     FrameData frame;
     Children(
         h,

@@ -1,5 +1,6 @@
 // Text encoding of .X bodies: a lexer of words, strings and punctuation, with
-// whitespace, ',' and ';' all treated as separators, and '//' or '#' starting a comment only at a token start.
+// whitespace, ',' and ';' all treated as separators, and '//' or '#' starting a comment only at a
+// token start.
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -12,20 +13,22 @@ namespace {
 
 bool IsSpace(uint8_t c) {
   // Separators are whitespace for this reader: they never change what is read.
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == 0 || c == ',' ||
-         c == ';';
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == 0 ||
+         c == ',' || c == ';';
 }
 
 bool IsPunct(uint8_t c) {
-  return c == '{' || c == '}' || c == '[' || c == ']' || c == '<' || c == '>' || c == '(' || c == ')';
+  return c == '{' || c == '}' || c == '[' || c == ']' || c == '<' || c == '>' || c == '(' ||
+         c == ')';
 }
 
 bool IsWordChar(uint8_t c) { return !IsSpace(c) && !IsPunct(c) && c != '"'; }
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Parses a whole word as a number, the way old C runtimes print them: optional sign, digits, optional
-// fraction, optional exponent (any number of digits), ".5", "5.", and 1.#QNAN0, -1.#IND00, 1.#INF00, nan, inf.
+// Parses a whole word as a number, the way old C runtimes print them: optional sign, digits,
+// optional fraction, optional exponent (any number of digits), ".5", "5.", and 1.#QNAN0,
+// -1.#IND00, 1.#INF00, nan, inf.
 bool ParseNumberWord(const std::string& w, double& value) {
   if (w.empty()) return false;
   size_t i = 0;
@@ -50,7 +53,8 @@ bool ParseNumberWord(const std::string& w, double& value) {
       if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
     }
     if (tag.rfind("inf", 0) == 0) {
-      value = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+      value = negative ? -std::numeric_limits<double>::infinity()
+                       : std::numeric_limits<double>::infinity();
       return true;
     }
     if (tag.rfind("qnan", 0) == 0 || tag.rfind("snan", 0) == 0 || tag.rfind("ind", 0) == 0 ||
@@ -178,7 +182,8 @@ class TextSource final : public Source {
     // count <= 2^32 and ints + floats <= 16, so this cannot overflow.
     const uint64_t needed = count * (ints + floats) * 2;
     if (needed > remaining)
-      FailAtLast("count " + std::to_string(count) + " of " + what + " is larger than the rest of the file can hold");
+      FailAtLast("count " + std::to_string(count) + " of " + what +
+                 " is larger than the rest of the file can hold");
   }
 
   std::string Where() override { return "line " + std::to_string(has_ ? tok_.line : line_); }
@@ -188,15 +193,18 @@ class TextSource final : public Source {
   std::string Describe() override {
     if (!has_) return "text";
     switch (tok_.kind) {
-      case Tok::End: return "end of file";
-      case Tok::String: return "a string";
+      case Tok::End:
+        return "end of file";
+      case Tok::String:
+        return "a string";
       case Tok::Name:
       case Tok::Template: {
         std::string w = Word();
         if (w.size() > 40) w = w.substr(0, 40) + "...";
         return "'" + w + "'";
       }
-      default: return std::string("'") + tok_.ch + "'";
+      default:
+        return std::string("'") + tok_.ch + "'";
     }
   }
 
@@ -213,7 +221,9 @@ class TextSource final : public Source {
     char ch = 0;
   };
 
-  std::string Word() const { return std::string(reinterpret_cast<const char*>(d_ + tok_.start), tok_.len); }
+  std::string Word() const {
+    return std::string(reinterpret_cast<const char*>(d_ + tok_.start), tok_.len);
+  }
 
   void Lex() {
     // Whitespace, separators and comments.
@@ -222,7 +232,8 @@ class TextSource final : public Source {
         if (d_[pos_] == '\n') ++line_;
         ++pos_;
       }
-      if (pos_ < n_ && (d_[pos_] == '#' || (d_[pos_] == '/' && pos_ + 1 < n_ && d_[pos_ + 1] == '/'))) {
+      if (pos_ < n_ &&
+          (d_[pos_] == '#' || (d_[pos_] == '/' && pos_ + 1 < n_ && d_[pos_ + 1] == '/'))) {
         while (pos_ < n_ && d_[pos_] != '\n') ++pos_;
         continue;
       }
@@ -263,10 +274,18 @@ class TextSource final : public Source {
       tok_.len = 1;
       ++pos_;
       switch (c) {
-        case '{': tok_.kind = Tok::OBrace; break;
-        case '}': tok_.kind = Tok::CBrace; break;
-        case '<': tok_.kind = Tok::Guid; break;
-        default: tok_.kind = Tok::Other; break;
+        case '{':
+          tok_.kind = Tok::OBrace;
+          break;
+        case '}':
+          tok_.kind = Tok::CBrace;
+          break;
+        case '<':
+          tok_.kind = Tok::Guid;
+          break;
+        default:
+          tok_.kind = Tok::Other;
+          break;
       }
       return;
     }
@@ -295,7 +314,8 @@ bool EqualsNoCase(const std::string& a, const char* b) {
   return b[i] == 0;
 }
 
-std::unique_ptr<Source> MakeTextSource(const uint8_t* data, size_t size, const std::string& name, int firstLine) {
+std::unique_ptr<Source> MakeTextSource(const uint8_t* data, size_t size, const std::string& name,
+                                       int firstLine) {
   return std::make_unique<TextSource>(data, size, name, firstLine);
 }
 

@@ -44,14 +44,15 @@ ComparisonRow BenchmarkFigures(const VisibilityStrategyRecord& strategy, const F
     RenderFrame(KeyStateTable);
   }
   VisibilityReference reference;
-  EXPECT_TRUE(SUCCEEDED(MeasureVisibilityReference(DeviceCullingView(false), &reference))) << FailureText();
+  EXPECT_TRUE(SUCCEEDED(MeasureVisibilityReference(DeviceCullingView(false), &reference)))
+      << FailureText();
   const VisibilityErrors errors = CompareWithReference(reference);
   int kept = 0;
   for (const SceneObject& tree : ObjectList) kept += tree.Visible ? 1 : 0;
   const uint32_t queries = QueriesIssuedInForce();
   PutCarriedVisibilityBack();
-  return {strategy.Name, kept, int(errors.needless.size()), int(errors.missing.size()), 0.0,
-          queries};
+  return {strategy.Name, kept,   int(errors.needless.size()), int(errors.missing.size()),
+          0.0,           queries};
 }
 
 TEST_F(Culling, CompareHereCountsEachStrategyAsTheBenchmarkDoesAtThePose) {

@@ -32,7 +32,9 @@ Bitmap ReadBmp(const char* path) {
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
   Bitmap bitmap;
   if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return bitmap;
-  auto u32 = [&](size_t at) { return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24; };
+  auto u32 = [&](size_t at) {
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24;
+  };
   const uint32_t offset = u32(10);
   const int32_t width = static_cast<int32_t>(u32(18));
   const int32_t height = static_cast<int32_t>(u32(22));
@@ -81,13 +83,15 @@ struct Pass {
   void (*step)(const CullingView&);
   bool mayKeepMore;
 };
-const Pass Passes[] = {{"queries", RenderOcclusion, false}, {"software", RenderSoftwareOcclusion, true}};
+const Pass Passes[] = {{"queries", RenderOcclusion, false},
+                       {"software", RenderSoftwareOcclusion, true}};
 
 // The trees the pass kept against the reference, in both directions (only
 // the missing ones when it may keep more).
 void ExpectAgreesWithReference(const char* where, bool mayKeepMore = false) {
   VisibilityReference reference;
-  ASSERT_TRUE(SUCCEEDED(MeasureVisibilityReference(DeviceCullingView(false), &reference))) << FailureText();
+  ASSERT_TRUE(SUCCEEDED(MeasureVisibilityReference(DeviceCullingView(false), &reference)))
+      << FailureText();
   const VisibilityErrors errors = CompareWithReference(reference);
   const auto list = [](const std::vector<int>& trees) {
     std::string text;
@@ -95,13 +99,14 @@ void ExpectAgreesWithReference(const char* where, bool mayKeepMore = false) {
     return text;
   };
   if (mayKeepMore) {
-    if (!errors.needless.empty()) std::printf("%s: kept needlessly:%s\n", where, list(errors.needless).c_str());
+    if (!errors.needless.empty())
+      std::printf("%s: kept needlessly:%s\n", where, list(errors.needless).c_str());
   } else {
-    EXPECT_TRUE(errors.needless.empty()) << where << ": kept with no frontmost sample:"
-                                         << list(errors.needless);
+    EXPECT_TRUE(errors.needless.empty())
+        << where << ": kept with no frontmost sample:" << list(errors.needless);
   }
-  EXPECT_TRUE(errors.missing.empty()) << where << ": hidden with a frontmost sample:"
-                                      << list(errors.missing);
+  EXPECT_TRUE(errors.missing.empty())
+      << where << ": hidden with a frontmost sample:" << list(errors.missing);
 }
 
 // A back buffer of another size for one case; the created size comes back.
@@ -199,8 +204,8 @@ TEST_F(Culling, AFarTreeIsKeptForOneFrontmostSampleAndHiddenForNone) {
   const SceneObject near = Tree(0.0f, 30.0f), far = Tree(0.37f, 60.0f);
   for (const bool occluderFirst : {true, false}) {
     SCOPED_TRACE(occluderFirst ? "the occluder first" : "the occluder second");
-    ObjectList = occluderFirst ? std::vector<SceneObject>{near, far}
-                               : std::vector<SceneObject>{far, near};
+    ObjectList =
+        occluderFirst ? std::vector<SceneObject>{near, far} : std::vector<SceneObject>{far, near};
     const size_t farIndex = occluderFirst ? 1 : 0;
     const std::map<DWORD, float> heights = HeightsShowing(farIndex);
     ASSERT_EQ(heights.size(), 4u) << "the sweep found no height for some count";
@@ -240,20 +245,23 @@ void ExpectSavedBufferMatchesReference() {
   ASSERT_EQ(saved.width, 320);
   ASSERT_EQ(saved.height, 240);
   VisibilityReference reference;
-  ASSERT_TRUE(SUCCEEDED(MeasureVisibilityReference(DeviceCullingView(false), &reference))) << FailureText();
+  ASSERT_TRUE(SUCCEEDED(MeasureVisibilityReference(DeviceCullingView(false), &reference)))
+      << FailureText();
   size_t meshPixels = 0, unlike = 0;
   for (int y = 0; y < 240; ++y) {
     for (int x = 0; x < 320; ++x) {
       const uint32_t expected = reference.image[size_t(y) * 320 + x];
       const uint8_t* p = &saved.rgb[(size_t(y) * 320 + x) * 3];
-      const int rgb[3] = {int(expected >> 16 & 0xFF), int(expected >> 8 & 0xFF), int(expected & 0xFF)};
+      const int rgb[3] = {int(expected >> 16 & 0xFF), int(expected >> 8 & 0xFF),
+                          int(expected & 0xFF)};
       meshPixels += (expected & 0xFFFFFF) != 0xC8C8C8;
       bool differs = false;
       for (int c = 0; c < 3; ++c) differs |= std::abs(rgb[c] - p[c]) > 8;
       unlike += differs;
     }
   }
-  EXPECT_GT(meshPixels, 320u * 240u / 50u) << "too few bounding-mesh pixels for the check to mean much";
+  EXPECT_GT(meshPixels, 320u * 240u / 50u)
+      << "too few bounding-mesh pixels for the check to mean much";
   EXPECT_LE(unlike, 320u * 240u / 1000u) << unlike << " pixels unlike the reference's depth pass";
 }
 

@@ -26,7 +26,8 @@ class DetailLevelsGl : public ProgramScene {
 // The pixels outside the overlay's text (the mode line's included) unlike
 // the other picture's, as the benchmark counts them.
 double UnlikePixels(const Picture& a, const Picture& b) {
-  const double compared = double(a.width) * a.height - double(ModeLineTextWidth) * 80 - double(OverlayTextWidth) * 75;
+  const double compared =
+      double(a.width) * a.height - double(ModeLineTextWidth) * 80 - double(OverlayTextWidth) * 75;
   return UnlikeShare(a, b, ModeLineTextWidth) * compared;
 }
 

@@ -21,9 +21,9 @@
 #include <fstream>
 
 #include "app/window.h"
+#include "frame/frame.h"
 #include "platform/gl/gl_diagnostics.h"
 #include "program_scene.h"
-#include "frame/frame.h"
 
 namespace {
 
@@ -90,14 +90,16 @@ TEST_F(Soak, MemoryFilesAndDeviceObjectsStayPut) {
   const Sample second = RunWindow(window);
   const long inUse[] = {first.inUse - settled.inUse, second.inUse - first.inUse};
   const long resident[] = {first.resident - settled.resident, second.resident - first.resident};
-  std::printf("soak: %d frames, then two windows of %d; bytes in use %ld KiB, %+ld and %+ld B; "
-              "resident %ld KiB, %+ld and %+ld KiB; open files %d, %d, %d; live device objects "
-              "%d, %d, %d\n",
-              SettleFrames, window, settled.inUse / 1024, inUse[0], inUse[1],
-              settled.resident / 1024, resident[0] / 1024, resident[1] / 1024, settled.files,
-              first.files, second.files, settled.objects, first.objects, second.objects);
+  std::printf(
+      "soak: %d frames, then two windows of %d; bytes in use %ld KiB, %+ld and %+ld B; "
+      "resident %ld KiB, %+ld and %+ld KiB; open files %d, %d, %d; live device objects "
+      "%d, %d, %d\n",
+      SettleFrames, window, settled.inUse / 1024, inUse[0], inUse[1], settled.resident / 1024,
+      resident[0] / 1024, resident[1] / 1024, settled.files, first.files, second.files,
+      settled.objects, first.objects, second.objects);
   EXPECT_TRUE(std::filesystem::exists("buffer.bmp")) << "asking for the buffer saved nothing";
-  EXPECT_LT(std::min(inUse[0], inUse[1]), MostInUseGrowth) << "the bytes in use grow in both windows";
+  EXPECT_LT(std::min(inUse[0], inUse[1]), MostInUseGrowth)
+      << "the bytes in use grow in both windows";
   EXPECT_LT(std::min(resident[0], resident[1]), MostResidentGrowth)
       << "the resident set grows in both windows";
   EXPECT_EQ(second.files, settled.files);

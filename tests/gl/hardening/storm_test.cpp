@@ -21,10 +21,10 @@
 #include "app/lifecycle.h"
 #include "app/window.h"
 #include "camera/camera.h"
+#include "frame/frame.h"
 #include "gfx/device.h"
 #include "platform/gl/gl_diagnostics.h"
 #include "program_scene.h"
-#include "frame/frame.h"
 #include "scene/scene.h"
 
 namespace {
@@ -34,8 +34,8 @@ struct Size {
 };
 
 // 0 by 0 takes the window's client area; the rest as asked.
-constexpr Size Sizes[] = {{0, 0},     {1, 1},     {4096, 2160}, {641, 479}, {1, 768},
-                           {1024, 1},  {333, 777}, {1023, 767},  {2, 3},     {1920, 1080}};
+constexpr Size Sizes[] = {{0, 0},    {1, 1},     {4096, 2160}, {641, 479}, {1, 768},
+                          {1024, 1}, {333, 777}, {1023, 767},  {2, 3},     {1920, 1080}};
 
 // A positive count from the environment variable, else the fallback.
 int CountFrom(const char* variable, int fallback) {
@@ -92,8 +92,8 @@ TEST_F(ResetStorm, EveryResetSucceedsNoObjectLeaksAndThePictureComesBack) {
   const int resets = CountFrom("OCC_STORM_RESETS", 500);
   for (int i = 0; i < resets; ++i) {
     const Size size = Sizes[i % std::size(Sizes)];
-    ASSERT_EQ(ResetTo(size), S_OK) << "reset " << i << " to " << size.width << " by " << size.height
-                                   << ": " << FailureText();
+    ASSERT_EQ(ResetTo(size), S_OK)
+        << "reset " << i << " to " << size.width << " by " << size.height << ": " << FailureText();
     RenderFrame(KeyStateTable);
     ASSERT_EQ(GlLiveObjectCount(), liveBefore) << "after reset " << i;
   }

@@ -42,7 +42,8 @@ using Strategies = ProgramScene;
 TEST_F(Strategies, TheRegistryStartsWithTheProgramsPassAndFindsEachByName) {
   std::vector<std::string> names;
   for (int i = 0; i < VisibilityStrategyCount; ++i) names.push_back(VisibilityStrategies[i].Name);
-  EXPECT_EQ(names, (std::vector<std::string>{"queries", "frustum", "all", "async", "chc", "software"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"queries", "frustum", "all", "async", "chc", "software"}));
   EXPECT_EQ(VisibilityStrategies[0].Step, RenderOcclusion);
   for (int i = 0; i < VisibilityStrategyCount; ++i)
     EXPECT_EQ(FindVisibilityStrategy(VisibilityStrategies[i].Name), &VisibilityStrategies[i]);
@@ -54,11 +55,11 @@ TEST_F(Strategies, TheRegistryStartsWithTheProgramsPassAndFindsEachByName) {
 // sphere (radius about 10) decides: one whose trunk lies outside the view
 // but whose crown reaches into it is kept.
 TEST_F(Strategies, FrustumKeepsTheTreesWhoseSphereReachesIntoTheView) {
-  ObjectList = {Tree(0.0f, 60.0f),    // ahead
-                Tree(0.0f, -60.0f),   // behind
-                Tree(100.0f, 60.0f),  // far to the right
-                Tree(41.0f, 60.0f),   // its trunk just outside the right edge
-                Tree(0.0f, 2000.0f)}; // beyond the far plane
+  ObjectList = {Tree(0.0f, 60.0f),     // ahead
+                Tree(0.0f, -60.0f),    // behind
+                Tree(100.0f, 60.0f),   // far to the right
+                Tree(41.0f, 60.0f),    // its trunk just outside the right edge
+                Tree(0.0f, 2000.0f)};  // beyond the far plane
   RenderFrame(KeyStateTable);
   StepOf("frustum");
   EXPECT_EQ(VisibleFlags(), (std::vector<bool>{true, false, false, true, false}));
@@ -171,7 +172,8 @@ TEST_F(Strategies, ExactlyTheStrategiesThatCarryVisibilitySayTheyDo) {
       }
       differs = differs || fresh != FlagsAt(pose, {pose, pose, pose});
     }
-    EXPECT_TRUE(differs || !strategy.CarriesVisibility) << "a start afresh decides as a led-in step";
+    EXPECT_TRUE(differs || !strategy.CarriesVisibility)
+        << "a start afresh decides as a led-in step";
   }
 }
 
@@ -202,9 +204,8 @@ TEST_F(Strategies, AtRestEachOcclusionStrategyDrawsTheFrameOfEveryTree) {
       RenderFrames(4);
       const int drawn = FrameStats.ObjectsRendered;
       const double difference = PoppingShare();
-      std::printf("%s at (%g, %g, %g): %.4f%% of pixels differ, %d trees drawn\n",
-                  promise.strategy, pose.position.x, pose.position.y, pose.position.z,
-                  100.0 * difference, drawn);
+      std::printf("%s at (%g, %g, %g): %.4f%% of pixels differ, %d trees drawn\n", promise.strategy,
+                  pose.position.x, pose.position.y, pose.position.z, 100.0 * difference, drawn);
       EXPECT_LT(difference, 1.0 / 200.0) << promise.strategy;
     }
   }
@@ -239,9 +240,10 @@ TEST_F(Strategies, ATreeComingIntoViewIsDrawnWithinThePromisedFrames) {
 // A ridge across the view, 24 high at z = 60 from the ground at 0 at z = 0
 // and 120: an .X of two slopes, their faces up, for the terrain.
 MeshModel* LoadRidge() {
-  std::ofstream("ridge.x") << "xof 0303txt 0032\nMesh {\n 6;\n"
-                              " -300;0;0;,\n 300;0;0;,\n -300;24;60;,\n 300;24;60;,\n -300;0;120;,\n 300;0;120;;\n"
-                              " 4;\n 3;0,2,1;,\n 3;1,2,3;,\n 3;2,4,3;,\n 3;3,4,5;;\n}\n";
+  std::ofstream("ridge.x")
+      << "xof 0303txt 0032\nMesh {\n 6;\n"
+         " -300;0;0;,\n 300;0;0;,\n -300;24;60;,\n 300;24;60;,\n -300;0;120;,\n 300;0;120;;\n"
+         " 4;\n 3;0,2,1;,\n 3;1,2,3;,\n 3;2,4,3;,\n 3;3,4,5;;\n}\n";
   auto* ridge = new MeshModel();
   EXPECT_EQ(ridge->Load(Device, "ridge.x"), S_OK) << FailureText();
   return ridge;
@@ -292,9 +294,10 @@ TEST_F(Strategies, AnObjectThatDoesNotOccludeHidesNothing) {
 // A mesh of one's own with neither texture nor vertex colours shows its
 // material's colour, not white.
 TEST_F(Strategies, AnObjectWithoutTexturesOrVertexColoursShowsItsMaterialsColour) {
-  std::ofstream("plain.x") << "xof 0303txt 0032\nMesh {\n 4;\n -30;-10;0;,\n -30;30;0;,\n 30;30;0;,\n 30;-10;0;;\n"
-                              " 2;\n 3;0,1,2;,\n 3;0,2,3;;\n MeshMaterialList {\n  1;\n  2;\n  0,\n  0;;\n"
-                              "  Material { 0.2;0.4;0.8;1;; 0; 0;0;0;; 0;0;0;; }\n }\n}\n";
+  std::ofstream("plain.x")
+      << "xof 0303txt 0032\nMesh {\n 4;\n -30;-10;0;,\n -30;30;0;,\n 30;30;0;,\n 30;-10;0;;\n"
+         " 2;\n 3;0,1,2;,\n 3;0,2,3;;\n MeshMaterialList {\n  1;\n  2;\n  0,\n  0;;\n"
+         "  Material { 0.2;0.4;0.8;1;; 0; 0;0;0;; 0;0;0;; }\n }\n}\n";
   MeshModel plain;
   ASSERT_EQ(plain.Load(Device, "plain.x"), S_OK) << FailureText();
   SceneObject wall = Tree(0.0f, 20.0f);
@@ -304,7 +307,8 @@ TEST_F(Strategies, AnObjectWithoutTexturesOrVertexColoursShowsItsMaterialsColour
   UseStrategy("all");
   RenderFrame(KeyStateTable);
   const Picture picture = ReadBackBuffer();
-  const uint32_t centre = picture.pixels[size_t(picture.height / 2) * picture.width + picture.width / 2];
+  const uint32_t centre =
+      picture.pixels[size_t(picture.height / 2) * picture.width + picture.width / 2];
   EXPECT_NEAR(double((centre >> 16) & 0xFF), 0.2 * 255, 2.0);
   EXPECT_NEAR(double((centre >> 8) & 0xFF), 0.4 * 255, 2.0);
   EXPECT_NEAR(double(centre & 0xFF), 0.8 * 255, 2.0);
@@ -349,8 +353,8 @@ TEST_F(Strategies, TheHierarchysBoxesContainTheirTrees) {
   D3DXVECTOR3 low{}, high{};
   ASSERT_EQ(ModelBoundingBox(TreeBoundingMesh, &low, &high), S_OK);
   const auto holds = [](const CoherentNode& outer, D3DXVECTOR3 a, D3DXVECTOR3 b) {
-    return outer.Low.x <= a.x && outer.Low.y <= a.y && outer.Low.z <= a.z &&
-           b.x <= outer.High.x && b.y <= outer.High.y && b.z <= outer.High.z;
+    return outer.Low.x <= a.x && outer.Low.y <= a.y && outer.Low.z <= a.z && b.x <= outer.High.x &&
+           b.y <= outer.High.y && b.z <= outer.High.z;
   };
   std::vector<int> leaves(ObjectList.size(), 0);
   for (size_t i = 0; i < nodes.size(); ++i) {

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "test_window.h"
-#include "gfx/win32.h"
 #include "gfx/device.h"
+#include "gfx/win32.h"
 #include "pixel_diff.h"
+#include "test_window.h"
 #include "text/texture_font.h"
 
 namespace {
@@ -41,7 +41,8 @@ std::vector<uint8_t> ReadAtlasAlpha(const TextureFont& font) {
   for (UINT r = 0; r < font.AtlasHeight; ++r) {
     const auto* row = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(locked.pBits) +
                                                         size_t(r) * locked.Pitch);
-    for (UINT k = 0; k < font.AtlasWidth; ++k) alpha[size_t(r) * font.AtlasWidth + k] = row[k] >> 12;
+    for (UINT k = 0; k < font.AtlasWidth; ++k)
+      alpha[size_t(r) * font.AtlasWidth + k] = row[k] >> 12;
   }
   font.AtlasTexture->UnlockRect(0);
   return alpha;
@@ -174,7 +175,7 @@ TEST_F(TextOnDevice, TheCallersStatesAreBackForWhatItDrawsNext) {
     float u, v;
   };
   const D3DCOLOR faint = 0x05FF00FF;
-  const Vertex quad[] = {{99.5f, 49.5f, 0, 1, faint, 0, 1}, {99.5f, 39.5f, 0, 1, faint, 0, 0},
+  const Vertex quad[] = {{99.5f, 49.5f, 0, 1, faint, 0, 1},  {99.5f, 39.5f, 0, 1, faint, 0, 0},
                          {109.5f, 49.5f, 0, 1, faint, 1, 1}, {109.5f, 39.5f, 0, 1, faint, 1, 0},
                          {109.5f, 49.5f, 0, 1, faint, 1, 1}, {99.5f, 39.5f, 0, 1, faint, 0, 0}};
   IDirect3DVertexBuffer9* buffer = nullptr;

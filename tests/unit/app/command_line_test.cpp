@@ -231,7 +231,8 @@ TEST_F(CommandLine, SceneOptionsNameTheFileAndTheTerrainsPart) {
   EXPECT_EQ(SceneSettings.File, "town/a.scene");
   EXPECT_TRUE(SceneSettings.TerrainOccludes);
   Restore();
-  EXPECT_FALSE(Read({"--tree", "Materials/tree.x", "--tree-bounds", "Materials/tree_bounding.x"}).status);
+  EXPECT_FALSE(
+      Read({"--tree", "Materials/tree.x", "--tree-bounds", "Materials/tree_bounding.x"}).status);
   EXPECT_EQ(SceneSettings.File, "");
   EXPECT_FALSE(SceneSettings.TerrainOccludes);
   EXPECT_FALSE(ForestSettings.OwnTree);

@@ -53,13 +53,13 @@ TEST_F(Lifecycle, InitDeviceCreatesTheDeviceAndOcclusionTargetThenSetsTheStates)
   EXPECT_EQ(PresentParams.PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
   EXPECT_TRUE(OcclusionTargetComplete());
   const std::vector<std::string> expected = {
-      "Device.SetRenderState(26,",        "Device.SetRenderState(29,",
-      "Device.SetRenderState(7,",         "Device.SetRenderState(139,",
-      "Device.SetRenderState(27,",        "Device.SetTextureStageState(0, 1,",
+      "Device.SetRenderState(26,",         "Device.SetRenderState(29,",
+      "Device.SetRenderState(7,",          "Device.SetRenderState(139,",
+      "Device.SetRenderState(27,",         "Device.SetTextureStageState(0, 1,",
       "Device.SetTextureStageState(0, 2,", "Device.SetTextureStageState(0, 3,",
       "Device.SetTextureStageState(0, 4,", "Device.SetTextureStageState(0, 5,",
       "Device.SetTextureStageState(0, 6,", "Device.SetSamplerState(0, 6,",
-      "Device.SetSamplerState(0, 5,",     "Device.SetRenderState(137,",
+      "Device.SetSamplerState(0, 5,",      "Device.SetRenderState(137,",
   };
   EXPECT_EQ(Calls(expected), expected);
   const auto state = [](D3DRENDERSTATETYPE s) {
@@ -131,9 +131,8 @@ TEST_F(Lifecycle, AWindowLargerThanTheLargestBackBufferGetsTheLargestSaidOnce) {
     UINT backWidth, backHeight;
     bool told;
   } steps[] = {
-      {4097, 600, 4096, 600, true},     {5000, 700, 4096, 700, false},
-      {800, 4200, 800, 4096, false},    {800, 600, 800, 600, false},
-      {4096, 4096, 4096, 4096, false},  {9000, 9000, 4096, 4096, true},
+      {4097, 600, 4096, 600, true}, {5000, 700, 4096, 700, false},   {800, 4200, 800, 4096, false},
+      {800, 600, 800, 600, false},  {4096, 4096, 4096, 4096, false}, {9000, 9000, 4096, 4096, true},
       {640, 480, 640, 480, false},
   };
   for (const auto& step : steps) {
@@ -150,8 +149,8 @@ TEST_F(Lifecycle, AWindowLargerThanTheLargestBackBufferGetsTheLargestSaidOnce) {
                           std::to_string(step.height) +
                           " pixels are more than the device's largest back buffer (4096 by "
                           "4096): drawing at " +
-                          std::to_string(step.backWidth) + " by " + std::to_string(step.backHeight) +
-                          ", scaled into the window\n");
+                          std::to_string(step.backWidth) + " by " +
+                          std::to_string(step.backHeight) + ", scaled into the window\n");
     } else {
       EXPECT_EQ(told, "");
     }
@@ -185,9 +184,12 @@ TEST_F(Lifecycle, AResetReleasesTheOcclusionTargetAndFontResourcesFirstAndRebuil
   int resetAt = -1, queryReleased = -1, atlasCreated = -1, queryCreated = -1;
   for (size_t i = 0; i < log.size(); ++i) {
     if (resetAt < 0 && log[i].rfind("Device.Reset", 0) == 0) resetAt = static_cast<int>(i);
-    if (queryReleased < 0 && log[i].rfind("Query#1.Release", 0) == 0) queryReleased = static_cast<int>(i);
-    if (atlasCreated < 0 && log[i].rfind("Device.CreateTexture(256, 256", 0) == 0) atlasCreated = static_cast<int>(i);
-    if (queryCreated < 0 && log[i].rfind("Device.CreateQuery", 0) == 0) queryCreated = static_cast<int>(i);
+    if (queryReleased < 0 && log[i].rfind("Query#1.Release", 0) == 0)
+      queryReleased = static_cast<int>(i);
+    if (atlasCreated < 0 && log[i].rfind("Device.CreateTexture(256, 256", 0) == 0)
+      atlasCreated = static_cast<int>(i);
+    if (queryCreated < 0 && log[i].rfind("Device.CreateQuery", 0) == 0)
+      queryCreated = static_cast<int>(i);
   }
   EXPECT_LT(queryReleased, resetAt);
   EXPECT_LT(resetAt, atlasCreated);

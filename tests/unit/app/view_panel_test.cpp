@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,7 +52,7 @@ struct ScriptRecord {
   std::vector<Input> inputs;
   int frames;  // the window is closed after this many
   int done;
-  std::vector<size_t> frameEnds;  // the log's length after each Present
+  std::vector<size_t> frameEnds;               // the log's length after each Present
   std::vector<std::function<void()>> atFrame;  // run at the end of frame i + 1, if set
   bool tenFramesASecond;  // the clock advanced by 0.1 s at each Present; else it stands
 };
@@ -127,8 +127,9 @@ class WholeProgram : public ::testing::Test {
     return {log.begin() + long(FrameStart(frame)), log.begin() + long(Script.frameEnds[frame - 1])};
   }
   static int Count(const std::vector<std::string>& entries, const std::string& text) {
-    return int(std::count_if(entries.begin(), entries.end(),
-                             [&](const std::string& e) { return e.find(text) != std::string::npos; }));
+    return int(std::count_if(entries.begin(), entries.end(), [&](const std::string& e) {
+      return e.find(text) != std::string::npos;
+    }));
   }
 
   std::filesystem::path here_, folder_;
@@ -202,7 +203,8 @@ TEST_F(WholeProgram, ThePanelsFirstFramesSampleTheFontTexture) {
     SCOPED_TRACE("frame " + std::to_string(frame));
     const std::vector<std::string> entries = LogOfFrame(frame);
     for (const std::string& entry : entries)
-      if (entry.rfind("Device.CreateTexture(", 0) == 0 && entry.find(", 21, 1) -> ") != std::string::npos)
+      if (entry.rfind("Device.CreateTexture(", 0) == 0 &&
+          entry.find(", 21, 1) -> ") != std::string::npos)
         font = entry.substr(entry.rfind(' ') + 1);
     const std::vector<std::string> sampled = PanelDrawTextures(entries);
     EXPECT_EQ(sampled.empty(), frame == 2);
@@ -365,10 +367,11 @@ TEST_F(WholeProgram, TheOcclusionBufferIsMadeAnewAtEachSize) {
   EXPECT_EQ(Count({log.begin() + reset, log.end()}, "Device.CreateTexture(1280, 960, 1, 0x1,"), 1);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const std::string size = std::to_string(sizes[i].Width) + ", " + std::to_string(sizes[i].Height);
-    const std::vector<std::string> after(log.begin() + long(changed[i]),
-                                         i < 2 ? log.begin() + long(changed[i + 1])
-                                               : log.begin() + reset);
+    const std::string size =
+        std::to_string(sizes[i].Width) + ", " + std::to_string(sizes[i].Height);
+    const std::vector<std::string> after(
+        log.begin() + long(changed[i]),
+        i < 2 ? log.begin() + long(changed[i + 1]) : log.begin() + reset);
     EXPECT_EQ(Count(after, "Device.CreateTexture(" + size + ", 1, 0x1,"), 1);  // the target
     EXPECT_EQ(Count(after, "Device.CreateDepthStencilSurface(" + size + ","), 1);
     EXPECT_EQ(Count(after, "Device.CreateTexture(" + size + ", 1, 0x0, 22, 1)"), 1);  // the image
@@ -454,7 +457,8 @@ TEST_F(WholeProgram, PSavesTheBackBufferToTheFirstFreeScreenshotName) {
   const int read = FindCall("BackBuffer.LockRect(null, 0x10)");
   ASSERT_GE(read, 0);
   int last = read;
-  while (last > 0 && log[size_t(last)] != "Device.EndScene" && log[size_t(last)] != "Device.BeginScene")
+  while (last > 0 && log[size_t(last)] != "Device.EndScene" &&
+         log[size_t(last)] != "Device.BeginScene")
     --last;
   EXPECT_EQ(log[size_t(last)], "Device.EndScene");
   EXPECT_GT(FindCall("Device.Present(null, null, null, null)", size_t(read)), read);
@@ -529,7 +533,8 @@ TEST_F(WholeProgram, AForestChangedFromThePanelIsCulledAsAStartWithItsSeed) {
       ForestSettings = {40, true, seed};
       VisibilityStep = VisibilityStrategies[s].Step;
       std::vector<std::pair<unsigned, int>> frames;  // the seed and the trees drawn
-      Script.atFrame.assign(Frames, [&] { frames.emplace_back(ForestSettings.Seed, FrameStats.ObjectsRendered); });
+      Script.atFrame.assign(
+          Frames, [&] { frames.emplace_back(ForestSettings.Seed, FrameStats.ObjectsRendered); });
       EXPECT_EQ(Run(Frames, std::move(inputs)), 0);
       return frames;
     };
@@ -659,11 +664,14 @@ TEST_F(Drawings, ThePanelAndTheCulledTreesPutBackEveryStateTheyChange) {
       null_platform::ClearLog();
       c.draw();
       const auto& log = null_platform::Log();
-      const int capture = int(LogContaining(".Capture").empty() ? -1 : FindCall(LogContaining(".Capture")[0]));
-      const int draw = int(LogContaining(c.drawCall).empty() ? -1 : FindCall(LogContaining(c.drawCall)[0]));
+      const int capture =
+          int(LogContaining(".Capture").empty() ? -1 : FindCall(LogContaining(".Capture")[0]));
+      const int draw =
+          int(LogContaining(c.drawCall).empty() ? -1 : FindCall(LogContaining(c.drawCall)[0]));
       ASSERT_GE(capture, 0);
       EXPECT_LT(capture, draw);
-      EXPECT_NE(log.back().find(".Apply"), std::string::npos) << "set after the restore: " << log.back();
+      EXPECT_NE(log.back().find(".Apply"), std::string::npos)
+          << "set after the restore: " << log.back();
       EXPECT_TRUE(SameState(RecordedState(), saved));
     }
   }
@@ -699,7 +707,8 @@ TEST_F(Drawings, TheCulledTreesAreTheHiddenOnesColouredByWhyTheyWereHidden) {
   // Red ambient.
   EXPECT_NE(materials[2].find("{0 0 0 1 1 0 0 1"), std::string::npos) << materials[2];
   EXPECT_NE(materials[3].find("{0 0 0 1 1 0.6 0 1"), std::string::npos) << materials[3];  // orange
-  EXPECT_EQ(LogContaining("Device.SetTransform(256, {1 0 0 0 0 1 0 0 0 0 1 0 0 12 30 1})").size(), 0u);
+  EXPECT_EQ(LogContaining("Device.SetTransform(256, {1 0 0 0 0 1 0 0 0 0 1 0 0 12 30 1})").size(),
+            0u);
   EXPECT_EQ(LogContaining("Device.SetRenderState(8, 2)").size(), 2u);  // wireframe: block, draw
 
   // Turned round, the camera sees the third tree; frozen looking ahead, the
@@ -764,13 +773,18 @@ TEST_F(Mouse, RightDragTurnsAndTiltsAndShiftMakesItFaster) {
   } cases[] = {
       {false, {{0, WM_MOUSEMOVE, 0, At(10, 10)}, {0, WM_MOUSEMOVE, 0, At(50, 50)}}, 0, 0},
       {false,
-       {{0, WM_MOUSEMOVE, 0, At(10, 10)}, {0, WM_RBUTTONDOWN, MK_RBUTTON, At(10, 10)},
-        {0, WM_MOUSEMOVE, MK_RBUTTON, At(30, 5)}, {0, WM_MOUSEMOVE, MK_RBUTTON, At(25, 15)},
-        {0, WM_RBUTTONUP, 0, At(25, 15)}, {0, WM_MOUSEMOVE, 0, At(90, 90)}},
-       15, 5},
+       {{0, WM_MOUSEMOVE, 0, At(10, 10)},
+        {0, WM_RBUTTONDOWN, MK_RBUTTON, At(10, 10)},
+        {0, WM_MOUSEMOVE, MK_RBUTTON, At(30, 5)},
+        {0, WM_MOUSEMOVE, MK_RBUTTON, At(25, 15)},
+        {0, WM_RBUTTONUP, 0, At(25, 15)},
+        {0, WM_MOUSEMOVE, 0, At(90, 90)}},
+       15,
+       5},
       {true,
        {{0, WM_RBUTTONDOWN, MK_RBUTTON, At(100, 100)}, {0, WM_MOUSEMOVE, MK_RBUTTON, At(90, 110)}},
-       -40, 40},
+       -40,
+       40},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.yaw);

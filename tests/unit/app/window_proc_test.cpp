@@ -33,9 +33,9 @@ TEST_F(Window, KeyMessagesKeepTheKeyTable) {
     uint8_t expected;  // the entry of key afterwards
   };
   const Step steps[] = {
-      {WM_KEYDOWN, 'W', 1},    {WM_KEYDOWN, 'W', 1},  // a repeat keeps it held
-      {WM_KEYUP, 'W', 0},      {WM_SYSKEYDOWN, 'M', 0},  // Alt held: not handled
-      {WM_KEYDOWN, 255, 1},    {WM_KEYUP, 255, 0},
+      {WM_KEYDOWN, 'W', 1}, {WM_KEYDOWN, 'W', 1},     // a repeat keeps it held
+      {WM_KEYUP, 'W', 0},   {WM_SYSKEYDOWN, 'M', 0},  // Alt held: not handled
+      {WM_KEYDOWN, 255, 1}, {WM_KEYUP, 255, 0},
   };
   for (const Step& step : steps) {
     WndProc(nullptr, step.message, step.key, 0);

@@ -43,11 +43,13 @@ void Plant(const std::vector<std::pair<float, float>>& trees) {
 
 TEST(BenchPath, TreeReachAndTopComeFromTheTreeMesh) {
   std::string error;
-  ASSERT_TRUE(LoadTreeShape(std::string(OCC_SOURCE_DIR) + "/Materials\\tree.x", 1.0f, &error)) << error;
+  ASSERT_TRUE(LoadTreeShape(std::string(OCC_SOURCE_DIR) + "/Materials\\tree.x", 1.0f, &error))
+      << error;
   EXPECT_NEAR(TreeShape.reach, 8.0f, 1e-3f);  // the lowest layer's underside
   EXPECT_NEAR(TreeShape.top, 18.0f, 1e-3f);   // the top layer's tip
   // A scaled tree (--tree-scale) is kept clear of as drawn.
-  ASSERT_TRUE(LoadTreeShape(std::string(OCC_SOURCE_DIR) + "/Materials\\tree.x", 0.5f, &error)) << error;
+  ASSERT_TRUE(LoadTreeShape(std::string(OCC_SOURCE_DIR) + "/Materials\\tree.x", 0.5f, &error))
+      << error;
   EXPECT_NEAR(TreeShape.reach, 4.0f, 1e-3f);
   EXPECT_NEAR(TreeShape.top, 9.0f, 1e-3f);
 
@@ -97,8 +99,8 @@ TEST(BenchPath, OneFrameAlongThePathIsOneProgramStep) {
     const Pose a = PoseAlong(std::max(0.0f, share - frame)), b = PoseAlong(std::max(frame, share));
     const float moved = std::hypot(b.position.x - a.position.x, b.position.y - a.position.y,
                                    b.position.z - a.position.z);
-    const float turned = std::max(std::fabs(b.rotation.x - a.rotation.x),
-                                  std::fabs(b.rotation.y - a.rotation.y));
+    const float turned =
+        std::max(std::fabs(b.rotation.x - a.rotation.x), std::fabs(b.rotation.y - a.rotation.y));
     const float used = std::max(moved / step.distance, turned / step.turn);
     EXPECT_GT(used, 0.9f);
     EXPECT_LT(used, 1.1f);

@@ -13,7 +13,9 @@ TEST(CameraPose, WritesPositionYawAndPitchInThatOrder) {
   } cases[] = {
       {{0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, "0.000,10.000,0.000,0.0000,0.0000"},
       // rotation.x is the pitch, rotation.y the yaw; the roll is not written.
-      {{-1.5f, 2.25f, 1234.5678f}, {0.125f, -3.14159f, 9.0f}, "-1.500,2.250,1234.568,-3.1416,0.1250"},
+      {{-1.5f, 2.25f, 1234.5678f},
+       {0.125f, -3.14159f, 9.0f},
+       "-1.500,2.250,1234.568,-3.1416,0.1250"},
       {{1e-4f, -1e-4f, 0.0005f}, {0.00004f, 0.00006f, 0.0f}, "0.000,-0.000,0.001,0.0001,0.0000"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatCameraPose(c.position, c.rotation), c.text);

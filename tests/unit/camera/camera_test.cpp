@@ -67,12 +67,8 @@ TEST_F(Camera, TheFirstKeyOfEachPairWins) {
   };
   const float slide = 0.0625f, turn = 0.51f / 300.0f;
   const Case cases[] = {
-      {"WS", 0, slide, 0, 0},
-      {"S", 0, -slide, 0, 0},
-      {"AD", -slide, 0, 0, 0},
-      {"JL", 0, 0, 0, -turn},
-      {"L", 0, 0, 0, turn},
-      {"KI", 0, 0, turn, 0},
+      {"WS", 0, slide, 0, 0}, {"S", 0, -slide, 0, 0}, {"AD", -slide, 0, 0, 0},
+      {"JL", 0, 0, 0, -turn}, {"L", 0, 0, 0, turn},   {"KI", 0, 0, turn, 0},
       {"I", 0, 0, -turn, 0},
   };
   for (const Case& c : cases) {
@@ -96,7 +92,9 @@ TEST_F(Camera, EAndQRiseAndSinkStraightUpAndDown) {
   const struct {
     const char* keys;
     float pitch, yaw, dy;
-  } cases[] = {{"E", 0, 0, slide},       {"Q", 0.5f, 1.0f, -slide}, {"EQ", -0.7f, 2.0f, slide},
+  } cases[] = {{"E", 0, 0, slide},
+               {"Q", 0.5f, 1.0f, -slide},
+               {"EQ", -0.7f, 2.0f, slide},
                {"E\x10", 1.2f, -0.3f, slide * FastFactor}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -120,9 +118,7 @@ TEST_F(Camera, SlidingForwardWhileLookingDownDescends) {
 
 TEST_F(Camera, ProjectionFollowsTheBackBufferAspect) {
   const float cot = 1.0f / std::tan(0.7853982f / 2.0f);
-  const struct {
-    UINT width, height;
-  } sizes[] = {{1024, 768}, {1920, 1080}};
+  const struct { UINT width, height; } sizes[] = {{1024, 768}, {1920, 1080}};
   for (const auto& size : sizes) {
     const D3DXMATRIX p = ProjectionFor(size.width, size.height);
     const float aspect = static_cast<float>(size.width) / static_cast<float>(size.height);

@@ -22,8 +22,8 @@ using raster_tests::Mesh;
 using raster_tests::Perspective;
 
 std::vector<RasterTriangle> Raster(const Mesh& mesh, int width, int height,
-                                  const D3DXMATRIX& transform = Identity(),
-                                  FaceCull cull = FaceCull::None) {
+                                   const D3DXMATRIX& transform = Identity(),
+                                   FaceCull cull = FaceCull::None) {
   std::vector<RasterTriangle> triangles;
   SetUpTriangles(mesh.positions, mesh.indices, transform, cull, width, height, &triangles);
   return triangles;
@@ -92,7 +92,8 @@ std::string CoarseLevelFaults(const DepthBuffer& buffer) {
     for (int column = 0; column < buffer.BlocksAcross; ++column) {
       float farthest = 0.0f;
       for (int y = row * BlockHeight; y < std::min(buffer.Height, (row + 1) * BlockHeight); ++y)
-        for (int x = column * BlockWidth; x < std::min(buffer.Width, (column + 1) * BlockWidth); ++x)
+        for (int x = column * BlockWidth; x < std::min(buffer.Width, (column + 1) * BlockWidth);
+             ++x)
           farthest = std::max(farthest, DepthAt(buffer, x, y));
       const float coarse = BlockFarthestAt(buffer, column * BlockWidth, row * BlockHeight);
       if (coarse != farthest)
@@ -118,12 +119,14 @@ Mesh RandomTriangles(int count, int width, int height, uint32_t seed) {
   Mesh mesh;
   for (int i = 0; i < count; ++i) {
     const float size = sizes[i % 5];
-    const float cx = -8.0f + unit(random) * float(width + 16), cy = -8.0f + unit(random) * float(height + 16);
+    const float cx = -8.0f + unit(random) * float(width + 16),
+                cy = -8.0f + unit(random) * float(height + 16);
     const float depth = 0.05f + 0.9f * unit(random);
     D3DXVECTOR3 corner[3];
     for (D3DXVECTOR3& c : corner) {
       const bool sliver = i % 7 == 0;
-      const float dx = (unit(random) - 0.5f) * size, dy = (unit(random) - 0.5f) * size * (sliver ? 0.05f : 1.0f);
+      const float dx = (unit(random) - 0.5f) * size,
+                  dy = (unit(random) - 0.5f) * size * (sliver ? 0.05f : 1.0f);
       c = AtPixel(cx + dx, cy + dy, std::clamp(depth + (unit(random) - 0.5f) * 0.1f, 0.0f, 1.0f),
                   width, height);
     }
@@ -145,8 +148,8 @@ TEST(DepthRasterPaths, DrawingMatchesThePixelByPixelRulesAndKeepsTheCoarseLevel)
       for (const DepthCompare compare : {DepthCompare::LessEqual, DepthCompare::Less}) {
         const int width = size[0], height = size[1];
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        const std::vector<RasterTriangle> triangles =
-            Raster(RandomTriangles(400, width, height, uint32_t(width + int(compare))), width, height);
+        const std::vector<RasterTriangle> triangles = Raster(
+            RandomTriangles(400, width, height, uint32_t(width + int(compare))), width, height);
         DepthBuffer drawn, expected;
         ClearDepthBuffer(width, height, &drawn);
         ClearDepthBuffer(width, height, &expected);
@@ -174,8 +177,10 @@ TEST(DepthRasterPaths, TestingMatchesThePixelByPixelRules) {
     for (const auto& size : Sizes) {
       const int width = size[0], height = size[1];
       SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-      const std::vector<RasterTriangle> occluders = Raster(RandomTriangles(60, width, height, 5), width, height);
-      const std::vector<RasterTriangle> tested = Raster(RandomTriangles(300, width, height, 6), width, height);
+      const std::vector<RasterTriangle> occluders =
+          Raster(RandomTriangles(60, width, height, 5), width, height);
+      const std::vector<RasterTriangle> tested =
+          Raster(RandomTriangles(300, width, height, 6), width, height);
       DepthBuffer buffer;
       ClearDepthBuffer(width, height, &buffer);
       DrawTriangles(occluders.data(), occluders.size(), DepthCompare::LessEqual, &buffer);
@@ -244,7 +249,9 @@ TEST(DepthRasterPaths, TheCoarseLevelMovesWithDrawsAndPassesOverWhatLiesBehind) 
       int left, right, top, bottom;
       float coarse, exact;
     };
-    const Box boxes[] = {{1, 14, 1, 6, 0.4f, 0.4f}, {9, 17, 2, 6, 1.0f, 0.6f}, {9, 17, 0, 6, 1.0f, 1.0f},
+    const Box boxes[] = {{1, 14, 1, 6, 0.4f, 0.4f},
+                         {9, 17, 2, 6, 1.0f, 0.6f},
+                         {9, 17, 0, 6, 1.0f, 1.0f},
                          {1, 14, 5, 8, 1.0f, 1.0f}};
     for (const Box& b : boxes) {
       EXPECT_EQ(CoarseFarthestDepthIn(buffer, b.left, b.right, b.top, b.bottom), b.coarse);
@@ -253,7 +260,8 @@ TEST(DepthRasterPaths, TheCoarseLevelMovesWithDrawsAndPassesOverWhatLiesBehind) 
       EXPECT_GE(CoarseFarthestDepthIn(buffer, b.left, b.right, b.top, b.bottom, b.coarse - 0.01f),
                 b.coarse - 0.01f);
       EXPECT_EQ(FarthestDepthIn(buffer, b.left, b.right, b.top, b.bottom), b.exact);
-      EXPECT_EQ(FarthestDepthIn(buffer, b.left, b.right, b.top, b.bottom, b.exact + 0.01f), b.exact);
+      EXPECT_EQ(FarthestDepthIn(buffer, b.left, b.right, b.top, b.bottom, b.exact + 0.01f),
+                b.exact);
       EXPECT_GE(FarthestDepthIn(buffer, b.left, b.right, b.top, b.bottom, b.exact - 0.01f),
                 b.exact - 0.01f);
     }
@@ -279,9 +287,11 @@ TEST(DepthRasterPaths, ABoxWithoutPixelCentresHoldsNoTriangle) {
     const bool any = !Raster(mesh, W, H).empty();
     setUp += any;
     const float lowX = std::min({(a.x + 1) * 0.5f * W, (b.x + 1) * 0.5f * W, (c.x + 1) * 0.5f * W});
-    const float highX = std::max({(a.x + 1) * 0.5f * W, (b.x + 1) * 0.5f * W, (c.x + 1) * 0.5f * W});
+    const float highX =
+        std::max({(a.x + 1) * 0.5f * W, (b.x + 1) * 0.5f * W, (c.x + 1) * 0.5f * W});
     const float lowY = std::min({(1 - a.y) * 0.5f * H, (1 - b.y) * 0.5f * H, (1 - c.y) * 0.5f * H});
-    const float highY = std::max({(1 - a.y) * 0.5f * H, (1 - b.y) * 0.5f * H, (1 - c.y) * 0.5f * H});
+    const float highY =
+        std::max({(1 - a.y) * 0.5f * H, (1 - b.y) * 0.5f * H, (1 - c.y) * 0.5f * H});
     ASSERT_TRUE(!any || BoxHoldsPixelCentres(lowX, highX, lowY, highY, W, H)) << x << "," << y;
   }
   EXPECT_GT(setUp, 100);
@@ -304,9 +314,14 @@ ScreenBox CornerByCorner(const D3DXVECTOR3& low, const D3DXVECTOR3& high, const 
     const float z = p.x * m._13 + p.y * m._23 + p.z * m._33 + m._43;
     const float w = p.x * m._14 + p.y * m._24 + p.z * m._34 + m._44;
     box.known = box.known && z >= 0.0f && w > 0.0f;
-    const float sx = (x / w + 1.0f) * 0.5f * float(width), sy = (1.0f - y / w) * 0.5f * float(height);
-    box = {box.known, std::min(box.lowX, sx), std::max(box.highX, sx), std::min(box.lowY, sy),
-           std::max(box.highY, sy), std::min(box.nearest, z / w)};
+    const float sx = (x / w + 1.0f) * 0.5f * float(width),
+                sy = (1.0f - y / w) * 0.5f * float(height);
+    box = {box.known,
+           std::min(box.lowX, sx),
+           std::max(box.highX, sx),
+           std::min(box.lowY, sy),
+           std::max(box.highY, sy),
+           std::min(box.nearest, z / w)};
   }
   return box;
 }
@@ -318,7 +333,8 @@ TEST(DepthRasterPaths, BoxesGoOnScreenAsTheirCornersDo) {
     constexpr int W = 320, H = 240;
     const D3DXMATRIX projection = Perspective(W, H);
     std::mt19937 random(4);
-    std::uniform_real_distribution<float> across(-10.0f, 10.0f), deep(-8.0f, 40.0f), size(0.1f, 8.0f);
+    std::uniform_real_distribution<float> across(-10.0f, 10.0f), deep(-8.0f, 40.0f),
+        size(0.1f, 8.0f);
     int known = 0;
     for (int i = 0; i < 500; ++i) {
       const D3DXVECTOR3 low{across(random), across(random), deep(random)};
@@ -340,10 +356,11 @@ TEST(DepthRasterPaths, BoxesGoOnScreenAsTheirCornersDo) {
 
 auto Fields(const RasterTriangle& t) {
   return std::make_tuple(
-      std::vector<float>{t.BaseX[0], t.BaseX[1], t.BaseX[2], t.BaseY[0], t.BaseY[1], t.BaseY[2],
-                         t.StepX[0], t.StepX[1], t.StepX[2], t.StepY[0], t.StepY[1], t.StepY[2],
-                         t.Sign[0], t.Sign[1], t.Sign[2], t.Slack[0], t.Slack[1], t.Slack[2],
-                         t.DepthX0, t.DepthY0, t.Depth0, t.DepthPerX, t.DepthPerY, t.NearestDepth},
+      std::vector<float>{t.BaseX[0], t.BaseX[1],  t.BaseX[2],  t.BaseY[0],    t.BaseY[1],
+                         t.BaseY[2], t.StepX[0],  t.StepX[1],  t.StepX[2],    t.StepY[0],
+                         t.StepY[1], t.StepY[2],  t.Sign[0],   t.Sign[1],     t.Sign[2],
+                         t.Slack[0], t.Slack[1],  t.Slack[2],  t.DepthX0,     t.DepthY0,
+                         t.Depth0,   t.DepthPerX, t.DepthPerY, t.NearestDepth},
       std::vector<bool>{t.TopLeft[0], t.TopLeft[1], t.TopLeft[2]},
       std::vector<int>{t.Left, t.Right, t.Top, t.Bottom});
 }
@@ -370,7 +387,8 @@ TEST(DepthRasterPaths, TrianglesSetUpInLanesAreThoseSetUpOneByOne) {
         mesh.Add({across(random), across(random), nearZ}, {across(random), across(random), z},
                  {across(random), across(random), z + 1.0f});
       }
-      std::vector<std::tuple<std::vector<float>, std::vector<bool>, std::vector<int>>> alone, together;
+      std::vector<std::tuple<std::vector<float>, std::vector<bool>, std::vector<int>>> alone,
+          together;
       for (int i = 0; i < count; ++i) {
         Mesh one;
         one.Add(mesh.positions[3 * i], mesh.positions[3 * i + 1], mesh.positions[3 * i + 2]);

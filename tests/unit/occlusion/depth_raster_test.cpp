@@ -27,8 +27,8 @@ D3DXVECTOR3 AtPixel(float x, float y, float depth = 0.5f) {
 }
 
 std::vector<RasterTriangle> Triangles(const Mesh& mesh, const D3DXMATRIX& transform = Identity(),
-                                  FaceCull cull = FaceCull::None, int width = Width,
-                                  int height = Height) {
+                                      FaceCull cull = FaceCull::None, int width = Width,
+                                      int height = Height) {
   std::vector<RasterTriangle> triangles;
   SetUpTriangles(mesh.positions, mesh.indices, transform, cull, width, height, &triangles);
   return triangles;
@@ -109,7 +109,8 @@ TEST(DepthRaster, ASquareOnPixelCentresCoversItsTopLeftCentresOnce) {
             "................\n"
             "................\n");
   const std::vector<int> counts = CoverCounts(triangles);
-  for (int i = 0; i < Width * Height; ++i) EXPECT_LE(counts[i], 1) << "pixel " << i % Width << "," << i / Width;
+  for (int i = 0; i < Width * Height; ++i)
+    EXPECT_LE(counts[i], 1) << "pixel " << i % Width << "," << i / Width;
 }
 
 // Triangles round shared vertices, some on pixel centres and some between,
@@ -140,7 +141,8 @@ TEST(DepthRaster, EdgesSharedByTrianglesGiveEachCentreToExactlyOne) {
     const std::vector<int> counts = CoverCounts(Triangles(c.mesh));
     for (int y = 0; y < Height; ++y)
       for (int x = 0; x < Width; ++x)
-        EXPECT_EQ(counts[y * Width + x], c.inside[y * Width + x] ? 1 : 0) << "pixel " << x << "," << y;
+        EXPECT_EQ(counts[y * Width + x], c.inside[y * Width + x] ? 1 : 0)
+            << "pixel " << x << "," << y;
   }
 }
 
@@ -149,8 +151,8 @@ TEST(DepthRaster, EdgesSharedByTrianglesGiveEachCentreToExactlyOne) {
 // from both sides.
 TEST(DepthRaster, EdgesSharedOverTheWholeBufferGiveEachCentreToExactlyOne) {
   constexpr int W = 320, H = 240;
-  const std::vector<int> counts =
-      CoverCounts(Triangles(JitteredGrid(W, H, 7.3f, 1.4f), Identity(), FaceCull::None, W, H), W, H);
+  const std::vector<int> counts = CoverCounts(
+      Triangles(JitteredGrid(W, H, 7.3f, 1.4f), Identity(), FaceCull::None, W, H), W, H);
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) ASSERT_EQ(counts[y * W + x], 1) << "pixel " << x << "," << y;
 }
@@ -198,14 +200,15 @@ TEST(DepthRaster, BackFacesAreCulledAsTheCullModeSays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.cull));
     EXPECT_EQ(Triangles(clockwise, Identity(), c.cull).size(), c.clockwiseDrawn ? 1u : 0u);
-    EXPECT_EQ(Triangles(counterClockwise, Identity(), c.cull).size(), c.counterClockwiseDrawn ? 1u : 0u);
+    EXPECT_EQ(Triangles(counterClockwise, Identity(), c.cull).size(),
+              c.counterClockwiseDrawn ? 1u : 0u);
   }
 }
 
 // A floor triangle just under the eye reaching behind it: what is drawn is
 // what a ray through each pixel centre meets in front of the near plane, at
-// that depth (the lowest rows meet it between the eye and the near plane); a triangle wholly behind the eye draws nothing, though its
-// vertices, divided by their negative w, would land on screen.
+// that depth (the lowest rows meet it between the eye and the near plane); a triangle wholly behind
+// the eye draws nothing, though its vertices, divided by their negative w, would land on screen.
 TEST(DepthRaster, TrianglesAreClippedAtTheNearPlaneAndNothingBehindTheEyeIsDrawn) {
   constexpr int W = 64, H = 48;
   const D3DXMATRIX projection = Perspective(W, H);
@@ -246,7 +249,8 @@ TEST(DepthRaster, TrianglesAreClippedAtTheNearPlaneAndNothingBehindTheEyeIsDrawn
     }
   }
   EXPECT_GT(covered, W * H / 4) << "the floor should fill much of the lower half";
-  EXPECT_EQ(DepthAt(drawn, W / 2, H - 1), 1.0f) << "the bottom row meets the floor before the near plane";
+  EXPECT_EQ(DepthAt(drawn, W / 2, H - 1), 1.0f)
+      << "the bottom row meets the floor before the near plane";
   EXPECT_EQ(unlike, 0);
 
   Mesh behind;
@@ -267,7 +271,8 @@ TEST(DepthRaster, TheTestPassesASampleWithinTheSlackBehindTheBuffer) {
     float depth;
     bool passes;
   };
-  const Case cases[] = {{0.5f, true}, {0.5f + 0.5f * DepthSlack, true}, {0.5f + 3.0f * DepthSlack, false}};
+  const Case cases[] = {
+      {0.5f, true}, {0.5f + 0.5f * DepthSlack, true}, {0.5f + 3.0f * DepthSlack, false}};
   for (const Case& c : cases) {
     Mesh behind;
     behind.Add(AtPixel(1, 1, c.depth), AtPixel(6, 1, c.depth), AtPixel(1, 6, c.depth));

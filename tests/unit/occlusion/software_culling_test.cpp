@@ -21,9 +21,10 @@ namespace {
 std::string SquareFile(float half, bool reach) {
   const std::string h = std::to_string(half);
   std::string text = "xof 0302txt 0032\nMesh {\n " + std::string(reach ? "7" : "4") + ";\n";
-  text += " -" + h + ";-" + h + ";0;,\n " + h + ";-" + h + ";0;,\n " + h + ";" + h + ";0;,\n -" + h +
-          ";" + h + ";0;" + (reach ? ",\n 6;0;0;,\n 7;0;0;,\n 7;1;0;;\n" : ";\n");
-  text += std::string(reach ? " 3;\n" : " 2;\n") + " 3;0,1,2;,\n 3;0,2,3;" + (reach ? ",\n 3;4,5,6;;\n" : ";\n");
+  text += " -" + h + ";-" + h + ";0;,\n " + h + ";-" + h + ";0;,\n " + h + ";" + h + ";0;,\n -" +
+          h + ";" + h + ";0;" + (reach ? ",\n 6;0;0;,\n 7;0;0;,\n 7;1;0;;\n" : ";\n");
+  text += std::string(reach ? " 3;\n" : " 2;\n") + " 3;0,1,2;,\n 3;0,2,3;" +
+          (reach ? ",\n 3;4,5,6;;\n" : ";\n");
   return text + "}\n";
 }
 
@@ -38,7 +39,8 @@ class SoftwareCulling : public ::testing::Test {
       const char* file;
       float half;
       bool reach;
-    } models[] = {{&wall_, "wall.x", 1.0f, false}, {&square_, "square.x", 0.2f, false},
+    } models[] = {{&wall_, "wall.x", 1.0f, false},
+                  {&square_, "square.x", 0.2f, false},
                   {&reaching_, "reaching.x", 0.2f, true}};
     for (const auto& m : models) {
       std::ofstream(m.file) << SquareFile(m.half, m.reach);
@@ -99,8 +101,11 @@ TEST_F(SoftwareCulling, TiesTheSlackAndTreesCoveredLaterAreDecidedAsTheDeviceWou
   };
   const Case cases[] = {
       {"at the wall's depth", {At(wall_, wallZ), At(square_, wallZ)}, {true, true}},
-      {"nearer by half the slack", {At(wall_, wallZ), At(square_, wallZ - 0.5f * slackInZ)}, {true, true}},
-      {"behind by three times the slack", {At(wall_, wallZ), At(square_, wallZ + 3.0f * slackInZ)},
+      {"nearer by half the slack",
+       {At(wall_, wallZ), At(square_, wallZ - 0.5f * slackInZ)},
+       {true, true}},
+      {"behind by three times the slack",
+       {At(wall_, wallZ), At(square_, wallZ + 3.0f * slackInZ)},
        {true, false}},
       {"drawn first, then covered", {At(reaching_, wallZ + 0.5f), At(wall_, wallZ)}, {false, true}},
   };
@@ -120,8 +125,9 @@ TEST_F(SoftwareCulling, TheInsetShowsTheBufferOfTheLastStep) {
     IDirect3DTexture9* image = SoftwareBufferImage();
     D3DLOCKED_RECT locked{};
     if (!image || FAILED(image->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) return DWORD(0);
-    const auto* row = reinterpret_cast<const DWORD*>(static_cast<const uint8_t*>(locked.pBits) +
-                                                     ptrdiff_t(locked.Pitch) * (OcclusionHeight / 2));
+    const auto* row =
+        reinterpret_cast<const DWORD*>(static_cast<const uint8_t*>(locked.pBits) +
+                                       ptrdiff_t(locked.Pitch) * (OcclusionHeight / 2));
     const DWORD pixel = row[OcclusionWidth / 2];
     image->UnlockRect(0);
     return pixel;

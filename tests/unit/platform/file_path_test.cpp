@@ -52,7 +52,8 @@ TEST(HostPath, CaseInsensitiveComponentMatch) {
   EXPECT_EQ(HostPath(root + "\\MATERIALS\\sub\\Wood.BMP"), root + "/Materials/Sub/wood.bmp");
   EXPECT_EQ(HostPath(root + "\\materials\\TREE.X"), root + "/Materials/tree.x");
   // Nothing matches: the exact mapping, so that opening fails with ENOENT.
-  EXPECT_EQ(HostPath(root + "\\materials\\Missing\\Wood.BMP"), root + "/Materials/Missing/Wood.BMP");
+  EXPECT_EQ(HostPath(root + "\\materials\\Missing\\Wood.BMP"),
+            root + "/Materials/Missing/Wood.BMP");
   std::vector<uint8_t> bytes;
   std::string error;
   EXPECT_FALSE(ReadWholeFile(HostPath(root + "\\materials\\missing.x"), bytes, error));
@@ -123,20 +124,20 @@ TEST(TexturePath, FallsBackToTheLastComponentOnlyWhereTheNameFindsNothing) {
     std::string found;  // the host path the texture opens
   };
   const Case cases[] = {
-      {"bark.jpg", at + "bark.jpg"},                      // resolves today: unchanged
-      {"textures\\bark.jpg", at + "textures/bark.jpg"},   // its own folder exists: kept
+      {"bark.jpg", at + "bark.jpg"},                     // resolves today: unchanged
+      {"textures\\bark.jpg", at + "textures/bark.jpg"},  // its own folder exists: kept
       {"textures/bark.jpg", at + "textures/bark.jpg"},
-      {"C:\\code\\x\\bark.jpg", at + "bark.jpg"},        // a Windows path from the exporter
+      {"C:\\code\\x\\bark.jpg", at + "bark.jpg"},  // a Windows path from the exporter
       {"C:/code/x/bark.jpg", at + "bark.jpg"},
-      {"c:bark.jpg", at + "bark.jpg"},                    // a drive without a folder
+      {"c:bark.jpg", at + "bark.jpg"},                   // a drive without a folder
       {"\\\\server\\share\\bark.jpg", at + "bark.jpg"},  // a network path
-      {"/home/artist/bark.jpg", at + "bark.jpg"},         // another machine's absolute path
+      {"/home/artist/bark.jpg", at + "bark.jpg"},        // another machine's absolute path
       {"..\\elsewhere\\bark.jpg", at + "bark.jpg"},
-      {"D:\\Art\\LEAF.png", at + "Leaf.PNG"},            // the last component in any letter case
-      {"a:b.png", at + "a:b.png"},                        // a name that exists is never taken apart
+      {"D:\\Art\\LEAF.png", at + "Leaf.PNG"},  // the last component in any letter case
+      {"a:b.png", at + "a:b.png"},             // a name that exists is never taken apart
       {"C:\\code\\x\\missing.jpg", at + "C:/code/x/missing.jpg"},  // nothing found: as written
       {"missing.jpg", at + "missing.jpg"},
-      {"textures\\", at + "textures/"},                   // no last component: as written
+      {"textures\\", at + "textures/"},  // no last component: as written
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -70,15 +70,15 @@ TEST(DetailChoice, TheCoarsestLevelWithinTheLimitWithAMarginBeforeGoingCoarser) 
     float distance;
     int level;
   } cases[] = {
-      {0, 1.0f, 0},                      // nearest: full mesh
+      {0, 1.0f, 0},  // nearest: full mesh
       {0, 99.0f, 0},
-      {0, 100.0f * margin + 1.0f, 1},     // past the margin: coarser
-      {0, 100.0f * margin - 1.0f, 0},     // within it: stays
-      {1, 101.0f, 1},                     // back inside the margin, still allowed: stays
-      {1, 99.0f, 0},                      // no longer allowed: finer at once
-      {0, 10000.0f, ImpostorLevel},       // farthest: impostor
-      {3, 399.0f, 2},                     // impostor too coarse: the coarsest allowed
-      {2, 410.0f, 2},                     // impostor allowed but within the margin
+      {0, 100.0f * margin + 1.0f, 1},  // past the margin: coarser
+      {0, 100.0f * margin - 1.0f, 0},  // within it: stays
+      {1, 101.0f, 1},                  // back inside the margin, still allowed: stays
+      {1, 99.0f, 0},                   // no longer allowed: finer at once
+      {0, 10000.0f, ImpostorLevel},    // farthest: impostor
+      {3, 399.0f, 2},                  // impostor too coarse: the coarsest allowed
+      {2, 410.0f, 2},                  // impostor allowed but within the margin
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.current) + " at " + std::to_string(c.distance));

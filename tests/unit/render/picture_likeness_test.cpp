@@ -41,8 +41,10 @@ TEST(PictureLikeness, CountsWhatAViewerWouldSeeChange) {
   const Case cases[] = {
       {"the same picture", Band(4), Band(4), 0},
       {"an edge one pixel over", Band(4), Band(3), 0},
-      {"an edge two pixels over: each column between lacks a like pixel near", Band(4), Band(2), 2 * Side},
-      {"every channel off by the tolerance", Band(4), Band(4, Brighter(Needle, LikeChannelTolerance)), 0},
+      {"an edge two pixels over: each column between lacks a like pixel near", Band(4), Band(2),
+       2 * Side},
+      {"every channel off by the tolerance", Band(4),
+       Band(4, Brighter(Needle, LikeChannelTolerance)), 0},
       {"off by one more", Band(4), Band(4, Brighter(Needle, LikeChannelTolerance + 1)), Side * 4},
       {"a band only the first has", Band(7), Band(Side), Side},
       {"a band only the second has", Band(Side), Band(7), Side},

@@ -81,8 +81,10 @@ TEST(SceneFile, EachFaultNamesTheFileTheLineAndWhatIsWrong) {
       {"object house.x at 1 x\n", "a.scene:1: z 'x' is not a number from -1e+06 to 1e+06"},
       {"object house.x at nan 2\n", "a.scene:1: x 'nan' is not a number"},
       {"object house.x at 1 2 yaw\n", "a.scene:1: expected the yaw at the end of the line"},
-      {"object house.x at 1 2 scale 0\n", "a.scene:1: the scale '0' is not a number from 0.001 to 1000"},
-      {"object house.x at 1 2 colour red\n", "a.scene:1: unknown option 'colour' (yaw, scale, occluder)"},
+      {"object house.x at 1 2 scale 0\n",
+       "a.scene:1: the scale '0' is not a number from 0.001 to 1000"},
+      {"object house.x at 1 2 colour red\n",
+       "a.scene:1: unknown option 'colour' (yaw, scale, occluder)"},
       {"object house.x at 1 2 yaw 3 yaw 4\n", "a.scene:1: 'yaw' given twice"},
       {"object \"house.x at 1 2\n", "a.scene:1: a quote is not closed"},
       {"object\n", "a.scene:1: expected the mesh file at the end of the line"},
@@ -153,7 +155,8 @@ TEST_F(SceneLoad, TheSampleTownStandsOnTheGround) {
   ASSERT_NE(TerrainMesh, nullptr);
   ASSERT_NE(SkyboxMesh, nullptr);
   EXPECT_EQ(TreeMesh, nullptr);
-  const size_t houses = ObjectsNamed("Materials\\house.x"), blocks = ObjectsNamed("Materials\\block.x");
+  const size_t houses = ObjectsNamed("Materials\\house.x"),
+               blocks = ObjectsNamed("Materials\\block.x");
   EXPECT_EQ(houses + blocks, 16u * 12u);
   EXPECT_EQ(ObjectsNamed("Materials\\wall.x"), 16u * 4u);
   EXPECT_EQ(ObjectsNamed("Materials\\tree.x"), 16u * 8u + 4u * 80u);
@@ -164,7 +167,8 @@ TEST_F(SceneLoad, TheSampleTownStandsOnTheGround) {
     D3DXVECTOR3 low{}, high{};
     ASSERT_EQ(ModelBoundingBox(o.Mesh, &low, &high), S_OK);
     // The flat middle of the terrain: the lowest point within half a unit of the ground.
-    EXPECT_NEAR(o.Position.y + low.y, GroundHeight(o.Position.x, o.Position.z), 0.5f) << o.Mesh->Path;
+    EXPECT_NEAR(o.Position.y + low.y, GroundHeight(o.Position.x, o.Position.z), 0.5f)
+        << o.Mesh->Path;
     if (o.Mesh->Path == "Materials\\tree.x") {
       EXPECT_EQ(o.BoundingMesh->Path, "Materials\\tree_bounding.x");
       EXPECT_EQ(o.BoundingMesh->Textures[0], nullptr);  // an occluder of one's own
@@ -181,7 +185,8 @@ TEST_F(SceneLoad, TheSampleTownStandsOnTheGround) {
 // An object given a height keeps it; one turned has its World turned, a
 // point on its +z side going to +x for a quarter turn; "none" hides nothing.
 TEST_F(SceneLoad, HeightsYawsAndOccludersAsTheFileGivesThem) {
-  std::ofstream("own.scene") << "sky none\nobject Materials/house.x at 5 7 9 yaw 90 occluder none\n";
+  std::ofstream("own.scene")
+      << "sky none\nobject Materials/house.x at 5 7 9 yaw 90 occluder none\n";
   std::ofstream("plain.scene") << "terrain none\nobject Materials/wall.x at 10 20\n";
   ASSERT_EQ(LoadSceneFile("own.scene"), S_OK) << FailureText();
   EXPECT_EQ(SkyboxMesh, nullptr);
@@ -236,7 +241,8 @@ TEST_F(SceneLoad, TheGroundIsTheTerrainsSurface) {
   ASSERT_TRUE(ReadMeshTriangles(TerrainMesh->MeshObject, &positions, &indices));
   int hills = 0;
   for (size_t i = 0; i < indices.size(); i += 997) {
-    const D3DXVECTOR3 &a = positions[indices[i]], &b = positions[indices[i % 3 == 2 ? i - 2 : i + 1]];
+    const D3DXVECTOR3 &a = positions[indices[i]],
+                      &b = positions[indices[i % 3 == 2 ? i - 2 : i + 1]];
     EXPECT_NEAR(GroundHeight(a.x, a.z), a.y, 1e-3f);
     EXPECT_NEAR(GroundHeight(0.5f * (a.x + b.x), 0.5f * (a.z + b.z)), 0.5f * (a.y + b.y), 1e-3f);
     hills += a.y > 20.0f;

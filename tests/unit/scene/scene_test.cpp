@@ -92,8 +92,8 @@ TEST(PlaceWorldMatrices, EveryTreeGetsItsTranslation) {
   PlaceWorldMatrices();
   for (const SceneObject& tree : ObjectList) {
     const D3DXMATRIX& w = tree.World;
-    const float expected[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, tree.Position.x,
-                                tree.Position.y, tree.Position.z, 1};
+    const float expected[16] = {
+        1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, tree.Position.x, tree.Position.y, tree.Position.z, 1};
     for (int i = 0; i < 16; ++i) EXPECT_EQ((&w._11)[i], expected[i]);
   }
   ObjectList.clear();

@@ -8,7 +8,7 @@ namespace {
 TEST(AtlasRules, AtlasSideSteppedByPointSize) {
   const struct {
     uint32_t points, side;
-  } cases[] = {{0, 256},   {15, 256},  {16, 512},  {30, 512},         {31, 1024},
+  } cases[] = {{0, 256},   {15, 256},  {16, 512},   {30, 512},          {31, 1024},
                {60, 1024}, {61, 2048}, {500, 2048}, {0xFFFFFFFFu, 2048}};
   for (const auto& c : cases) EXPECT_EQ(WantedAtlasSide(c.points), c.side) << c.points;
 }
@@ -17,13 +17,13 @@ TEST(AtlasRules, MulDivRoundsToNearestHalvesAwayFromZero) {
   const struct {
     int32_t number, numerator, denominator, result;
   } cases[] = {
-      {8, 96, 72, 11},     // 10.67: the overlay's 8 points at 96 pixels per inch
-      {61, 48, 72, 41},    // 40.67: 61 points on an atlas scaled to one half
-      {3, 3, 2, 5},        // 4.5 rounds up
-      {-3, 3, 2, -5},      // -4.5 rounds away from zero
-      {3, -3, -2, 5},      // both signs negative
-      {5, 1, 4, 1},        // 1.25 rounds down
-      {7, 1, 0, -1},       // no quotient
+      {8, 96, 72, 11},                 // 10.67: the overlay's 8 points at 96 pixels per inch
+      {61, 48, 72, 41},                // 40.67: 61 points on an atlas scaled to one half
+      {3, 3, 2, 5},                    // 4.5 rounds up
+      {-3, 3, 2, -5},                  // -4.5 rounds away from zero
+      {3, -3, -2, 5},                  // both signs negative
+      {5, 1, 4, 1},                    // 1.25 rounds down
+      {7, 1, 0, -1},                   // no quotient
       {0x40000000, 2, 4, 0x20000000},  // the product needs 64 bits
       {0x40000000, 4, 2, -1},          // so does the quotient
   };

@@ -75,7 +75,8 @@ TEST_F(DrawStringTest, ACharacterIsTwoClockwiseTrianglesOverItsWholeCell) {
       {95.5f, 49.5f, 0.0f, 1.0f, Red, g.Left, g.Top},
   };
   EXPECT_EQ(Drawn(), expected);
-  EXPECT_EQ(LogContaining("DrawPrimitive"), std::vector<std::string>{"Device.DrawPrimitive(4, 0, 2)"});
+  EXPECT_EQ(LogContaining("DrawPrimitive"),
+            std::vector<std::string>{"Device.DrawPrimitive(4, 0, 2)"});
   EXPECT_EQ(capture->LockFlags, std::vector<DWORD>{D3DLOCK_DISCARD});
 }
 
@@ -85,17 +86,27 @@ TEST_F(DrawStringTest, ThePenMovesByTheAdvanceAndLinesStartAgainOneLineLower) {
     std::vector<float> lefts, tops;
   } cases[] = {
       {"AB", {95.5f, 102.5f}, {49.5f, 49.5f}},
-      {"A B", {95.5f, 109.5f}, {49.5f, 49.5f}},        // a space only advances
+      {"A B", {95.5f, 109.5f}, {49.5f, 49.5f}},  // a space only advances
       {"    ", {}, {}},
       {"AB\nC", {95.5f, 102.5f, 95.5f}, {49.5f, 49.5f, 62.5f}},
       {"A\n\nB", {95.5f, 95.5f}, {49.5f, 75.5f}},
       {"\nA", {95.5f}, {62.5f}},
-      {"A\x7f" "B", {95.5f, 102.5f, 109.5f}, {49.5f, 49.5f, 49.5f}},  // DEL: a blank cell
+      {"A\x7f"
+       "B",
+       {95.5f, 102.5f, 109.5f},
+       {49.5f, 49.5f, 49.5f}},  // DEL: a blank cell
       // Other control characters and bytes from 0x80 draw nothing and stay.
       {"A\rB", {95.5f, 102.5f}, {49.5f, 49.5f}},
       {"A\tB", {95.5f, 102.5f}, {49.5f, 49.5f}},
-      {"\x01" "A\x1f" "B", {95.5f, 102.5f}, {49.5f, 49.5f}},
-      {"A\x80\xa0\xff" "B", {95.5f, 102.5f}, {49.5f, 49.5f}},
+      {"\x01"
+       "A\x1f"
+       "B",
+       {95.5f, 102.5f},
+       {49.5f, 49.5f}},
+      {"A\x80\xa0\xff"
+       "B",
+       {95.5f, 102.5f},
+       {49.5f, 49.5f}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));
@@ -126,8 +137,9 @@ TEST_F(DrawStringTest, BatchesAreDrawnAtOneHundredTriangles) {
       {50, {"Device.DrawPrimitive(4, 0, 100)"}},
       {51, {"Device.DrawPrimitive(4, 0, 100)", "Device.DrawPrimitive(4, 0, 2)"}},
       {100, {"Device.DrawPrimitive(4, 0, 100)", "Device.DrawPrimitive(4, 0, 100)"}},
-      {101, {"Device.DrawPrimitive(4, 0, 100)", "Device.DrawPrimitive(4, 0, 100)",
-             "Device.DrawPrimitive(4, 0, 2)"}},
+      {101,
+       {"Device.DrawPrimitive(4, 0, 100)", "Device.DrawPrimitive(4, 0, 100)",
+        "Device.DrawPrimitive(4, 0, 2)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.characters);
@@ -160,10 +172,10 @@ TEST_F(DrawStringTest, SpacesAloneDrawNothing) {
 
 TEST_F(DrawStringTest, AnEmptyStringCapturesAppliesAndRestores) {
   ASSERT_EQ(font.DrawString(10.0f, 10.0f, Red, "", 0), S_OK);
-  EXPECT_EQ(Log(), (std::vector<std::string>{
-                       "StateBlock#1.Capture", "StateBlock#2.Apply", "Device.SetFVF(0x144)",
-                       "Device.SetPixelShader(null)", "Device.SetStreamSource(0, unknown, 0, 28)",
-                       "StateBlock#1.Apply"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"StateBlock#1.Capture", "StateBlock#2.Apply",
+                                             "Device.SetFVF(0x144)", "Device.SetPixelShader(null)",
+                                             "Device.SetStreamSource(0, unknown, 0, 28)",
+                                             "StateBlock#1.Apply"}));
   EXPECT_EQ(capture->LockFlags.size(), 1u);
   EXPECT_EQ(capture->Batches.size(), 1u);  // unlocked again
 }
@@ -198,8 +210,11 @@ TEST_F(DrawStringTest, CentringMeasuresTheFirstLineAndOneLineHeight) {
     size_t viewportReads;
   } cases[] = {
       // (800 - 14) / 2 = 393, the cell 4 pixels earlier, half a pixel back.
-      {TextCentreHorizontal, "AB\nCD", {388.5f, 395.5f, 388.5f, 395.5f},
-       {49.5f, 49.5f, 62.5f, 62.5f}, 1},
+      {TextCentreHorizontal,
+       "AB\nCD",
+       {388.5f, 395.5f, 388.5f, 395.5f},
+       {49.5f, 49.5f, 62.5f, 62.5f},
+       1},
       // (600 - 13) / 2 = 293.5
       {TextCentreVertical, "A", {95.5f}, {293.0f}, 1},
       // (800 - 21) / 2 = 389.5
@@ -246,23 +261,31 @@ TEST_F(DrawStringTest, TheCallersStatesAreBackAfterwards) {
   const struct {
     D3DRENDERSTATETYPE state;
     DWORD value;
-  } renderStates[] = {
-      {D3DRS_ZENABLE, 1}, {D3DRS_ALPHABLENDENABLE, 0}, {D3DRS_SRCBLEND, D3DBLEND_ONE},
-      {D3DRS_DESTBLEND, D3DBLEND_ZERO}, {D3DRS_ALPHATESTENABLE, 0}, {D3DRS_ALPHAREF, 0x40},
-      {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS}, {D3DRS_FILLMODE, D3DFILL_WIREFRAME},
-      {D3DRS_CULLMODE, D3DCULL_NONE}, {D3DRS_STENCILENABLE, 1}, {D3DRS_CLIPPING, 0},
-      {D3DRS_CLIPPLANEENABLE, 3}, {D3DRS_VERTEXBLEND, 1}, {D3DRS_INDEXEDVERTEXBLENDENABLE, 1},
-      {D3DRS_FOGENABLE, 1}, {D3DRS_COLORWRITEENABLE, 0x7}};
+  } renderStates[] = {{D3DRS_ZENABLE, 1},
+                      {D3DRS_ALPHABLENDENABLE, 0},
+                      {D3DRS_SRCBLEND, D3DBLEND_ONE},
+                      {D3DRS_DESTBLEND, D3DBLEND_ZERO},
+                      {D3DRS_ALPHATESTENABLE, 0},
+                      {D3DRS_ALPHAREF, 0x40},
+                      {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
+                      {D3DRS_FILLMODE, D3DFILL_WIREFRAME},
+                      {D3DRS_CULLMODE, D3DCULL_NONE},
+                      {D3DRS_STENCILENABLE, 1},
+                      {D3DRS_CLIPPING, 0},
+                      {D3DRS_CLIPPLANEENABLE, 3},
+                      {D3DRS_VERTEXBLEND, 1},
+                      {D3DRS_INDEXEDVERTEXBLENDENABLE, 1},
+                      {D3DRS_FOGENABLE, 1},
+                      {D3DRS_COLORWRITEENABLE, 0x7}};
   const struct {
     DWORD stage;
     D3DTEXTURESTAGESTATETYPE state;
     DWORD value;
-  } stageStates[] = {
-      {0, D3DTSS_COLOROP, D3DTOP_SELECTARG1}, {0, D3DTSS_COLORARG1, D3DTA_DIFFUSE},
-      {0, D3DTSS_COLORARG2, D3DTA_TEXTURE},   {0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2},
-      {0, D3DTSS_ALPHAARG1, D3DTA_CURRENT},   {0, D3DTSS_ALPHAARG2, D3DTA_TEXTURE},
-      {0, D3DTSS_TEXCOORDINDEX, 1},           {0, D3DTSS_TEXTURETRANSFORMFLAGS, 2},
-      {1, D3DTSS_COLOROP, D3DTOP_MODULATE},   {1, D3DTSS_ALPHAOP, D3DTOP_MODULATE}};
+  } stageStates[] = {{0, D3DTSS_COLOROP, D3DTOP_SELECTARG1}, {0, D3DTSS_COLORARG1, D3DTA_DIFFUSE},
+                     {0, D3DTSS_COLORARG2, D3DTA_TEXTURE},   {0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2},
+                     {0, D3DTSS_ALPHAARG1, D3DTA_CURRENT},   {0, D3DTSS_ALPHAARG2, D3DTA_TEXTURE},
+                     {0, D3DTSS_TEXCOORDINDEX, 1},           {0, D3DTSS_TEXTURETRANSFORMFLAGS, 2},
+                     {1, D3DTSS_COLOROP, D3DTOP_MODULATE},   {1, D3DTSS_ALPHAOP, D3DTOP_MODULATE}};
   const struct {
     D3DSAMPLERSTATETYPE state;
     DWORD value;

@@ -24,7 +24,10 @@ TEST(TextureFontConstruction, KeepsAtMost79CharactersOfTheFaceName) {
   const struct {
     std::string name;
     size_t kept;
-  } cases[] = {{"Verdana", 7}, {"", 0}, {longName.substr(0, 79), 79}, {longName.substr(0, 80), 79},
+  } cases[] = {{"Verdana", 7},
+               {"", 0},
+               {longName.substr(0, 79), 79},
+               {longName.substr(0, 80), 79},
                {longName, 79}};
   for (const auto& c : cases) {
     TextureFont font(c.name.c_str(), 8, 0);
@@ -59,8 +62,9 @@ TEST_F(BuildAtlasTest, AtlasSideScaleAndFontHeightFollowPointSizeAndTheDeviceLim
     float scale;
     int32_t height;
   } cases[] = {
-      {8, 4096, 256, 1.0f, 11},  {15, 4096, 256, 1.0f, 20}, {16, 4096, 512, 1.0f, 21},
-      {30, 4096, 512, 1.0f, 40}, {31, 4096, 1024, 1.0f, 41}, {60, 4096, 1024, 1.0f, 80},
+      {8, 4096, 256, 1.0f, 11},   {15, 4096, 256, 1.0f, 20},
+      {16, 4096, 512, 1.0f, 21},  {30, 4096, 512, 1.0f, 40},
+      {31, 4096, 1024, 1.0f, 41}, {60, 4096, 1024, 1.0f, 80},
       {61, 4096, 2048, 1.0f, 81}, {61, 2048, 2048, 1.0f, 81},
       {61, 1024, 1024, 0.5f, 41},  // MulDiv(61, 48, 72)
       {8, 192, 192, 0.75f, 8},     // MulDiv(8, 72, 72)
@@ -76,10 +80,10 @@ TEST_F(BuildAtlasTest, AtlasSideScaleAndFontHeightFollowPointSizeAndTheDeviceLim
     EXPECT_EQ(font.AtlasScale, c.scale);
     EXPECT_EQ(glyphs.Requests.back().Height, c.height);
     const std::string side = std::to_string(c.side);
-    EXPECT_EQ(LogContaining("CreateTexture"),
-              std::vector<std::string>{"Device.CreateTexture(" + side + ", " + side +
-                                       ", 1, 0x0, 26, 1) -> Texture#" +
-                                       std::to_string(&c - cases + 1)});
+    EXPECT_EQ(
+        LogContaining("CreateTexture"),
+        std::vector<std::string>{"Device.CreateTexture(" + side + ", " + side +
+                                 ", 1, 0x0, 26, 1) -> Texture#" + std::to_string(&c - cases + 1)});
     font.ReleaseDrawResources();
     font.ReleaseAll();
   }
@@ -208,8 +212,8 @@ TEST_F(BuildAtlasTest, CoverageBecomesWhiteWithTheBlueBytesUpperNibbleAsAlpha) {
     char character;
     uint32_t pixel;
     uint16_t texel;
-  } cases[] = {{'!', 0x0000000F, 0x0000}, {'"', 0x00000010, 0x1FFF}, {'#', 0x0000001F, 0x1FFF},
-               {'$', 0x000000F0, 0xFFFF}, {'%', 0x000000FF, 0xFFFF}, {'&', 0x00FFFF0F, 0x0000},
+  } cases[] = {{'!', 0x0000000F, 0x0000},  {'"', 0x00000010, 0x1FFF}, {'#', 0x0000001F, 0x1FFF},
+               {'$', 0x000000F0, 0xFFFF},  {'%', 0x000000FF, 0xFFFF}, {'&', 0x00FFFF0F, 0x0000},
                {'\'', 0xFF000070, 0x7FFF}, {'(', 0x00FFFFFF, 0xFFFF}};
   glyphs.Ink = 0;
   for (const auto& c : cases) glyphs.Inks[c.character] = c.pixel;
@@ -273,8 +277,8 @@ TEST_F(BuildAtlasTest, DrawResourcesAreTheQuadBufferAndTwoRecordingsOfTheStateLi
     null_platform::ClearLog();
     TextureFont font("Verdana", 8, c.flags);
     ASSERT_EQ(font.BuildAtlas(Device), S_OK);
-    const int start = FindCall("Device.CreateVertexBuffer(9600, 0x208, 0x0, 0) -> VertexBuffer" +
-                               serial(i + 1));
+    const int start =
+        FindCall("Device.CreateVertexBuffer(9600, 0x208, 0x0, 0) -> VertexBuffer" + serial(i + 1));
     ASSERT_GE(start, 0);
     std::vector<std::string> expected;
     for (int block : {2 * i + 1, 2 * i + 2}) {
@@ -296,7 +300,7 @@ TEST_F(BuildAtlasTest, ReleasesAreOrderedAndHappenOnce) {
   null_platform::ClearLog();
   font.ReleaseDrawResources();
   EXPECT_EQ(Log(), (std::vector<std::string>{"VertexBuffer#1.Release", "StateBlock#1.Release",
-                                              "StateBlock#2.Release"}));
+                                             "StateBlock#2.Release"}));
   EXPECT_EQ(font.QuadBuffer, nullptr);
   EXPECT_EQ(font.CallerStates, nullptr);
   EXPECT_EQ(font.FontStates, nullptr);
@@ -372,7 +376,7 @@ TEST_F(BuildAtlasTest, GlyphsThatOverflowTheAtlasFailWithoutDrawingOutsideIt) {
     const char* what;
     int32_t advance, lineHeight;
   } cases[] = {
-      {"too many rows", 20, 30},   // 6 cells a row, 16 rows of 31 pixels
+      {"too many rows", 20, 30},  // 6 cells a row, 16 rows of 31 pixels
       {"a cell too wide", 300, 10},
   };
   for (const auto& c : cases) {
@@ -382,7 +386,8 @@ TEST_F(BuildAtlasTest, GlyphsThatOverflowTheAtlasFailWithoutDrawingOutsideIt) {
     glyphs.LineHeight = c.lineHeight;
     TextureFont font("Verdana", 8, 0);
     EXPECT_EQ(font.BuildAtlas(Device), E_FAIL);
-    EXPECT_EQ(FailureText(), "font \"Verdana\" at 8 points: its glyphs do not fit a 256 by 256 atlas");
+    EXPECT_EQ(FailureText(),
+              "font \"Verdana\" at 8 points: its glyphs do not fit a 256 by 256 atlas");
     for (const FakeDraw& draw : glyphs.Draws) {
       EXPECT_LE(uint32_t(draw.X + c.advance) + font.CellMargin, 256u);
       EXPECT_LE(uint32_t(draw.Y + c.lineHeight), 256u);
@@ -428,7 +433,8 @@ TEST_F(RealFontTest, ARebuildAfterResetLeavesOneAtlasAndTheSameGlyphTable) {
   ASSERT_EQ(Device->Reset(&PresentParams), S_OK);  // refused while the quad buffer lives
   null_platform::ClearLog();
   ASSERT_EQ(font.BuildAtlas(Device), S_OK);
-  EXPECT_LT(FindCall("Texture#1.Release"), FindCall("Device.CreateTexture(256, 256, 1, 0x0, 26, 1) -> Texture#2"));
+  EXPECT_LT(FindCall("Texture#1.Release"),
+            FindCall("Device.CreateTexture(256, 256, 1, 0x0, 26, 1) -> Texture#2"));
   EXPECT_EQ(FontObjects(), 4);
   EXPECT_EQ(std::memcmp(table, font.GlyphTable, sizeof table), 0);
   EXPECT_EQ(ReadAtlas(font), atlas);
@@ -452,7 +458,8 @@ void BuildWithoutAnyFonts() {
 
 TEST_F(RealFontTest, AFaceFontconfigCannotAnswerFailsTheBuildNamingIt) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(BuildWithoutAnyFonts(), testing::ExitedWithCode(0), "font \"Verdana\": fontconfig finds no installed face");
+  EXPECT_EXIT(BuildWithoutAnyFonts(), testing::ExitedWithCode(0),
+              "font \"Verdana\": fontconfig finds no installed face");
 }
 
 }  // namespace

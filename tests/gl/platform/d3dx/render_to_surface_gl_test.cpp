@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "gfx/d3dx9.h"
+#include "gfx/win32.h"
 #include "scratch_folder.h"
 #include "test_window.h"
-#include "gfx/win32.h"
-#include "gfx/d3dx9.h"
 
 namespace {
 
@@ -63,7 +63,8 @@ class OffscreenSurface : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (IUnknown* object : std::initializer_list<IUnknown*>{quad_, renderToSurface_, surface_, texture_})
+    for (IUnknown* object :
+         std::initializer_list<IUnknown*>{quad_, renderToSurface_, surface_, texture_})
       if (object) object->Release();
   }
 

@@ -30,9 +30,9 @@ class TextureTarget {
   }
   ~TextureTarget() {
     Restore();
-    for (IUnknown* object : {static_cast<IUnknown*>(backBuffer_), static_cast<IUnknown*>(backDepth_),
-                             static_cast<IUnknown*>(depth_), static_cast<IUnknown*>(surface),
-                             static_cast<IUnknown*>(texture)}) {
+    for (IUnknown* object : {static_cast<IUnknown*>(backBuffer_),
+                             static_cast<IUnknown*>(backDepth_), static_cast<IUnknown*>(depth_),
+                             static_cast<IUnknown*>(surface), static_cast<IUnknown*>(texture)}) {
       object->Release();
     }
   }
@@ -80,17 +80,17 @@ TEST_P(DriverTest, VendorAndRendererTellWhichDriverItIs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Drivers, DriverTest,
-    ::testing::Values(
-        DriverCase{"Llvmpipe", "Mesa/X.org", "llvmpipe (LLVM 15.0.6, 256 bits)", true, true, false},
-        DriverCase{"LlvmpipeRenamedByDriconf", "Mesa/X.org", "Generic GPU (test)", true, false,
-                   false},
-        DriverCase{"Softpipe", "Mesa/X.org", "softpipe", true, false, false},
-        DriverCase{"ZinkOverLavapipe", "Collabora Ltd", "zink (llvmpipe (LLVM 15.0.6, 256 bits))",
-                   false, false, false},
-        DriverCase{"ZinkOverAGpu", "Collabora Ltd", "zink (AMD Radeon RX 6600 (RADV NAVI23))",
-                   false, false, true},
-        DriverCase{"Gpu", "AMD", "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false,
-                   false, true}),
+    ::testing::Values(DriverCase{"Llvmpipe", "Mesa/X.org", "llvmpipe (LLVM 15.0.6, 256 bits)", true,
+                                 true, false},
+                      DriverCase{"LlvmpipeRenamedByDriconf", "Mesa/X.org", "Generic GPU (test)",
+                                 true, false, false},
+                      DriverCase{"Softpipe", "Mesa/X.org", "softpipe", true, false, false},
+                      DriverCase{"ZinkOverLavapipe", "Collabora Ltd",
+                                 "zink (llvmpipe (LLVM 15.0.6, 256 bits))", false, false, false},
+                      DriverCase{"ZinkOverAGpu", "Collabora Ltd",
+                                 "zink (AMD Radeon RX 6600 (RADV NAVI23))", false, false, true},
+                      DriverCase{"Gpu", "AMD", "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)",
+                                 false, false, true}),
     CaseName());
 
 // On llvmpipe the window's display has the scene's rasterizer threads, the

@@ -73,19 +73,24 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TieTest,
     ::testing::Values(
         // Top and left edges, the slanted one on the right.
-        TieCase{"TopLeftCorner", {{2, 2}, {10, 2}, {2, 10}},
+        TieCase{"TopLeftCorner",
+                {{2, 2}, {10, 2}, {2, 10}},
                 [](int x, int y) { return x >= 2 && y >= 2 && x + y < 12; }},
         // Bottom and right edges, the slanted one on the left.
-        TieCase{"BottomRightCorner", {{10, 2}, {10, 10}, {2, 10}},
+        TieCase{"BottomRightCorner",
+                {{10, 2}, {10, 10}, {2, 10}},
                 [](int x, int y) { return x < 10 && y < 10 && x + y >= 12; }},
         // Left and bottom edges, the slanted one on the right.
-        TieCase{"BottomLeftCorner", {{2, 2}, {10, 10}, {2, 10}},
+        TieCase{"BottomLeftCorner",
+                {{2, 2}, {10, 10}, {2, 10}},
                 [](int x, int y) { return x >= 2 && y < 10 && x < y; }},
         // Top and right edges, the slanted one on the left.
-        TieCase{"TopRightCorner", {{2, 2}, {10, 2}, {10, 10}},
+        TieCase{"TopRightCorner",
+                {{2, 2}, {10, 2}, {10, 10}},
                 [](int x, int y) { return y >= 2 && x < 10 && x >= y; }},
         // A right edge rising 1 in 2: its centres (4, 3), (6, 4), (8, 5) stay out.
-        TieCase{"RightEdgeOneInTwo", {{2, 2}, {10, 6}, {2, 6}},
+        TieCase{"RightEdgeOneInTwo",
+                {{2, 2}, {10, 6}, {2, 6}},
                 [](int x, int y) { return x >= 2 && y < 6 && 2 * y > x + 2; }}),
     CaseName());
 
@@ -163,17 +168,19 @@ TEST_P(SamplingTest, FilterAndAddressingDecideTheTexel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SamplingTest,
-    ::testing::Values(SamplingCase{"PointWrapBlack", D3DTEXF_POINT, D3DTADDRESS_WRAP, 2, 3, 0, 0},
-                      SamplingCase{"PointWrapWhite", D3DTEXF_POINT, D3DTADDRESS_WRAP, 2, 4, 255, 0},
-                      SamplingCase{"PointWrapRepeats", D3DTEXF_POINT, D3DTADDRESS_WRAP, 2, 8, 0, 0},
-                      SamplingCase{"PointClampHoldsTheEdge", D3DTEXF_POINT, D3DTADDRESS_CLAMP, 2, 8, 255, 0},
-                      SamplingCase{"PointMirrorReflects", D3DTEXF_POINT, D3DTADDRESS_MIRROR, 2, 8, 255, 0},
-                      // u = 1/32: texel position -0.4375, between the wrapped white and black
-                      SamplingCase{"LinearWrapBlendsAcrossTheSeam", D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 1, 0, 112, 2},
-                      SamplingCase{"LinearClampHoldsBlack", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 1, 0, 0, 0},
-                      // u = 15/32: texel position 0.4375
-                      SamplingCase{"LinearClampBlendsInside", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 1, 7, 112, 2},
-                      SamplingCase{"PointClampInside", D3DTEXF_POINT, D3DTADDRESS_CLAMP, 1, 7, 0, 0}),
+    ::testing::Values(
+        SamplingCase{"PointWrapBlack", D3DTEXF_POINT, D3DTADDRESS_WRAP, 2, 3, 0, 0},
+        SamplingCase{"PointWrapWhite", D3DTEXF_POINT, D3DTADDRESS_WRAP, 2, 4, 255, 0},
+        SamplingCase{"PointWrapRepeats", D3DTEXF_POINT, D3DTADDRESS_WRAP, 2, 8, 0, 0},
+        SamplingCase{"PointClampHoldsTheEdge", D3DTEXF_POINT, D3DTADDRESS_CLAMP, 2, 8, 255, 0},
+        SamplingCase{"PointMirrorReflects", D3DTEXF_POINT, D3DTADDRESS_MIRROR, 2, 8, 255, 0},
+        // u = 1/32: texel position -0.4375, between the wrapped white and black
+        SamplingCase{"LinearWrapBlendsAcrossTheSeam", D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 1, 0, 112,
+                     2},
+        SamplingCase{"LinearClampHoldsBlack", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 1, 0, 0, 0},
+        // u = 15/32: texel position 0.4375
+        SamplingCase{"LinearClampBlendsInside", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 1, 7, 112, 2},
+        SamplingCase{"PointClampInside", D3DTEXF_POINT, D3DTADDRESS_CLAMP, 1, 7, 0, 0}),
     CaseName());
 
 struct FormatCase {
@@ -195,11 +202,12 @@ TEST_P(FormatTest, TexelsReadAsTheirDirect3DLayout) {
   texture->Release();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FormatTest,
-                         ::testing::Values(FormatCase{"A8R8G8B8", D3DFMT_A8R8G8B8, 0x80FF4020, 0x80FF4020},
-                                           FormatCase{"X8R8G8B8", D3DFMT_X8R8G8B8, 0x00FF4020, 0xFFFF4020},
-                                           FormatCase{"A4R4G4B4", D3DFMT_A4R4G4B4, 0x80FF4020, 0x88FF4422},
-                                           FormatCase{"R5G6B5", D3DFMT_R5G6B5, 0xFFFF0000, 0xFFFF0000}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormatTest,
+    ::testing::Values(FormatCase{"A8R8G8B8", D3DFMT_A8R8G8B8, 0x80FF4020, 0x80FF4020},
+                      FormatCase{"X8R8G8B8", D3DFMT_X8R8G8B8, 0x00FF4020, 0xFFFF4020},
+                      FormatCase{"A4R4G4B4", D3DFMT_A4R4G4B4, 0x80FF4020, 0x88FF4422},
+                      FormatCase{"R5G6B5", D3DFMT_R5G6B5, 0xFFFF0000, 0xFFFF0000}),
     CaseName());
 
 struct CullCase {
@@ -232,15 +240,16 @@ TEST_P(CullTest, CullModeRemovesFacesOfItsWinding) {
   EXPECT_EQ(ReadBackBuffer()[0] == Green, c.drawn);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CullTest,
-                         ::testing::Values(CullCase{"CcwKeepsClockwise", false, true, D3DCULL_CCW, true},
-                                           CullCase{"CcwCullsCounterClockwise", false, false, D3DCULL_CCW, false},
-                                           CullCase{"CwCullsClockwise", false, true, D3DCULL_CW, false},
-                                           CullCase{"CwKeepsCounterClockwise", false, false, D3DCULL_CW, true},
-                                           CullCase{"NoneKeepsBoth", false, false, D3DCULL_NONE, true},
-                                           CullCase{"ScreenCcwKeepsClockwise", true, true, D3DCULL_CCW, true},
-                                           CullCase{"ScreenCcwCullsCounterClockwise", true, false, D3DCULL_CCW, false},
-                                           CullCase{"ScreenCwCullsClockwise", true, true, D3DCULL_CW, false}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CullTest,
+    ::testing::Values(CullCase{"CcwKeepsClockwise", false, true, D3DCULL_CCW, true},
+                      CullCase{"CcwCullsCounterClockwise", false, false, D3DCULL_CCW, false},
+                      CullCase{"CwCullsClockwise", false, true, D3DCULL_CW, false},
+                      CullCase{"CwKeepsCounterClockwise", false, false, D3DCULL_CW, true},
+                      CullCase{"NoneKeepsBoth", false, false, D3DCULL_NONE, true},
+                      CullCase{"ScreenCcwKeepsClockwise", true, true, D3DCULL_CCW, true},
+                      CullCase{"ScreenCcwCullsCounterClockwise", true, false, D3DCULL_CCW, false},
+                      CullCase{"ScreenCwCullsClockwise", true, true, D3DCULL_CW, false}),
     CaseName());
 
 struct AlphaCase {
@@ -275,17 +284,16 @@ TEST_P(AlphaTest, AlphaTestDiscardsAndBlendingMixes) {
   texture->Release();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AlphaTest,
-    ::testing::Values(
-        // Below the reference: discarded.
-        AlphaCase{"BelowTheReferenceDiscarded", 7, false, 0x0000FF},
-        // Passes, written as it is.
-        AlphaCase{"AtTheReferenceWritten", 8, false, 0xFFFF00},
-        // Yellow half over blue.
-        AlphaCase{"HalfBlended", 128, true, 0x80807F},
-        AlphaCase{"OpaqueBlended", 255, true, 0xFFFF00}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, AlphaTest,
+                         ::testing::Values(
+                             // Below the reference: discarded.
+                             AlphaCase{"BelowTheReferenceDiscarded", 7, false, 0x0000FF},
+                             // Passes, written as it is.
+                             AlphaCase{"AtTheReferenceWritten", 8, false, 0xFFFF00},
+                             // Yellow half over blue.
+                             AlphaCase{"HalfBlended", 128, true, 0x80807F},
+                             AlphaCase{"OpaqueBlended", 255, true, 0xFFFF00}),
+                         CaseName());
 
 // One pass of the occlusion buffer: a render-target texture with a depth
 // buffer of its own; equal depths both count under D3DCMP_LESSEQUAL.

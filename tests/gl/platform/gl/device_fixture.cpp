@@ -1,5 +1,5 @@
-#include "test_window.h"
 #include "device_fixture.h"
+#include "test_window.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -60,7 +60,7 @@ void GlDeviceTest::TearDown() {
 }
 
 HRESULT GlDeviceTest::DrawBytes(DWORD fvf, const void* vertices, UINT stride, UINT count,
-                              D3DPRIMITIVETYPE type) {
+                                D3DPRIMITIVETYPE type) {
   IDirect3DVertexBuffer9* buffer = nullptr;
   HRESULT result = device_->CreateVertexBuffer(
       stride * count, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer, nullptr);
@@ -95,7 +95,7 @@ void StoreTexel(D3DFORMAT format, uint32_t argb, unsigned char* at) {
 }  // namespace
 
 IDirect3DTexture9* GlDeviceTest::MakeTexture(UINT width, UINT height, D3DFORMAT format,
-                                           const std::vector<uint32_t>& texels) {
+                                             const std::vector<uint32_t>& texels) {
   IDirect3DTexture9* texture = nullptr;
   EXPECT_EQ(device_->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr),
             S_OK);

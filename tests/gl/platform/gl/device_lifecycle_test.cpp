@@ -167,8 +167,8 @@ TEST_F(LifecycleTest, AResetPastTheLargestBackBufferLosesTheDeviceUntilAValidOne
   ASSERT_EQ(device_->GetDeviceCaps(&caps), S_OK);
   const std::vector<ClipVertex> quad = ClipQuad(-1, -1, 1, 1, 0.5f, 0xFF00FF00);
   const D3DPRESENT_PARAMETERS valid = params_;
-  for (const auto& [width, height] : {std::pair{caps.MaxTextureWidth + 1, Height},
-                                      std::pair{Width, caps.MaxTextureHeight + 1}}) {
+  for (const auto& [width, height] :
+       {std::pair{caps.MaxTextureWidth + 1, Height}, std::pair{Width, caps.MaxTextureHeight + 1}}) {
     SCOPED_TRACE(std::to_string(width) + " by " + std::to_string(height));
     params_.BackBufferWidth = width;
     params_.BackBufferHeight = height;

@@ -123,8 +123,8 @@ TEST_F(PresentTest, FrameInFlightUntilTheBackBufferIsDrawnOn) {
   if (!FramesOverlap()) GTEST_SKIP() << "one context: Present shows the frame itself";
   Frame(Blue);
   IDirect3DTexture9* texture = nullptr;
-  ASSERT_EQ(device_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
-                                   D3DPOOL_DEFAULT, &texture, nullptr),
+  ASSERT_EQ(device_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
+                                   &texture, nullptr),
             S_OK);
   IDirect3DSurface9 *surface = nullptr, *back = nullptr;
   texture->GetSurfaceLevel(0, &surface);

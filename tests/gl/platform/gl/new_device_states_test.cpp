@@ -1,7 +1,7 @@
 // Every state of the OpenGL device at Direct3D 9's value for a new device,
 // as the recording device's tests check it of that device.
-#include "device_fixture.h"
 #include "new_device_states.h"
+#include "device_fixture.h"
 
 namespace {
 

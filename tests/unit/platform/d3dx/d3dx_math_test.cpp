@@ -47,13 +47,16 @@ D3DXMATRIX RotationOf(float yaw, float pitch, float roll) {
 
 // The elementary rotations for row vectors, left-handed.
 D3DXMATRIX Rx(float a) {
-  return Rows({1, 0, 0, 0, 0, std::cos(a), std::sin(a), 0, 0, -std::sin(a), std::cos(a), 0, 0, 0, 0, 1});
+  return Rows(
+      {1, 0, 0, 0, 0, std::cos(a), std::sin(a), 0, 0, -std::sin(a), std::cos(a), 0, 0, 0, 0, 1});
 }
 D3DXMATRIX Ry(float a) {
-  return Rows({std::cos(a), 0, -std::sin(a), 0, 0, 1, 0, 0, std::sin(a), 0, std::cos(a), 0, 0, 0, 0, 1});
+  return Rows(
+      {std::cos(a), 0, -std::sin(a), 0, 0, 1, 0, 0, std::sin(a), 0, std::cos(a), 0, 0, 0, 0, 1});
 }
 D3DXMATRIX Rz(float a) {
-  return Rows({std::cos(a), std::sin(a), 0, 0, -std::sin(a), std::cos(a), 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+  return Rows(
+      {std::cos(a), std::sin(a), 0, 0, -std::sin(a), std::cos(a), 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
 }
 
 D3DXMATRIX Product(const D3DXMATRIX& a, const D3DXMATRIX& b) {
@@ -71,7 +74,8 @@ TEST(MatrixTranslation, IsTheIdentityWithTheOffsetInTheFourthRow) {
 }
 
 TEST(MatrixMultiply, AppliesTheLeftMatrixFirst) {
-  // Rotate a quarter turn about y, then move by (10, 0, 0): (0, 0, 1) goes to (1, 0, 0), then (11, 0, 0).
+  // Rotate a quarter turn about y, then move by (10, 0, 0): (0, 0, 1) goes to (1, 0, 0), then (11,
+  // 0, 0).
   D3DXMATRIX move;
   D3DXMatrixTranslation(&move, 10, 0, 0);
   const D3DXMATRIX m = Product(Ry(std::acos(0.0f)), move);
@@ -98,8 +102,10 @@ TEST(MatrixInverse, TimesTheMatrixGivesTheIdentity) {
     D3DXVECTOR3 position;
   };
   const Case cases[] = {
-      {1.0f, 0, 0, {0, 0, 0}},           {1.25f, 0, 0, {0, 10, 0}},
-      {1.25f, 0.51f, -0.3f, {3, 10, -7}}, {1.25f, -2.9f, 1.4f, {-4.5f, 2, 6}},
+      {1.0f, 0, 0, {0, 0, 0}},
+      {1.25f, 0, 0, {0, 10, 0}},
+      {1.25f, 0.51f, -0.3f, {3, 10, -7}},
+      {1.25f, -2.9f, 1.4f, {-4.5f, 2, 6}},
       {0.5f, 3.1f, -1.5f, {1, -1, 1}},
   };
   for (const Case& c : cases) {
@@ -109,8 +115,8 @@ TEST(MatrixInverse, TimesTheMatrixGivesTheIdentity) {
     D3DXMatrixAffineTransformation(&m, c.scale, nullptr, &q, &c.position);
     ASSERT_EQ(D3DXMatrixInverse(&inverse, nullptr, &m), &inverse);
     // Within 1e-6 relative to the largest entry: single precision rounding.
-    const float tolerance = 1e-6f * std::max({1.0f, std::fabs(c.position.x), std::fabs(c.position.y),
-                                              std::fabs(c.position.z)});
+    const float tolerance = 1e-6f * std::max({1.0f, std::fabs(c.position.x),
+                                              std::fabs(c.position.y), std::fabs(c.position.z)});
     ExpectNear(Product(m, inverse), Identity(), tolerance);
     ExpectNear(Product(inverse, m), Identity(), tolerance);
   }
@@ -146,8 +152,8 @@ TEST(MatrixPerspectiveFovLH, HasTheRowsOfTheDefinition) {
     D3DXMATRIX m;
     D3DXMatrixPerspectiveFovLH(&m, 0.7853982f, aspect, 1.0f, 1000.0f);
     ExpectNear(m,
-               Rows({cotangent / aspect, 0, 0, 0, 0, cotangent, 0, 0, 0, 0, 1000.0f / 999.0f, 1, 0, 0,
-                     -1000.0f / 999.0f, 0}),
+               Rows({cotangent / aspect, 0, 0, 0, 0, cotangent, 0, 0, 0, 0, 1000.0f / 999.0f, 1, 0,
+                     0, -1000.0f / 999.0f, 0}),
                1e-6f);
   }
 }
@@ -184,8 +190,10 @@ TEST(QuaternionRotationYawPitchRoll, GivesTheCameraAxes) {
   for (const auto& [y, p] : angles) {
     const D3DXMATRIX m = RotationOf(y, p, 0);
     ExpectNear(Row(m, 0), {std::cos(y), 0, -std::sin(y)}, 1e-6f);
-    ExpectNear(Row(m, 1), {std::sin(p) * std::sin(y), std::cos(p), std::sin(p) * std::cos(y)}, 1e-6f);
-    ExpectNear(Row(m, 2), {std::cos(p) * std::sin(y), -std::sin(p), std::cos(p) * std::cos(y)}, 1e-6f);
+    ExpectNear(Row(m, 1), {std::sin(p) * std::sin(y), std::cos(p), std::sin(p) * std::cos(y)},
+               1e-6f);
+    ExpectNear(Row(m, 2), {std::cos(p) * std::sin(y), -std::sin(p), std::cos(p) * std::cos(y)},
+               1e-6f);
   }
 }
 

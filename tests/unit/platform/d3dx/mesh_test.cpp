@@ -86,8 +86,8 @@ struct LoadedMesh {
 };
 
 void Load(IDirect3DDevice9* device, const char* file, LoadedMesh& out) {
-  out.result = D3DXLoadMeshFromXA(file, D3DXMESH_SYSTEMMEM, device, nullptr, &out.materials, nullptr,
-                                  &out.materialCount, &out.mesh);
+  out.result = D3DXLoadMeshFromXA(file, D3DXMESH_SYSTEMMEM, device, nullptr, &out.materials,
+                                  nullptr, &out.materialCount, &out.mesh);
 }
 
 void ExpectColor(const D3DCOLORVALUE& actual, D3DCOLORVALUE expected) {
@@ -127,8 +127,9 @@ TEST_F(MeshFromX, KeepsItsBuffersOutOfTheDefaultPool) {
   LoadedMesh loaded;
   Load(device, "sample.x", loaded);
   ASSERT_EQ(loaded.result, S_OK) << FailureText();
-  EXPECT_EQ(null_platform::LogWithPrefix("Device.CreateVertexBuffer"),
-            std::vector<std::string>{"Device.CreateVertexBuffer(180, 0x0, 0x152, 2) -> VertexBuffer#1"});
+  EXPECT_EQ(
+      null_platform::LogWithPrefix("Device.CreateVertexBuffer"),
+      std::vector<std::string>{"Device.CreateVertexBuffer(180, 0x0, 0x152, 2) -> VertexBuffer#1"});
   EXPECT_EQ(null_platform::LogWithPrefix("Device.CreateIndexBuffer"),
             std::vector<std::string>{"Device.CreateIndexBuffer(18, 0x0, 101, 2) -> IndexBuffer#1"});
 }
@@ -207,7 +208,8 @@ TEST_F(MeshFromX, UsesThirtyTwoBitIndicesOnlyWhereSixteenBitsCannotReachEveryVer
     Load(device, "strip.x", loaded);
     ASSERT_EQ(loaded.result, S_OK) << FailureText();
     EXPECT_EQ(loaded.mesh->GetNumVertices(), c.vertices);
-    const std::vector<std::string> created = null_platform::LogWithPrefix("Device.CreateIndexBuffer");
+    const std::vector<std::string> created =
+        null_platform::LogWithPrefix("Device.CreateIndexBuffer");
     ASSERT_EQ(created.size(), 1u);
     EXPECT_NE(created[0].find(c.format), std::string::npos) << created[0];
     // The last triangle read back in the width the options name.

@@ -63,7 +63,8 @@ class RenderToSurface : public D3DXDeviceTest {
 TEST_F(RenderToSurface, CreatesItsOwnDepthBufferWhenAsked) {
   ASSERT_EQ(Create(TRUE), S_OK);
   EXPECT_EQ(null_platform::LogWithPrefix("Device.Create"),
-            std::vector<std::string>{"Device.CreateDepthStencilSurface(320, 240, 80, 0, 0, 0) -> Surface#2"});
+            std::vector<std::string>{
+                "Device.CreateDepthStencilSurface(320, 240, 80, 0, 0, 0) -> Surface#2"});
   renderToSurface->Release();
   renderToSurface = nullptr;
   null_platform::ClearLog();
@@ -98,7 +99,8 @@ TEST_F(RenderToSurface, SetsTheViewportItIsGiven) {
 
 TEST_F(RenderToSurface, LeavesTheDeviceAsItWasWhenTheSceneCannotBegin) {
   ASSERT_EQ(Create(TRUE), S_OK);
-  const char* methods[] = {"SetRenderTarget", "SetDepthStencilSurface", "SetViewport", "BeginScene"};
+  const char* methods[] = {"SetRenderTarget", "SetDepthStencilSurface", "SetViewport",
+                           "BeginScene"};
   for (const char* method : methods) {
     SCOPED_TRACE(method);
     null_platform::FailCall(method, 1, D3DERR_INVALIDCALL);
@@ -114,7 +116,8 @@ TEST_F(RenderToSurface, RefusesASurfaceOfAnotherSizeAndASecondBegin) {
   ASSERT_EQ(Create(TRUE), S_OK);
   IDirect3DTexture9* small = nullptr;
   IDirect3DSurface9* smallSurface = nullptr;
-  D3DXCreateTexture(device, 64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &small);
+  D3DXCreateTexture(device, 64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
+                    &small);
   small->GetSurfaceLevel(0, &smallSurface);
   EXPECT_EQ(renderToSurface->BeginScene(smallSurface, nullptr), D3DERR_INVALIDCALL);
   smallSurface->Release();

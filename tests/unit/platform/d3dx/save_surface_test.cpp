@@ -18,7 +18,9 @@ namespace {
 constexpr UINT Width = 3, Height = 2;  // an odd width: BMP rows are padded
 
 // Pixel (x, y) of the test image as a D3DCOLOR.
-D3DCOLOR PixelAt(UINT x, UINT y) { return 0xFF000000u | (x * 80 + 10) << 16 | (y * 200 + 20) << 8 | 0x33; }
+D3DCOLOR PixelAt(UINT x, UINT y) {
+  return 0xFF000000u | (x * 80 + 10) << 16 | (y * 200 + 20) << 8 | 0x33;
+}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -37,9 +39,9 @@ class SaveSurface : public D3DXDeviceTest {
  protected:
   void SetUp() override {
     D3DXDeviceTest::SetUp();
-    ASSERT_EQ(D3DXCreateTexture(device, Width, Height, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED,
-                                &texture_),
-              S_OK);
+    ASSERT_EQ(
+        D3DXCreateTexture(device, Width, Height, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture_),
+        S_OK);
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(texture_->LockRect(0, &locked, nullptr, 0), S_OK);
     for (UINT y = 0; y < Height; ++y)
@@ -90,7 +92,8 @@ TEST_F(SaveSurface, WritesAnImageOfTheSurfaceTopRowFirst) {
       }
     stbi_image_free(rgb);
   }
-  EXPECT_EQ(Listing(), (std::set<std::string>{"buffer.bmp", "shot.png"})) << "a temporary file left";
+  EXPECT_EQ(Listing(), (std::set<std::string>{"buffer.bmp", "shot.png"}))
+      << "a temporary file left";
   // With the permissions of a file the program creates, not a temporary one's.
   const mode_t mask = umask(022);
   umask(mask);

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int GridSide = 12;  // quads a side of the connected subset
-constexpr int Cards = 120;  // separate two-triangle cards in subset 1
+constexpr int Cards = 120;    // separate two-triangle cards in subset 1
 constexpr int GridVertices = (GridSide + 1) * (GridSide + 1);
 constexpr DWORD GridTriangles = 2 * GridSide * GridSide, CardTriangles = 2 * Cards;
 
@@ -30,7 +30,8 @@ std::string GridAndCards() {
   std::vector<std::string> vertices, faces;
   for (int z = 0; z <= GridSide; ++z)
     for (int x = 0; x <= GridSide; ++x)
-      vertices.push_back(Vertex(float(x), 0.3f * std::sin(0.9f * x) * std::cos(0.7f * z), float(z)));
+      vertices.push_back(
+          Vertex(float(x), 0.3f * std::sin(0.9f * x) * std::cos(0.7f * z), float(z)));
   for (int z = 0; z < GridSide; ++z) {
     for (int x = 0; x < GridSide; ++x) {
       const int corner = z * (GridSide + 1) + x;
@@ -39,7 +40,8 @@ std::string GridAndCards() {
     }
   }
   for (int card = 0; card < Cards; ++card) {
-    const float x = float(card % 12), y = 5.0f + float(card / 12) * 0.5f, z = 0.37f * float(card % 7);
+    const float x = float(card % 12), y = 5.0f + float(card / 12) * 0.5f,
+                z = 0.37f * float(card % 7);
     const int first = int(vertices.size());
     for (const auto& [dx, dy] : {std::pair{0.0f, 0.0f}, {0.4f, 0.0f}, {0.4f, 0.4f}, {0.0f, 0.4f}})
       vertices.push_back(Vertex(x + dx, y + dy, z));
@@ -47,13 +49,16 @@ std::string GridAndCards() {
     faces.push_back(Face(first, first + 2, first + 3));
   }
   std::string text = "xof 0303txt 0032\nMesh {\n" + std::to_string(vertices.size()) + ";\n";
-  for (size_t i = 0; i < vertices.size(); ++i) text += vertices[i] + (i + 1 < vertices.size() ? ",\n" : ";\n");
+  for (size_t i = 0; i < vertices.size(); ++i)
+    text += vertices[i] + (i + 1 < vertices.size() ? ",\n" : ";\n");
   text += std::to_string(faces.size()) + ";\n";
-  for (size_t i = 0; i < faces.size(); ++i) text += faces[i] + (i + 1 < faces.size() ? ",\n" : ";\n");
+  for (size_t i = 0; i < faces.size(); ++i)
+    text += faces[i] + (i + 1 < faces.size() ? ",\n" : ";\n");
   text += "MeshMaterialList {\n2;\n" + std::to_string(faces.size()) + ";\n";
   for (size_t i = 0; i < faces.size(); ++i)
     text += std::string(i < GridTriangles ? "0" : "1") + (i + 1 < faces.size() ? ",\n" : ";\n");
-  for (int m = 0; m < 2; ++m) text += "Material {\n1.0;1.0;1.0;1.0;;\n0.0;\n0.0;0.0;0.0;;\n0.0;0.0;0.0;;\n}\n";
+  for (int m = 0; m < 2; ++m)
+    text += "Material {\n1.0;1.0;1.0;1.0;;\n0.0;\n0.0;0.0;0.0;;\n0.0;0.0;0.0;;\n}\n";
   return text + "}\n}\n";
 }
 

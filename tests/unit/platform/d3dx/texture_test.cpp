@@ -16,8 +16,8 @@ namespace {
 
 // 4 by 2 pixels, R, G, B, A.
 const std::vector<uint8_t> Pixels = {
-    255, 0,   0,   255, 0,   255, 0,   255, 0,  0,  255, 128, 255, 255, 255, 0,
-    0,   0,   0,   255, 100, 100, 100, 255, 10, 20, 30,  40,  200, 150, 100, 50,
+    255, 0, 0, 255, 0,   255, 0,   255, 0,  0,  255, 128, 255, 255, 255, 0,
+    0,   0, 0, 255, 100, 100, 100, 255, 10, 20, 30,  40,  200, 150, 100, 50,
 };
 
 // The pixels with only the first `channels` components (1: the red one, as grey).
@@ -81,7 +81,8 @@ void WriteSixteenBitGrey(const char* name, const std::vector<uint16_t>& samples)
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   std::vector<uint8_t> row;
-  for (const uint16_t sample : samples) row.insert(row.end(), {uint8_t(sample >> 8), uint8_t(sample)});
+  for (const uint16_t sample : samples)
+    row.insert(row.end(), {uint8_t(sample >> 8), uint8_t(sample)});
   png_write_row(png, row.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -113,7 +114,8 @@ TEST_F(TextureFromFile, FillsEachMipLevelWithTheBoxFilteredLevelAbove) {
 
 TEST_F(TextureFromFile, ReadsAJpeg) {
   std::vector<uint8_t> orange(8 * 8 * 3);
-  for (size_t i = 0; i < orange.size(); i += 3) orange[i] = 240, orange[i + 1] = 120, orange[i + 2] = 0;
+  for (size_t i = 0; i < orange.size(); i += 3)
+    orange[i] = 240, orange[i + 1] = 120, orange[i + 2] = 0;
   stbi_write_jpg("orange.jpg", 8, 8, 3, orange.data(), 95);
   IDirect3DTexture9* texture = nullptr;
   ASSERT_EQ(D3DXCreateTextureFromFileA(device, "orange.jpg", &texture), S_OK) << FailureText();
@@ -173,7 +175,8 @@ TEST_F(TextureFromFile, FindsTheFileThroughABackslashPathInAnotherLetterCase) {
   std::filesystem::create_directories("materials");
   WriteImage("materials/bark.png", 3);
   IDirect3DTexture9* texture = nullptr;
-  EXPECT_EQ(D3DXCreateTextureFromFileA(device, "Materials\\Bark.PNG", &texture), S_OK) << FailureText();
+  EXPECT_EQ(D3DXCreateTextureFromFileA(device, "Materials\\Bark.PNG", &texture), S_OK)
+      << FailureText();
   if (texture) texture->Release();
 }
 

@@ -51,14 +51,16 @@ double Height(const hull::Mesh& mesh, size_t triangle) {
   for (int k = 0; k < 3; ++k) {
     const Point& a = *corner[k];
     const Point& b = *corner[(k + 1) % 3];
-    longest = std::max(longest, std::hypot(double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]));
+    longest = std::max(longest,
+                       std::hypot(double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]));
   }
   const Point& a = *corner[0];
   const Point& b = *corner[1];
   const Point& c = *corner[2];
   const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
   const double v[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
-  const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                       u[0] * v[1] - u[1] * v[0]};
   twiceArea = std::sqrt(Dot3(n, n));
   return twiceArea / longest;
 }
@@ -73,7 +75,8 @@ double WindingShare(const hull::Mesh& mesh, size_t triangle, const Point& p) {
     for (int axis = 0; axis < 3; ++axis) r[k][axis] = double(c[axis]) - p[axis];
     length[k] = std::sqrt(Dot3(r[k], r[k]));
   }
-  const double cross[3] = {r[1][1] * r[2][2] - r[1][2] * r[2][1], r[1][2] * r[2][0] - r[1][0] * r[2][2],
+  const double cross[3] = {r[1][1] * r[2][2] - r[1][2] * r[2][1],
+                           r[1][2] * r[2][0] - r[1][0] * r[2][2],
                            r[1][0] * r[2][1] - r[1][1] * r[2][0]};
   const double numerator = Dot3(r[0], cross);
   const double denominator = length[0] * length[1] * length[2] + Dot3(r[0], r[1]) * length[2] +
@@ -138,7 +141,8 @@ void ExpectWithinTheBox(const hull::Mesh& mesh, const std::vector<Point>& points
 std::vector<Point> Box(float x, float y, float z, float size) {
   std::vector<Point> corners;
   for (int i = 0; i < 8; ++i)
-    corners.push_back({x + (i & 1 ? size : -size), y + (i & 2 ? size : -size), z + (i & 4 ? size : -size)});
+    corners.push_back(
+        {x + (i & 1 ? size : -size), y + (i & 2 ? size : -size), z + (i & 4 ? size : -size)});
   return corners;
 }
 
@@ -160,7 +164,8 @@ std::vector<Point> MeshVertices(const char* file) {
   std::string error;
   EXPECT_TRUE(xfile::ReadMesh(std::string(OCC_SOURCE_DIR) + "/" + file, tree, error)) << error;
   std::vector<Point> points;
-  for (const xfile::Vertex& v : tree.vertices) points.push_back({v.position[0], v.position[1], v.position[2]});
+  for (const xfile::Vertex& v : tree.vertices)
+    points.push_back({v.position[0], v.position[1], v.position[2]});
   return points;
 }
 
@@ -244,7 +249,8 @@ double Volume(const hull::Mesh& mesh) {
     const Point& a = mesh.positions[mesh.indices[t]];
     const Point& b = mesh.positions[mesh.indices[t + 1]];
     const Point& c = mesh.positions[mesh.indices[t + 2]];
-    const double bc[3] = {double(b[1]) * c[2] - double(b[2]) * c[1], double(b[2]) * c[0] - double(b[0]) * c[2],
+    const double bc[3] = {double(b[1]) * c[2] - double(b[2]) * c[1],
+                          double(b[2]) * c[0] - double(b[0]) * c[2],
                           double(b[0]) * c[1] - double(b[1]) * c[0]};
     const double ad[3] = {a[0], a[1], a[2]};
     sixfold += Dot3(ad, bc);

@@ -92,16 +92,15 @@ TEST_F(ImageRefusal, HeadersReadAsTheDecodersReadThem) {
       // The header ends at a line starting with NUL; a scanline follows that
       // runs past the end of the file, where the decoder spins for ever.
       {"nul-line.hdr",
-       FromText(std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\0\n-Y 1 +X 8\n\x02\x02\x00\x08",
-                            50)),
+       FromText(
+           std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\0\n-Y 1 +X 8\n\x02\x02\x00\x08", 50)),
        "not an image (an HDR scanline runs past the end of the file)"},
       {"filled.jpg", filled, "not an image (stb: unknown image type)"},
       // A whole 1 by 1 GIF: not a format textures are read from.
-      {"dot.gif",
-       Bytes{0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0x00,
-             0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2C,
-             0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00,
-             0x3B},
+      {"dot.gif", Bytes{0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                        0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x21, 0xF9, 0x04,
+                        0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
+                        0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B},
        "not an image (stb: unknown image type)"},
       {"lowest-height.bmp", BmpOfHeight(0x80000000u),
        "not an image (its header gives a size of 16x-2147483648)"},
@@ -142,9 +141,12 @@ TEST_F(ImageRefusal, FilesCutShortOfTheirPixels) {
   for (const Refusal& c : cases) ExpectRefused(c);
   // Whole, each loads; so does a BMP whose last row goes without its padding.
   const Refusal whole[] = {
-      {"bark.jpg", bark, ""},       {"progressive.jpg", progressive, ""},
-      {"whole.bmp", bmp, ""},       {"unpadded.bmp", Without(bmp, 1), ""},
-      {"whole.tga", tga, ""},       {"packed.tga", packed, ""},
+      {"bark.jpg", bark, ""},
+      {"progressive.jpg", progressive, ""},
+      {"whole.bmp", bmp, ""},
+      {"unpadded.bmp", Without(bmp, 1), ""},
+      {"whole.tga", tga, ""},
+      {"packed.tga", packed, ""},
       {"whole.ppm", FromText("P6\n2 2\n255\n" + std::string(12, '\x40')), ""},
       {"whole.pgm", FromText("P5 # grey\n2 2 255 \x01\x02\x03\x04"), ""},
   };

@@ -1,6 +1,6 @@
-// The mesh builder's steps on meshes made by hand, for the faults that the files read in xfile_test.cpp
-// would not show: signs of zero, infinite values, which normal a position keeps, which vertex a split
-// copies, which material takes a mesh's own texture.
+// The mesh builder's steps on meshes made by hand, for the faults that the files read in
+// xfile_test.cpp would not show: signs of zero, infinite values, which normal a position keeps,
+// which vertex a split copies, which material takes a mesh's own texture.
 #include "platform/xfile/xfile_mesh_builder.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@ namespace {
 
 using xfile::Material;
 using xfile::Vertex;
-using xfile::detail::MeshData;
 using xfile::detail::Matrix;
+using xfile::detail::MeshData;
 
 Matrix Scale(double x, double y, double z) {
   Matrix m = Matrix::Identity();
@@ -37,7 +37,9 @@ TEST(XFileMeshSteps, TransformNormal) {
     Matrix world;
     std::array<float, 3> normal, expected;
   } cases[] = {
-      {"the identity keeps the file's normal, signs of zero too", Matrix::Identity(), {-0.0f, 0.0f, 1.0f},
+      {"the identity keeps the file's normal, signs of zero too",
+       Matrix::Identity(),
+       {-0.0f, 0.0f, 1.0f},
        {-0.0f, 0.0f, 1.0f}},
       {"made unit length", Matrix::Identity(), {0, 3, 4}, {0, 0.6f, 0.8f}},
       {"an infinite normal becomes zero", Matrix::Identity(), {inf, 0, 0}, {0, 0, 0}},
@@ -86,8 +88,8 @@ TEST(XFileMeshSteps, TextureDirectlyUnderTheMeshGoesToAFirstMaterialWithoutOne) 
 
 TEST(XFileMeshSteps, SplittingByNormal) {
   // A triangle's three positions placed after two vertices of an earlier mesh. Face 0 is a point at
-  // position 0 with normal +x; faces 1 to 3 are triangles with +z everywhere but -z at position 0 in
-  // faces 2 and 3.
+  // position 0 with normal +x; faces 1 to 3 are triangles with +z everywhere but -z at position 0
+  // in faces 2 and 3.
   MeshData md;
   md.nVertices = 3;
   md.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
@@ -106,7 +108,8 @@ TEST(XFileMeshSteps, SplittingByNormal) {
   // The point maps to position 0's vertex; the -z corners share one added vertex.
   EXPECT_EQ(corners, (std::vector<uint32_t>{2, 2, 3, 4, 5, 4, 3, 3, 5, 4}));
   ASSERT_EQ(vertices.size(), 6u);
-  ExpectBits(vertices[2].normal, {0, 0, 1}, "position 0 keeps its first polygon's normal, not the point's");
+  ExpectBits(vertices[2].normal, {0, 0, 1},
+             "position 0 keeps its first polygon's normal, not the point's");
   ExpectBits(vertices[5].position, {0, 0, 0}, "the added vertex copies position 0");
   ExpectBits(vertices[5].normal, {0, 0, -1}, "the added vertex has the other normal");
   ExpectBits(vertices[0].position, {9, 9, 9}, "the earlier mesh's vertices are left alone");

@@ -42,7 +42,8 @@ void ExpectSameMesh(const xfile::Mesh& a, const xfile::Mesh& b) {
   EXPECT_EQ(a.hasColors, b.hasColors);
   ASSERT_EQ(a.vertices.size(), b.vertices.size());
   for (size_t i = 0; i < a.vertices.size(); ++i) {
-    EXPECT_EQ(0, std::memcmp(&a.vertices[i], &b.vertices[i], sizeof(xfile::Vertex))) << "vertex " << i;
+    EXPECT_EQ(0, std::memcmp(&a.vertices[i], &b.vertices[i], sizeof(xfile::Vertex)))
+        << "vertex " << i;
   }
   EXPECT_EQ(a.indices, b.indices);
   ASSERT_EQ(a.subsets.size(), b.subsets.size());
@@ -61,7 +62,8 @@ void ExpectSameMesh(const xfile::Mesh& a, const xfile::Mesh& b) {
   }
 }
 
-// Checks what the reader must make of the cube, in either encoding: its vertices, faces, normals and material.
+// Checks what the reader must make of the cube, in either encoding: its vertices, faces, normals
+// and material.
 void ExpectCube(const xfile::Mesh& m) {
   EXPECT_TRUE(m.hasNormals);
   EXPECT_TRUE(m.hasTextureCoords);
@@ -106,7 +108,8 @@ void ExpectCube(const xfile::Mesh& m) {
 }
 
 // A single triangle mesh with the given extra text inside the Mesh.
-std::string Triangle(const std::string& children = "", const std::string& header = "xof 0303txt 0032") {
+std::string Triangle(const std::string& children = "",
+                     const std::string& header = "xof 0303txt 0032") {
   return header + "\nMesh {\n 3;\n 0;0;0;, 1;0;0;, 0;1;0;;\n 1;\n 3;0,1,2;;\n" + children + "}\n";
 }
 
@@ -124,7 +127,8 @@ TEST(XFileCube, BinaryCubeHasTheEncodingsBytes) {
   ASSERT_EQ(b.size(), 1360u);
   // Spot checks of the encoding: the header, tokens and records where they must be.
   auto at = [&](size_t off, std::vector<uint8_t> expect) {
-    EXPECT_EQ(std::vector<uint8_t>(b.begin() + off, b.begin() + off + expect.size()), expect) << "offset " << off;
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + off, b.begin() + off + expect.size()), expect)
+        << "offset " << off;
   };
   at(0x0010, {0x01, 0x00, 0x08, 0x00, 0x00, 0x00, 'M'});
   at(0x002E, {0x07, 0x00, 0x0B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F});
@@ -134,7 +138,8 @@ TEST(XFileCube, BinaryCubeHasTheEncodingsBytes) {
   at(0x02A7, {0x01, 0x00, 0x0B, 0x00, 0x00, 0x00, 'M', 'e', 's', 'h', 'N'});
   at(0x0394, {0x0B, 0x00, 0x01, 0x00, 0x11, 0x00});
   at(0x047F, {0x0B, 0x00, 0x01, 0x00, 0x10, 0x00});
-  at(0x0523, {0x02, 0x00, 0x09, 0x00, 0x00, 0x00, 'c', 'r', 'a', 't', 'e', '.', 'p', 'n', 'g', 0x14, 0x00, 0x0B});
+  at(0x0523, {0x02, 0x00, 0x09, 0x00, 0x00, 0x00, 'c', 'r', 'a', 't', 'e', '.', 'p', 'n', 'g', 0x14,
+              0x00, 0x0B});
   at(0x0538, {0x0A, 0x00, 0x01, 0x00, 0x08, 0x00, 0x00, 0x00, 'R'});
   at(0x054A, {0x0B, 0x00, 0x0B, 0x00, 0x0B, 0x00});
   // The checked-in binary fixture is this encoding.
@@ -157,7 +162,12 @@ TEST(XFileCube, BinaryCubeWith64BitFloats) {
 
 TEST(XFileCube, DoublesAreNarrowedToFloat) {
   BinWriter w("xof 0302bin 0064");
-  w.Name("Mesh").Open().Ints({3}).Floats({0.1, 0, 0, 1e-3, 0, 0, 0, 123456.789, 0}).Ints({1, 3, 0, 1, 2}).Close();
+  w.Name("Mesh")
+      .Open()
+      .Ints({3})
+      .Floats({0.1, 0, 0, 1e-3, 0, 0, 0, 123456.789, 0})
+      .Ints({1, 3, 0, 1, 2})
+      .Close();
   xfile::Mesh m = MustRead(w.bytes());
   ASSERT_EQ(m.vertices.size(), 3u);
   EXPECT_EQ(m.vertices[0].position[0], 0.1f);
@@ -184,13 +194,14 @@ TEST(XFileCube, TzipCube) {
 }
 
 TEST(XFileCube, TzipErrorsGiveTextLines) {
-  std::vector<uint8_t> text = Bytes("xof 0303txt 0032\n\nMesh {\n 3;\n 0;0;0;, 1;0;0;, 0;1;0;;\n 1;\n 3;0,1,x;;\n}\n");
+  std::vector<uint8_t> text =
+      Bytes("xof 0303txt 0032\n\nMesh {\n 3;\n 0;0;0;, 1;0;0;, 0;1;0;;\n 1;\n 3;0,1,x;;\n}\n");
   std::string error = ErrorOf(xtest::Compress(text, "tzip"));
   EXPECT_NE(error.find("test.x: line 7: expected a vertex index"), std::string::npos) << error;
 }
 
-// A text mesh larger than one 32 KiB block, compressed in several blocks whose later blocks refer back into
-// the earlier blocks' window.
+// A text mesh larger than one 32 KiB block, compressed in several blocks whose later blocks refer
+// back into the earlier blocks' window.
 TEST(XFileCube, MultiBlockCompressionCarriesTheDictionary) {
   std::string text = "xof 0303txt 0032\nMesh Grid {\n";
   const int n = 60;
@@ -203,8 +214,9 @@ TEST(XFileCube, MultiBlockCompressionCarriesTheDictionary) {
   for (int y = 0; y + 1 < n; ++y)
     for (int x = 0; x + 1 < n; ++x) {
       const int v = y * n + x;
-      text += "4;" + std::to_string(v) + "," + std::to_string(v + 1) + "," + std::to_string(v + n + 1) + "," +
-              std::to_string(v + n) + (x == n - 2 && y == n - 2 ? ";;\n" : ";,\n");
+      text += "4;" + std::to_string(v) + "," + std::to_string(v + 1) + "," +
+              std::to_string(v + n + 1) + "," + std::to_string(v + n) +
+              (x == n - 2 && y == n - 2 ? ";;\n" : ";,\n");
     }
   text += "}\n";
   const std::vector<uint8_t> file = Bytes(text);
@@ -230,23 +242,25 @@ TEST(XFileCube, MultiBlockCompressionCarriesTheDictionary) {
   s.next_out = out.data();
   s.avail_out = raw;
   const int rc = inflate(&s, Z_FINISH);
-  const bool sameAsFile = rc == Z_STREAM_END && std::equal(out.begin(), out.end(), file.begin() + 16 + 32768);
+  const bool sameAsFile =
+      rc == Z_STREAM_END && std::equal(out.begin(), out.end(), file.begin() + 16 + 32768);
   EXPECT_FALSE(sameAsFile) << "block 1 does not use the dictionary; the test proves nothing";
   inflateEnd(&s);
 
-  // A stream compressed with a dictionary cannot be read as independent blocks, but independent blocks
-  // (no back references across blocks) read the same with the carried dictionary.
+  // A stream compressed with a dictionary cannot be read as independent blocks, but independent
+  // blocks (no back references across blocks) read the same with the carried dictionary.
   ExpectSameMesh(MustRead(xtest::Compress(file, "tzip", 20000, false)), plain);
   // Binary multi-block: the cube repeated in many blocks of 100 bytes.
-  ExpectSameMesh(MustRead(xtest::Compress(xtest::BinaryCube(), "bzip", 100, true)), MustRead(xtest::BinaryCube()));
+  ExpectSameMesh(MustRead(xtest::Compress(xtest::BinaryCube(), "bzip", 100, true)),
+                 MustRead(xtest::BinaryCube()));
 }
 
 // ---- Structure ----
 
 TEST(XFileStructure, NestedFrameTransforms) {
   // Outer frame: translate (1,0,0). Inner frame: scale x by 2 (the matrix given after the mesh).
-  // world = inner * outer (row vectors), so (1,1,0) -> (2,1,0) -> (3,1,0); the normal (1,1,0)/sqrt2 goes by the
-  // inverse transpose: (0.5,1,0), renormalised.
+  // world = inner * outer (row vectors), so (1,1,0) -> (2,1,0) -> (3,1,0); the normal (1,1,0)/sqrt2
+  // goes by the inverse transpose: (0.5,1,0), renormalised.
   xfile::Mesh m = MustReadText(R"(xof 0303txt 0032
 Frame Outer {
   FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 1,0,0,1;; }
@@ -314,7 +328,8 @@ Mesh Third { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,2,1;; }
   EXPECT_EQ(m.materials[3].diffuse[1], 1.0f);  // Third: the white default
   ASSERT_EQ(m.subsets.size(), 4u);
   EXPECT_EQ(m.vertices.size(), 10u);
-  // subset 0: First's face 1; subset 1: First's face 0; subset 2: Second (vertices 4..6); subset 3: Third.
+  // subset 0: First's face 1; subset 1: First's face 0; subset 2: Second (vertices 4..6); subset 3:
+  // Third.
   EXPECT_EQ(m.indices, (std::vector<uint32_t>{0, 2, 3, 0, 1, 2, 4, 5, 6, 7, 9, 8}));
   EXPECT_EQ(m.subsets[0].firstIndex, 0u);
   EXPECT_EQ(m.subsets[1].firstIndex, 3u);
@@ -368,7 +383,8 @@ TEST(XFileStructure, TextureFilenameDirectlyUnderMeshGoesToMaterialZero) {
 }
 
 TEST(XFileStructure, VertexSplittingByNormals) {
-  // A cube with 8 shared positions and one normal per side: every corner meets 3 sides, so 24 vertices.
+  // A cube with 8 shared positions and one normal per side: every corner meets 3 sides, so 24
+  // vertices.
   xfile::Mesh m = MustReadText(R"(xof 0303txt 0032
 Mesh {
   8; -1;-1;-1;, -1;1;-1;, 1;1;-1;, 1;-1;-1;, -1;-1;1;, -1;1;1;, 1;1;1;, 1;-1;1;;
@@ -383,13 +399,15 @@ Mesh {
   ExpectVec3(m.vertices[7].position, 1, -1, 1);
   ExpectVec3(m.vertices[0].normal, 0, 0, -1);
   ExpectVec3(m.vertices[4].normal, 0, 0, 1);  // position 4 is first used by face 1
-  // Face 2 (4,5,1,0) with the -x normal: all four corners were seen before with other normals: new vertices.
+  // Face 2 (4,5,1,0) with the -x normal: all four corners were seen before with other normals: new
+  // vertices.
   EXPECT_EQ((std::vector<uint32_t>(m.indices.begin() + 12, m.indices.begin() + 18)),
             (std::vector<uint32_t>{8, 9, 10, 8, 10, 11}));
   ExpectVec3(m.vertices[8].position, -1, -1, 1);
   ExpectVec3(m.vertices[8].normal, -1, 0, 0);
   for (const auto& v : m.vertices) {
-    const float len = std::sqrt(v.normal[0] * v.normal[0] + v.normal[1] * v.normal[1] + v.normal[2] * v.normal[2]);
+    const float len = std::sqrt(v.normal[0] * v.normal[0] + v.normal[1] * v.normal[1] +
+                                v.normal[2] * v.normal[2]);
     EXPECT_NEAR(len, 1.0f, 1e-6f);
   }
   // Every (position, normal) pair is unique.
@@ -442,14 +460,16 @@ Mesh { 5; 0;0;0;, 1;0;0;, 1;1;0;, 0;1;0;, 2;2;0;;
 }
 
 TEST(XFileStructure, FewerMaterialsThanDeclaredAreFilledWithDefaults) {
-  xfile::Mesh m = MustReadText(Triangle("MeshMaterialList { 3; 1; 2; Material { 1;0;0;1;; 7; 0;0;0;; 0;0;0;; } }\n"));
+  xfile::Mesh m = MustReadText(
+      Triangle("MeshMaterialList { 3; 1; 2; Material { 1;0;0;1;; 7; 0;0;0;; 0;0;0;; } }\n"));
   ASSERT_EQ(m.materials.size(), 3u);
   EXPECT_EQ(m.materials[0].power, 7.0f);
   EXPECT_EQ(m.materials[2].diffuse[1], 1.0f);
   EXPECT_EQ(m.subsets[2].indexCount, 3u);
   // More materials than declared: the extras are ignored.
-  xfile::Mesh more = MustReadText(Triangle(
-      "MeshMaterialList { 1; 1; 0; Material { 1;0;0;1;; 7; 0;0;0;; 0;0;0;; } Material { 1;1;1;1;; 9; 0;0;0;; 0;0;0;; } }\n"));
+  xfile::Mesh more =
+      MustReadText(Triangle("MeshMaterialList { 1; 1; 0; Material { 1;0;0;1;; 7; 0;0;0;; 0;0;0;; } "
+                            "Material { 1;1;1;1;; 9; 0;0;0;; 0;0;0;; } }\n"));
   ASSERT_EQ(more.materials.size(), 1u);
   EXPECT_EQ(more.materials[0].power, 7.0f);
 }
@@ -463,10 +483,10 @@ Mesh { 5; 0;0;0;, 1;0;0;, 2;1;0;, 1;2;0;, 0;1;0;; 3; 5;0,1,2,3,4;, 2;0,1;, 1;0;;
 }
 
 TEST(XFileStructure, TextureCoordsAndVertexColors) {
-  xfile::Mesh m = MustReadText(Triangle(
-      "MeshTextureCoords { 2; 0.25;0.75;, 1;1;; }\n"
-      "MeshVertexColors { 2; 0;1.0;0.0;0.0;1.0;;, 2;0.0;0.5;1.0;0.0;;; }\n"
-      "MeshTextureCoords { 3; 9;9;, 9;9;, 9;9;; }\n"));
+  xfile::Mesh m =
+      MustReadText(Triangle("MeshTextureCoords { 2; 0.25;0.75;, 1;1;; }\n"
+                            "MeshVertexColors { 2; 0;1.0;0.0;0.0;1.0;;, 2;0.0;0.5;1.0;0.0;;; }\n"
+                            "MeshTextureCoords { 3; 9;9;, 9;9;, 9;9;; }\n"));
   EXPECT_TRUE(m.hasTextureCoords);
   EXPECT_TRUE(m.hasColors);
   EXPECT_EQ(m.vertices[0].uv[0], 0.25f);
@@ -483,7 +503,8 @@ TEST(XFileStructure, TemplatesUnknownObjectsCommentsAndQuirks) {
       "xof 0302txt 0064\r\n"
       "template Mesh {\r\n <3D82AB44-62DA-11CF-AB39-0020AF71E433>\r\n DWORD nVertices;\r\n"
       " array Vector vertices[nVertices];\r\n [...]\r\n}\r\n"
-      "template Restricted { <11111111-2222-3333-4444-555555555555> [ Material <3D82AB4D-62DA-11CF-AB39-0020AF71E433>, "
+      "template Restricted { <11111111-2222-3333-4444-555555555555> [ Material "
+      "<3D82AB4D-62DA-11CF-AB39-0020AF71E433>, "
       "TextureFilename ] }\r\n"
       "Header { 1; 0; 1; }\r\n"
       "KeyValuePair { \"Date\"; \"}}} { // # not a comment\"; }\r\n"
@@ -513,9 +534,10 @@ TEST(XFileStructure, TemplatesUnknownObjectsCommentsAndQuirks) {
 }
 
 TEST(XFileStructure, BackslashesInStrings) {
-  xfile::Mesh m = MustReadText(Triangle(
-      "MeshMaterialList { 2; 1; 0; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { \"C:\\dir\\file.tga\"; } }"
-      " Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { \"dir\\\\\"; } } }\n"));
+  xfile::Mesh m = MustReadText(
+      Triangle("MeshMaterialList { 2; 1; 0; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; "
+               "TextureFilename { \"C:\\dir\\file.tga\"; } }"
+               " Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { \"dir\\\\\"; } } }\n"));
   EXPECT_EQ(m.materials[0].textureFilename, "C:\\dir\\file.tga");  // single backslashes stay
   EXPECT_EQ(m.materials[1].textureFilename, "dir\\");
 }
@@ -532,12 +554,30 @@ TEST(XFileBinary, StringTerminatorsListSplitsAndTemplates) {
   for (int terminator : {0, 2, 4}) {
     BinWriter w;
     // A template declaration, skipped by tokens.
-    w.Token(31).Name("Foo").Open().Guid().Token(41).Name("n").Semicolon().Token(52).Token(42).Name("v")
-        .Token(14).Name("n").Token(15).Semicolon().Token(14).Token(18).Token(18).Token(18).Token(15).Close();
+    w.Token(31)
+        .Name("Foo")
+        .Open()
+        .Guid()
+        .Token(41)
+        .Name("n")
+        .Semicolon()
+        .Token(52)
+        .Token(42)
+        .Name("v")
+        .Token(14)
+        .Name("n")
+        .Token(15)
+        .Semicolon()
+        .Token(14)
+        .Token(18)
+        .Token(18)
+        .Token(18)
+        .Token(15)
+        .Close();
     // An unknown object whose list payload contains 0B 00 (a '}' token code).
     w.Name("Unknown").Open().Ints({11, 11, 0x000B000B}).String("}", terminator).Close();
     w.Name("Mesh").Name("M").Open().Guid();
-    w.Integer(3);                                   // a lone TOKEN_INTEGER
+    w.Integer(3);  // a lone TOKEN_INTEGER
     // Split lists, ints as floats.
     w.Floats({0, 0}).Floats({}).Floats({0, 1, 0}).Ints({0, 0}).Floats({1, 0});
     w.Ints({1, 3}).Ints({0, 1}).Integer(2);
@@ -585,33 +625,47 @@ std::vector<BadCase> BadCases() {
   text("empty file", "", "test.x: empty file");
   text("short magic", "xo", "test.x: byte offset 0: expected the .X magic");
   text("bad magic", "MZ\x90\x00 garbage garbage", "not a .X file");
-  text("short header", "xof 0303txt", "test.x: byte offset 11: expected the rest of the 16-byte header");
+  text("short header", "xof 0303txt",
+       "test.x: byte offset 11: expected the rest of the 16-byte header");
   text("bad major", "xof 0403txt 0032\nMesh{}", "byte offset 4: expected major version 03");
-  text("bad minor", "xof 03x3txt 0032\nMesh{}", "byte offset 6: expected a two-digit minor version");
-  text("bad format", "xof 0303foo 0032\nMesh{}", "byte offset 8: expected the format txt, bin, tzip or bzip");
-  text("bad float size", "xof 0303bin 0016", "byte offset 12: expected the float size 0032 or 0064");
+  text("bad minor", "xof 03x3txt 0032\nMesh{}",
+       "byte offset 6: expected a two-digit minor version");
+  text("bad format", "xof 0303foo 0032\nMesh{}",
+       "byte offset 8: expected the format txt, bin, tzip or bzip");
+  text("bad float size", "xof 0303bin 0016",
+       "byte offset 12: expected the float size 0032 or 0064");
   text("header only", "xof 0303txt 0032", "test.x: no mesh");
-  text("templates only", "xof 0303txt 0032\ntemplate Foo { <11111111-2222-3333-4444-555555555555> DWORD x; }\n",
+  text("templates only",
+       "xof 0303txt 0032\ntemplate Foo { <11111111-2222-3333-4444-555555555555> DWORD x; }\n",
        "test.x: no mesh");
-  text("frames only", "xof 0303txt 0032\nFrame A { Frame B { FrameTransformMatrix { 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; } } }\n",
+  text("frames only",
+       "xof 0303txt 0032\nFrame A { Frame B { FrameTransformMatrix { "
+       "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; } } }\n",
        "test.x: no mesh");
   text("syntax error line",
        "xof 0303txt 0032\n\nMesh {\n 3;\n 0;0;0;, 1;0;0;, 0;1;0;;\n 1;\n 3;0,1,x;;\n}\n",
        "test.x: line 7: expected a vertex index, found 'x'");
-  text("bad float", "xof 0303txt 0032\nMesh {\n 3;\n 0;0;0;, 1;0;0;, 0;1e;0;;\n 1;\n 3;0,1,2;;\n}\n",
+  text("bad float",
+       "xof 0303txt 0032\nMesh {\n 3;\n 0;0;0;, 1;0;0;, 0;1e;0;;\n 1;\n 3;0,1,2;;\n}\n",
        "test.x: line 4: expected a number, found '1e'");
   // A vertex at NaN or infinity (a float's range passed counts too) is refused at its line.
-  const std::pair<const char*, const char*> nonFinite[] = {
-      {"1.#QNAN0", "NaN"}, {"-1.#IND00", "NaN"}, {"1.#INF00", "infinite"}, {"-inf", "infinite"}, {"1e39", "infinite"}};
+  const std::pair<const char*, const char*> nonFinite[] = {{"1.#QNAN0", "NaN"},
+                                                           {"-1.#IND00", "NaN"},
+                                                           {"1.#INF00", "infinite"},
+                                                           {"-inf", "infinite"},
+                                                           {"1e39", "infinite"}};
   for (const auto& [value, reads] : nonFinite) {
     std::string body = Triangle();
     body.replace(body.find("0;1;0;;"), 1, value);
-    text(value, body, std::string("test.x: line 4: vertex 2 is not finite (a coordinate reads as ") + reads + ")");
+    text(value, body,
+         std::string("test.x: line 4: vertex 2 is not finite (a coordinate reads as ") + reads +
+             ")");
   }
   // Counts past what a mesh may hold are refused as they are read, before the rest is.
   text("vertices past the limit", "xof 0303txt 0032\nMesh {\n 16777217;\n}\n",
        "test.x: line 3: the mesh has 16777217 vertices, more than the 16777216 a mesh may have");
-  text("faces past the limit", "xof 0303txt 0032\nMesh {\n 3;\n 0;0;0;, 1;0;0;, 0;1;0;;\n 16777217;\n}\n",
+  text("faces past the limit",
+       "xof 0303txt 0032\nMesh {\n 3;\n 0;0;0;, 1;0;0;, 0;1;0;;\n 16777217;\n}\n",
        "test.x: line 5: the mesh has 16777217 faces, more than the 16777216 a mesh may have");
   {
     // One mesh of 70,000 vertices placed 240 times by its frame: 16.8 million vertices.
@@ -620,14 +674,18 @@ std::vector<BadCase> BadCases() {
     many += ";\n 1;\n 3;0,1,2;;\n}\nFrame F {\n";
     for (int i = 0; i < 240; ++i) many += " { M }\n";
     text("placements past the limit", many + "}\n",
-         "test.x: the mesh would have 16800000 vertices and 240 triangles, more than the 16777216 of each "
+         "test.x: the mesh would have 16800000 vertices and 240 triangles, more than the 16777216 "
+         "of each "
          "a mesh may have");
   }
-  text("negative count", "xof 0303txt 0032\nMesh {\n -3;\n}\n", "line 3: expected the vertex count of the mesh");
-  text("integer overflow", "xof 0303txt 0032\nMesh {\n 99999999999;\n}\n", "line 3: the vertex count of the mesh out of range");
+  text("negative count", "xof 0303txt 0032\nMesh {\n -3;\n}\n",
+       "line 3: expected the vertex count of the mesh");
+  text("integer overflow", "xof 0303txt 0032\nMesh {\n 99999999999;\n}\n",
+       "line 3: the vertex count of the mesh out of range");
   text("text count too large", "xof 0303txt 0032\nMesh {\n 10000000;\n 0;0;0;;\n}\n",
        "test.x: line 3: count 10000000 of vertices is larger than the rest of the file can hold");
-  text("text face count too large", Triangle().substr(0, Triangle().find(" 1;\n 3;")) + " 10000000; 3;0,1,2;; }\n",
+  text("text face count too large",
+       Triangle().substr(0, Triangle().find(" 1;\n 3;")) + " 10000000; 3;0,1,2;; }\n",
        "count 10000000 of faces");
   text("face index out of range", Triangle().replace(Triangle().find("3;0,1,2;;"), 9, "3;0,5,2;;"),
        "test.x: line 6: faces: face 0: index 5 out of range (3 entries)");
@@ -641,17 +699,23 @@ std::vector<BadCase> BadCases() {
   text("undefined material reference", Triangle("MeshMaterialList { 1; 1; 0; { Missing } }\n"),
        "line 7: reference to undefined material 'Missing'");
   text("unterminated string",
-       "xof 0303txt 0032\nMaterial M {\n 1;1;1;1;; 0; 0;0;0;; 0;0;0;;\n TextureFilename { \"abc ; }\n}\n",
+       "xof 0303txt 0032\nMaterial M {\n 1;1;1;1;; 0; 0;0;0;; 0;0;0;;\n TextureFilename { \"abc ; "
+       "}\n}\n",
        "test.x: line 4: unterminated string");
-  text("unterminated brace", "xof 0303txt 0032\nMesh Box {\n 3;\n 0;0;0;, 1;0;0;, 0;1;0;;\n 1;\n 3;0,1,2;;\n",
+  text("unterminated brace",
+       "xof 0303txt 0032\nMesh Box {\n 3;\n 0;0;0;, 1;0;0;, 0;1;0;;\n 1;\n 3;0,1,2;;\n",
        "test.x: line 7: expected '}' to close 'Mesh' 'Box' opened at line 2, found end of file");
   text("unterminated unknown object", "xof 0303txt 0032\nFoo {\n { Bar \n",
        "expected '}' to close 'Foo' opened at line 2");
-  text("unterminated template", "xof 0303txt 0032\ntemplate T { <11111111-2222-3333-4444-555555555555>\n",
+  text("unterminated template",
+       "xof 0303txt 0032\ntemplate T { <11111111-2222-3333-4444-555555555555>\n",
        "expected '}' to close template 'T' opened at line 2");
-  text("stray value between children", Triangle("5;\n"), "line 7: expected an object, reference or '}', found '5'");
-  text("missing brace after identifier", "xof 0303txt 0032\nMesh Box 3;\n", "line 2: expected '{' after 'Mesh', found '3'");
-  text("garbage text", "xof 0303txt 0032\n\x01\x02\x03\xff ]]] {", "test.x: line 2: expected '{' after");
+  text("stray value between children", Triangle("5;\n"),
+       "line 7: expected an object, reference or '}', found '5'");
+  text("missing brace after identifier", "xof 0303txt 0032\nMesh Box 3;\n",
+       "line 2: expected '{' after 'Mesh', found '3'");
+  text("garbage text", "xof 0303txt 0032\n\x01\x02\x03\xff ]]] {",
+       "test.x: line 2: expected '{' after");
   {
     std::string deep = "xof 0303txt 0032\n";
     for (int i = 0; i < 100; ++i) deep += "Frame {\n";
@@ -664,12 +728,14 @@ std::vector<BadCase> BadCases() {
     BinWriter w;
     w.Name("Mesh").Open().Ints({10000000}).Floats({0, 0, 0}).Ints({0}).Close();
     cases.push_back({"binary count of ten million", w.bytes(),
-                     "test.x: byte offset 34: count 10000000 of vertices is larger than the rest of the data can hold"});
+                     "test.x: byte offset 34: count 10000000 of vertices is larger than the rest "
+                     "of the data can hold"});
   }
   {
     BinWriter w;
     w.Name("Mesh").Open().W16(7).W32(1000000000).W32(0);
-    cases.push_back({"binary list of a billion", w.bytes(), "test.x: byte offset 28: FLOAT_LIST of 1000000000 values runs past the end"});
+    cases.push_back({"binary list of a billion", w.bytes(),
+                     "test.x: byte offset 28: FLOAT_LIST of 1000000000 values runs past the end"});
   }
   {
     BinWriter w;
@@ -678,35 +744,51 @@ std::vector<BadCase> BadCases() {
   }
   {
     BinWriter w;
-    w.Name("Mesh").Open().Ints({3}).Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}).Ints({1, 3, 0, 1, 7}).Close();
-    cases.push_back({"binary face index out of range", w.bytes(), "faces: face 0: index 7 out of range (3 entries)"});
+    w.Name("Mesh")
+        .Open()
+        .Ints({3})
+        .Floats({0, 0, 0, 1, 0, 0, 0, 1, 0})
+        .Ints({1, 3, 0, 1, 7})
+        .Close();
+    cases.push_back({"binary face index out of range", w.bytes(),
+                     "faces: face 0: index 7 out of range (3 entries)"});
   }
   {
     BinWriter w;
-    w.Name("Mesh").Open().Ints({3}).Floats({0, 0, 0, 1, 0, 0, 0, NAN, 0}).Ints({1, 3, 0, 1, 2}).Close();
-    cases.push_back({"binary NaN vertex", w.bytes(), "vertex 2 is not finite (a coordinate reads as NaN)"});
+    w.Name("Mesh")
+        .Open()
+        .Ints({3})
+        .Floats({0, 0, 0, 1, 0, 0, 0, NAN, 0})
+        .Ints({1, 3, 0, 1, 2})
+        .Close();
+    cases.push_back(
+        {"binary NaN vertex", w.bytes(), "vertex 2 is not finite (a coordinate reads as NaN)"});
   }
   {
     BinWriter w;
     w.Name("Mesh").Open().W16(0x99);
-    cases.push_back({"binary unknown token", w.bytes(), "test.x: byte offset 28: unknown token 0x0099"});
+    cases.push_back(
+        {"binary unknown token", w.bytes(), "test.x: byte offset 28: unknown token 0x0099"});
   }
   {
     BinWriter w;
     w.Name("Mesh").Open().Ints({3}).Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}).Ints({1, 3, 0, 1, 2});
-    cases.push_back({"binary unterminated brace", w.bytes(), "expected '}' to close 'Mesh' opened at byte offset 16, found end of file"});
+    cases.push_back({"binary unterminated brace", w.bytes(),
+                     "expected '}' to close 'Mesh' opened at byte offset 16, found end of file"});
   }
   {
     BinWriter w;
     w.Name("Mesh").Open().Ints({3}).Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}).String("x").Close();
-    cases.push_back({"binary string where a count belongs", w.bytes(), "expected the face count of the mesh, found a string"});
+    cases.push_back({"binary string where a count belongs", w.bytes(),
+                     "expected the face count of the mesh, found a string"});
   }
   {
     BinWriter w;
     w.Name("Mesh").Open().Ints({2}).Floats({0.5, 0, 0, 1, 0, 0}).Floats({1.5}).Close();
     cases.push_back({"binary fractional count", w.bytes(), "expected the face count of the mesh"});
   }
-  cases.push_back({"binary garbage", Concat("xof 0303bin 0032", Bytes("\x0a\x00garbage!")), "test.x: byte offset"});
+  cases.push_back({"binary garbage", Concat("xof 0303bin 0032", Bytes("\x0a\x00garbage!")),
+                   "test.x: byte offset"});
   cases.push_back({"binary odd trailing byte", Concat("xof 0303bin 0032", {0x0b, 0x00, 0x07}),
                    "byte offset 18: expected a token, found a single trailing byte"});
   // Compressed.
@@ -714,7 +796,8 @@ std::vector<BadCase> BadCases() {
     std::vector<uint8_t> z = xtest::Compress(xtest::BinaryCube(), "bzip");
     std::vector<uint8_t> bad = z;
     bad[24] = 'X';
-    cases.push_back({"bzip without CK", bad, "test.x: byte offset 24: expected the 'CK' signature of compressed block 0"});
+    cases.push_back({"bzip without CK", bad,
+                     "test.x: byte offset 24: expected the 'CK' signature of compressed block 0"});
     bad = z;
     for (size_t i = 30; i < 60 && i < bad.size(); ++i) bad[i] ^= 0x5A;
     cases.push_back({"bzip corrupt deflate", bad, "test.x: byte offset 20: compressed block 0"});
@@ -725,7 +808,8 @@ std::vector<BadCase> BadCases() {
     bad.resize(bad.size() - 10);
     cases.push_back({"bzip truncated block", bad, "compressed block 0 of"});
     bad = std::vector<uint8_t>(z.begin(), z.begin() + 20);
-    cases.push_back({"bzip without blocks", bad, "compressed data ends after 0 of 1344 decompressed bytes"});
+    cases.push_back(
+        {"bzip without blocks", bad, "compressed data ends after 0 of 1344 decompressed bytes"});
     bad = std::vector<uint8_t>(z.begin(), z.begin() + 18);
     cases.push_back({"bzip truncated size", bad, "byte offset 18: expected the DWORD size"});
     bad = z;
@@ -737,7 +821,8 @@ std::vector<BadCase> BadCases() {
     // Decompressed body, then a parse error in it: byte offsets count in the uncompressed file.
     std::vector<uint8_t> bin = xtest::BinaryCube();
     bin[0x054A] = 0x99;
-    cases.push_back({"bzip body error", xtest::Compress(bin, "bzip"), "test.x: byte offset 1354: unknown token 0x0099"});
+    cases.push_back({"bzip body error", xtest::Compress(bin, "bzip"),
+                     "test.x: byte offset 1354: unknown token 0x0099"});
   }
   return cases;
 }
@@ -752,7 +837,8 @@ TEST(XFileErrors, BadInputsFailWithTheExpectedMessage) {
     mesh.vertices.resize(1);
     std::string error;
     EXPECT_FALSE(xfile::ReadMeshFromMemory(copy.get(), c.bytes.size(), "test.x", mesh, error));
-    EXPECT_NE(error.find(c.fragment), std::string::npos) << "error: " << error << "\nwanted: " << c.fragment;
+    EXPECT_NE(error.find(c.fragment), std::string::npos)
+        << "error: " << error << "\nwanted: " << c.fragment;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     EXPECT_EQ(mesh.vertices.size(), 1u) << "output changed on failure";
   }
@@ -772,7 +858,8 @@ TEST(XFileErrors, ReadMeshReadsAFile) {
   ExpectCube(mesh);
 }
 
-// Every prefix of every fixture fails cleanly (one line naming the file) or succeeds; never crashes or hangs.
+// Every prefix of every fixture fails cleanly (one line naming the file) or succeeds; never crashes
+// or hangs.
 TEST(XFileErrors, TruncationSweep) {
   std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
       {"text", xtest::ReadFixture("cube.x")},
@@ -796,12 +883,13 @@ TEST(XFileErrors, TruncationSweep) {
       ASSERT_EQ(error.rfind("cut.x: ", 0), 0u) << label << " prefix " << n << ": " << error;
       ASSERT_EQ(error.find('\n'), std::string::npos) << label << " prefix " << n;
     }
-    // Only prefixes that end inside trailing whitespace, or (for the binary forms) right after the last
-    // object's brace, may succeed.
+    // Only prefixes that end inside trailing whitespace, or (for the binary forms) right after the
+    // last object's brace, may succeed.
     EXPECT_LE(successes, 2u) << label;
     xfile::Mesh whole;
     std::string error;
-    EXPECT_TRUE(xfile::ReadMeshFromMemory(file.data(), file.size(), "cut.x", whole, error)) << label << ": " << error;
+    EXPECT_TRUE(xfile::ReadMeshFromMemory(file.data(), file.size(), "cut.x", whole, error))
+        << label << ": " << error;
   }
 }
 
@@ -823,12 +911,15 @@ TEST(XFileErrors, ByteFlipSweep) {
   }
 }
 
-// Random byte mutations, insertions and deletions of all encodings (fixed seed): clean failures only.
+// Random byte mutations, insertions and deletions of all encodings (fixed seed): clean failures
+// only.
 TEST(XFileErrors, RandomMutations) {
   const std::vector<std::vector<uint8_t>> seeds = {
-      xtest::ReadFixture("cube.x"), xtest::ReadFixture("cube_bin.x"), xtest::BinaryCube("xof 0303bin 0064"),
-      xtest::Compress(xtest::BinaryCube(), "bzip", 300), xtest::Compress(xtest::ReadFixture("cube.x"), "tzip", 700)};
-  const int iterations = std::getenv("XFILE_FUZZ_ITERATIONS") ? std::atoi(std::getenv("XFILE_FUZZ_ITERATIONS")) : 2000;
+      xtest::ReadFixture("cube.x"), xtest::ReadFixture("cube_bin.x"),
+      xtest::BinaryCube("xof 0303bin 0064"), xtest::Compress(xtest::BinaryCube(), "bzip", 300),
+      xtest::Compress(xtest::ReadFixture("cube.x"), "tzip", 700)};
+  const int iterations =
+      std::getenv("XFILE_FUZZ_ITERATIONS") ? std::atoi(std::getenv("XFILE_FUZZ_ITERATIONS")) : 2000;
   uint64_t state = 0x9E3779B97F4A7C15ull;
   auto next = [&]() {
     state ^= state << 13;
@@ -842,10 +933,18 @@ TEST(XFileErrors, RandomMutations) {
     for (int e = 0; e < edits && !bytes.empty(); ++e) {
       const size_t at = next() % bytes.size();
       switch (next() % 4) {
-        case 0: bytes[at] = static_cast<uint8_t>(next()); break;
-        case 1: bytes.erase(bytes.begin() + at); break;
-        case 2: bytes.insert(bytes.begin() + at, static_cast<uint8_t>(next())); break;
-        default: bytes[at] = static_cast<uint8_t>(bytes[at] ^ (1u << (next() % 8))); break;
+        case 0:
+          bytes[at] = static_cast<uint8_t>(next());
+          break;
+        case 1:
+          bytes.erase(bytes.begin() + at);
+          break;
+        case 2:
+          bytes.insert(bytes.begin() + at, static_cast<uint8_t>(next()));
+          break;
+        default:
+          bytes[at] = static_cast<uint8_t>(bytes[at] ^ (1u << (next() % 8)));
+          break;
       }
     }
     std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.size() + 1]);
@@ -853,7 +952,8 @@ TEST(XFileErrors, RandomMutations) {
     xfile::Mesh mesh;
     std::string error;
     if (xfile::ReadMeshFromMemory(copy.get(), bytes.size(), "fuzz.x", mesh, error)) {
-      for (uint32_t index : mesh.indices) ASSERT_LT(index, mesh.vertices.size()) << "iteration " << it;
+      for (uint32_t index : mesh.indices)
+        ASSERT_LT(index, mesh.vertices.size()) << "iteration " << it;
       ASSERT_EQ(mesh.subsets.size(), mesh.materials.size());
     } else {
       ASSERT_EQ(error.rfind("fuzz.x: ", 0), 0u) << "iteration " << it << ": " << error;
