@@ -44,7 +44,7 @@ void DeclareTreeOptions(CLI::App& app, TreeOptionTexts& texts) {
       ->capture_default_str();
   app.add_option("--scene", texts.scene,
                  "objects, occluders and groups from a scene file in place of the\n"
-                 "forest (the README describes it)")
+                 "forest (docs/models.md describes it)")
       ->type_name("FILE");
   app.add_flag("--terrain-occludes", texts.terrainOccludes,
                "draw the terrain into the occlusion buffer before the objects")
